@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the program.
+#   ./run.sh [FILE]   opens FILE (default: the Spectrum example)
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+cmake -S . -B build -G Ninja >/dev/null
+cmake --build build --parallel "$(nproc)"
+file="${1:-examples/colours.z80}"
+if [ -x build/src/app/listorama ]; then
+  exec build/src/app/listorama "$file"
+fi
+exec build/src/cli/listorama-cli "$file"

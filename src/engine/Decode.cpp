@@ -1,0 +1,185 @@
+#include "engine/Decode.h"
+
+#include <cmath>
+
+namespace listorama {
+
+std::uint8_t PeekByte(const MemoryImage& memory, int address) {
+  const int offset = address - kImageBase;
+  if (offset < 0 || offset >= static_cast<int>(kMemoryImageSize)) return 0;
+  return memory[static_cast<std::size_t>(offset)];
+}
+
+unsigned PeekWord(const MemoryImage& memory, int address) {
+  return PeekByte(memory, address) + 256u * PeekByte(memory, address + 1);
+}
+
+unsigned PeekWordBE(const MemoryImage& memory, int address) {
+  return 256u * PeekByte(memory, address) + PeekByte(memory, address + 1);
+}
+
+double DecodeStoredNumber(const MemoryImage& memory, int address) {
+  const unsigned b0 = PeekByte(memory, address), b1 = PeekByte(memory, address + 1),
+                 b2 = PeekByte(memory, address + 2), b3 = PeekByte(memory, address + 3),
+                 b4 = PeekByte(memory, address + 4);
+  if (b0 == 0) {
+    const int n = static_cast<int>(b2 + 256 * b3);
+    return b1 == 0 ? n : n - 65536;
+  }
+  // The mantissa's leading 1 is implied; bit 7 of b1 holds the sign.
+  const double mantissa =
+      (2147483648.0 + (b1 & 127) * 16777216.0 + b2 * 65536.0 + b3 * 256.0 + b4) / 4294967296.0;
+  const double value = std::ldexp(mantissa, static_cast<int>(b0) - 128);
+  return (b1 & 0x80) ? -value : value;
+}
+
+const char* const SpectrumKeywords[91] = {
+    "RND", "INKEY$", "PI",
+    "FN ", "POINT ", "SCREEN$ ", "ATTR ", "AT ", "TAB ", "VAL$ ", "CODE ", "VAL ", "LEN ",
+    "SIN ", "COS ", "TAN ", "ASN ", "ACS ", "ATN ", "LN ", "EXP ", "INT ", "SQR ", "SGN ",
+    "ABS ", "PEEK ", "IN ", "USR ", "STR$ ", "CHR$ ", "NOT ", "BIN ",
+    " OR ", " AND ",
+    "<=", ">=", "<>",
+    "LINE ",
+    " THEN ", " TO ", " STEP ", " DEF FN ", " CAT ", " FORMAT ", " MOVE ", " ERASE ",
+    " OPEN # ", " CLOSE # ", " MERGE ", " VERIFY ", " BEEP ", " CIRCLE ", " INK ", " PAPER ",
+    " FLASH ", " BRIGHT ", " INVERSE ", " OVER ", " OUT ", " LPRINT ", " LLIST ", " STOP ",
+    " READ ", " DATA ", " RESTORE ", " NEW ", " BORDER ", " CONTINUE ", " DIM ", " REM ",
+    " FOR ", " GO TO ", " GO SUB ", " INPUT ", " LOAD ", " LIST ", " LET ", " PAUSE ",
+    " NEXT ", " POKE ", " PRINT ", " PLOT ", " RUN ", " SAVE ", " RANDOMIZE ", " IF ",
+    " CLS ", " DRAW ", " CLEAR ", " RETURN ", " COPY ",
+};
+
+namespace {
+constexpr int kProg = 23635;
+constexpr int kVars = 23627;
+constexpr int kEndOfListing = 65536;
+constexpr int kAt = 22, kTab = 23;
+}  // namespace
+
+void DecodeSpectrumProgram(DecodeContext& cx) {
+  const int prog = static_cast<int>(PeekWord(cx.memory, kProg));
+  const int vars = static_cast<int>(PeekWord(cx.memory, kVars));
+  cx.state.PendingParameters = 0;
+  cx.state.parameterOwner = 0;
+  cx.out.BeginListing();
+  if (prog >= 16384 && prog < vars) {
+    int cursor = prog;
+    while (cursor < vars) cursor = DecodeSpectrumLine(cx, cursor);
+  } else {
+    cx.out.PutText("Sorry, Program could not be opened due to Invalid system variables");
+  }
+  cx.out.EndListing();
+}
+
+int DecodeSpectrumLine(DecodeContext& cx, int address) {
+  const unsigned number = PeekWordBE(cx.memory, address);
+  int length = static_cast<int>(PeekWord(cx.memory, address + 2));
+  if (number > 9999) return kEndOfListing;
+  const int vars = static_cast<int>(PeekWord(cx.memory, kVars));
+  if (address + 4 + length > vars) length = vars - (address + 4);
+
+  WriterState& ws = cx.out.state();
+  cx.out.PutLineNumber(number);
+  cx.state.PreviousByte = -1;
+  int pos = address + 4;
+  int remaining = length;
+  while (remaining > 0) {
+    const int b = PeekByte(cx.memory, pos);
+    --remaining;
+    if (remaining == 0 && b == 13 && !cx.options.allcodes) {
+      // the line's own ENTER
+    } else if (ws.suppressed) {
+      // rest of the line ignored after an embedded ENTER
+    } else if (b == 14) {
+      if (cx.options.actualnumber)
+        cx.out.PutNumberAnnotation(DecodeStoredNumber(cx.memory, pos + 1));
+      pos += 5;
+      remaining -= 5;
+    } else {
+      DecodeSpectrumByte(cx, b, PeekByte(cx.memory, pos + 1));
+    }
+    ++pos;
+  }
+  cx.out.NewLine(BreakKind::LineEnd);
+  ws.suppressed = false;
+  return pos;
+}
+
+void DecodeSpectrumByte(DecodeContext& cx, int b, int nextByte) {
+  if (b < 32 || cx.state.PendingParameters > 0) {
+    HandleControlCode(cx, b);
+  } else {
+    if (b == ':' && nextByte >= 206 && cx.options.splitlines)
+      cx.out.NewLine(BreakKind::StatementSplit);
+    if (b == 96 || b == 127)
+      cx.out.PutCode(b);
+    else if (b <= 127)
+      cx.out.PutChar(static_cast<std::uint8_t>(b), false);
+    else if (b <= 164)
+      cx.out.PutCode(b);
+    else
+      ExpandSpectrumKeyword(cx, b);
+  }
+  cx.state.PreviousByte = b;
+}
+
+void ExpandSpectrumKeyword(DecodeContext& cx, int code) {
+  if (cx.options.keywordhighlight) cx.out.SetBold(true);
+  std::string_view text = SpectrumKeywords[code - 165];
+  // A keyword that ends with its own space, followed by one that starts with a space.
+  if (cx.state.PreviousByte > 167 && code > 196 && text.front() == ' ') text.remove_prefix(1);
+  cx.out.PutText(text);
+  cx.state.PreviousByte = code;
+  if (cx.options.keywordhighlight) cx.out.SetBold(false);
+}
+
+void HandleControlCode(DecodeContext& cx, int b) {
+  if (cx.options.allcodes) {
+    cx.out.PutCode(b);
+    return;
+  }
+  DecoderState& st = cx.state;
+  if (st.PendingParameters > 0) {
+    // AT's row and column and TAB's column print nothing and set nothing.
+    if (st.parameterOwner != kAt && st.parameterOwner != kTab) {
+      const int prev = st.PreviousByte;
+      if (prev >= 16 && prev <= 21 && cx.options.colourcodes) {
+        cx.out.PutCode(b);
+      } else {
+        switch (prev) {
+          case 16: cx.out.SetInk((b & 7) + 1); break;
+          case 17: cx.out.SetPaper((b & 7) + 1); break;
+          case 18: cx.out.SetItalic(b & 1); break;
+          case 19: cx.out.SetBright(b & 1); break;
+          case 20: cx.out.SetInverse(b & 1); break;
+          default: break;  // OVER, or a parameter carried over from the line before
+        }
+      }
+    }
+    --st.PendingParameters;
+    return;
+  }
+  switch (b) {
+    case 6: break;
+    case 12: cx.out.EraseLast(); break;
+    case 13:
+      if (cx.options.inteol)
+        cx.out.state().suppressed = true;
+      else
+        cx.out.PutChar('?', false);
+      break;
+    case 16: case 17: case 18: case 19: case 20: case 21:
+      if (cx.options.colourcodes) cx.out.PutCode(b);
+      st.PendingParameters = 1;
+      st.parameterOwner = b;
+      break;
+    case kAt: case kTab:
+      st.PendingParameters = 2;
+      st.parameterOwner = b;
+      break;
+    default: cx.out.PutChar('?', false); break;
+  }
+}
+
+}  // namespace listorama

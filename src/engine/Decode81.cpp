@@ -1,0 +1,168 @@
+#include "engine/Decode81.h"
+
+#include <string_view>
+
+namespace listorama {
+
+namespace {
+
+constexpr int kDFile = 16396;
+constexpr int kFirstLine = 16509;
+constexpr int kNewline = 118;
+constexpr int kNumberMarker = 126;
+constexpr int kImageFirst = kImageBase;
+constexpr int kImageLast = 0xFFFF;
+
+const char* const kLowKeywords[] = {"RND", "INKEY$", "PI"};
+
+const char* const kHighKeywords[64] = {
+    "\"\"", "AT ", "TAB ", "?",
+    "CODE ", "VAL ", "LEN ", "SIN ", "COS ", "TAN ", "ASN ", "ACS ", "ATN ", "LN ", "EXP ",
+    "INT ", "SQR ", "SGN ", "ABS ", "PEEK ", "USR ", "STR$ ", "CHR$ ", "NOT ",
+    "**", " OR ", " AND ", "<=", ">=", "<>",
+    " THEN ", " TO ", " STEP ", " LPRINT ", " LLIST ", " STOP ", " SLOW ", " FAST ", " NEW ",
+    " SCROLL ", " CONT ", " DIM ", " REM ", " FOR ", " GOTO ", " GOSUB ", " INPUT ", " LOAD ",
+    " LIST ", " LET ", " PAUSE ", " NEXT ", " POKE ", " PRINT ", " PLOT ", " RUN ", " SAVE ",
+    " RAND ", " IF ", " CLS ", " UNPLOT ", " CLEAR ", " RETURN ", " COPY ",
+};
+
+bool IsInverseCharacter(int code) { return code >= 139 && code <= 191; }
+
+}  // namespace
+
+const char* Zx81KeywordText(int code) {
+  if (code >= 64 && code <= 66) return kLowKeywords[code - 64];
+  if (code >= 192 && code <= 255) return kHighKeywords[code - 192];
+  return "?";
+}
+
+int Zx81GraphicCode(int code) {
+  static constexpr int kLow[11] = {0, 130, 129, 131, 136, 138, 137, 139, 81, 82, 83};
+  static constexpr int kHigh[11] = {143, 141, 142, 140, 135, 133, 134, 132, 84, 85, 86};
+  if (code >= 1 && code <= 10) return kLow[code];
+  if (code >= 128 && code <= 138) return kHigh[code - 128];
+  return 143;
+}
+
+void DecodeZx81Program(DecodeContext& cx) {
+  const int end = static_cast<int>(PeekWord(cx.memory, kDFile));
+  cx.out.BeginListing();
+  cx.out.SetInk(1);
+  cx.out.SetPaper(2);
+  cx.state.PreviousByte = -1;
+  cx.state.runFirst = 1;
+  cx.state.runLast = 0;
+  int cursor = kFirstLine;
+  while (cursor < end && cursor < 65535) cursor = DecodeZx81Line(cx, cursor);
+  cx.out.EndListing();
+}
+
+int DecodeZx81Line(DecodeContext& cx, int address) {
+  const unsigned number = PeekWordBE(cx.memory, address);
+  const int length = static_cast<int>(PeekWord(cx.memory, address + 2));
+  if (number > 9999) return 65535;
+  cx.out.PutLineNumber(number);
+  int pos = address + 4;
+  int remaining = length;
+  while (remaining > 0) {
+    const int b = PeekByte(cx.memory, pos);
+    --remaining;
+    if (b == kNewline) {
+      if (remaining == 0) {
+        // the line's own NEWLINE
+      } else if (cx.options.inteol) {
+        EndZx81Line(cx);
+        // The rest of the body is read as a line of its own.
+        return PeekByte(cx.memory, pos + 1) == kNewline ? 65536 : pos + 1;
+      } else {
+        DecodeZx81Char(cx, pos);
+      }
+    } else if (b == kNumberMarker) {
+      if (cx.options.actualnumber)
+        cx.out.PutNumberAnnotation(DecodeStoredNumber(cx.memory, pos + 1));
+      pos += 5;
+      remaining -= 5;
+    } else {
+      DecodeZx81Char(cx, pos);
+    }
+    ++pos;
+  }
+  EndZx81Line(cx);
+  return pos;
+}
+
+void EndZx81Line(DecodeContext& cx) {
+  cx.out.SetInverse(false);
+  cx.out.NewLine(BreakKind::LineEnd);
+  cx.out.state().suppressed = false;
+  cx.state.PreviousByte = -1;
+}
+
+namespace {
+
+// An inverse space stands inside inverse text when the nearest non-128 bytes on both sides
+// are inverse characters. The end of the image counts as "not inverse". Runs are cached so a
+// long run of 128s is scanned once.
+bool InverseSpaceInsideInverseText(DecodeContext& cx, int address) {
+  DecoderState& st = cx.state;
+  if (address >= st.runFirst && address <= st.runLast) return st.runInverse;
+  int first = address, last = address;
+  while (first > kImageFirst && PeekByte(cx.memory, first - 1) == 128) --first;
+  while (last < kImageLast && PeekByte(cx.memory, last + 1) == 128) ++last;
+  const bool before = first > kImageFirst && IsInverseCharacter(PeekByte(cx.memory, first - 1));
+  const bool after = last < kImageLast && IsInverseCharacter(PeekByte(cx.memory, last + 1));
+  st.runFirst = first;
+  st.runLast = last;
+  st.runInverse = before && after;
+  return st.runInverse;
+}
+
+}  // namespace
+
+void DecodeZx81Char(DecodeContext& cx, int address) {
+  int k = PeekByte(cx.memory, address);
+  if (IsInverseCharacter(k)) {
+    k -= 128;
+    cx.out.SetInverse(true);
+  } else {
+    cx.out.SetInverse(false);
+  }
+  if (k == 128 && InverseSpaceInsideInverseText(cx, address)) {
+    cx.out.SetInverse(true);
+    k = 0;
+  }
+  if (k == 0)
+    cx.out.PutChar(' ', false);
+  else if (k <= 10)
+    MapZx81Graphic(cx, k);
+  else if (k == 11)
+    cx.out.PutChar('"', false);
+  else if (k == 12)
+    cx.out.PutCode(96);
+  else if (k <= 63)
+    cx.out.PutChar(static_cast<std::uint8_t>(Zx81Characters[k - 13]), false);
+  else if (k <= 66)
+    ExpandZx81Keyword(cx, k);
+  else if (k <= 127)
+    cx.out.PutChar('?', false);
+  else if (k <= 138)
+    MapZx81Graphic(cx, k);
+  else
+    ExpandZx81Keyword(cx, k);  // 192-255; 139-191 were mapped down above
+  cx.state.PreviousByte = k;
+}
+
+void ExpandZx81Keyword(DecodeContext& cx, int code) {
+  if (cx.options.keywordhighlight) cx.out.SetBold(true);
+  const int prev = cx.state.PreviousByte;
+  const bool dropSpace = prev == 217 || prev == 218 || prev >= 222 || prev == -1;
+  std::string_view text = Zx81KeywordText(code);
+  if (dropSpace && text.front() == ' ') text.remove_prefix(1);
+  cx.out.PutText(text);
+  cx.state.PreviousByte = code;
+  if (cx.options.keywordhighlight) cx.out.SetBold(false);
+}
+
+void MapZx81Graphic(DecodeContext& cx, int code) { cx.out.PutCode(Zx81GraphicCode(code)); }
+
+}  // namespace listorama

@@ -1,0 +1,72 @@
+#include "engine/Interface.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/Decode81.h"
+
+namespace listorama {
+
+namespace {
+std::int32_t Flag(std::uint8_t flag) { return flag != 0 ? 1 : 0; }
+}  // namespace
+
+void SetColumn32(ListingOptions& o, std::int32_t n) { o.column32 = n; }
+void SetActualNumber(ListingOptions& o, std::uint8_t flag) { o.actualnumber = Flag(flag); }
+void SetColourCodes(ListingOptions& o, std::uint8_t flag) { o.colourcodes = Flag(flag); }
+void SetBandW(ListingOptions& o, std::uint8_t flag) { o.bandw = Flag(flag); }
+void SetAllCodes(ListingOptions& o, std::uint8_t flag) { o.allcodes = Flag(flag); }
+void SetKeywordHighlight(ListingOptions& o, std::uint8_t flag) { o.keywordhighlight = Flag(flag); }
+void SetWordWrap(ListingOptions& o, std::uint8_t flag) { o.wordwrap = Flag(flag); }
+void SetSeparateLines(ListingOptions& o, std::uint8_t flag) { o.separatelines = Flag(flag); }
+
+std::string RenderListing(ListingState& state) {
+  std::string document;
+  if (state.machineKind != MachineKind::Spectrum && state.machineKind != MachineKind::ZX81)
+    return document;
+  document.reserve(64 * 1024);
+  ListingWriter writer(state.writerState, state.options, state.outputPalette, state.machineKind,
+                       document);
+  DecodeContext cx{state.memoryImage, state.options, state.decoderState, writer};
+  if (state.machineKind == MachineKind::ZX81)
+    DecodeZx81Program(cx);
+  else
+    DecodeSpectrumProgram(cx);
+  return document;
+}
+
+bool ConvertListing(ListingState& state) {
+  const std::string document = RenderListing(state);
+  std::FILE* f = std::fopen(state.listingFile.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(document.data(), 1, document.size(), f) == document.size();
+  return std::fclose(f) == 0 && written;
+}
+
+bool MakeListingFileName(ListingState& state) {
+  const char* folder = std::getenv("TMP");
+  if (!folder || !*folder) folder = std::getenv("TMPDIR");
+  if (!folder || !*folder) folder = "/tmp";
+  std::string pattern = folder;
+  if (pattern.back() != '/') pattern += '/';
+  pattern += "lrmaXXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  // Created at once, exclusively, so that no other process can claim the name first.
+  const int fd = mkstemp(name.data());
+  if (fd < 0) {
+    std::fprintf(stderr, "tempnam couldn't create name: %s\n", std::strerror(errno));
+    return false;
+  }
+  close(fd);
+  state.listingFile = name.data();
+  return true;
+}
+
+}  // namespace listorama

@@ -1,0 +1,53 @@
+// The listing engine's entry: all listing state in one object, the option setters, and
+// the conversion of the memory image into the RTF listing document.
+//
+// The desktop program owns one ListingState for its whole run; the CLI and tests make one
+// per file or thread. Nothing here uses Qt.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Decode.h"
+#include "engine/ListingTypes.h"
+#include "engine/Output.h"
+
+namespace listorama {
+
+struct ListingState {
+  ListingOptions options;
+  MachineKind machineKind = MachineKind::None;
+  MemoryImage memoryImage{};
+  OutputPalette outputPalette = StandardPalette();
+  std::string listingFile;  // the temporary RTF document every conversion rewrites
+  WriterState writerState;
+  DecoderState decoderState;
+};
+
+// Option setters; a flag setter stores 1 for any non-zero argument. None refreshes anything.
+void SetColumn32(ListingOptions& o, std::int32_t n);
+void SetActualNumber(ListingOptions& o, std::uint8_t flag);
+void SetColourCodes(ListingOptions& o, std::uint8_t flag);
+void SetBandW(ListingOptions& o, std::uint8_t flag);
+void SetAllCodes(ListingOptions& o, std::uint8_t flag);
+void SetKeywordHighlight(ListingOptions& o, std::uint8_t flag);
+void SetWordWrap(ListingOptions& o, std::uint8_t flag);
+void SetSeparateLines(ListingOptions& o, std::uint8_t flag);
+
+// The whole listing document for the current machine kind; empty for MachineKind::None.
+std::string RenderListing(ListingState& state);
+
+// Regenerates state.listingFile (created or truncated). Returns false when the file could
+// not be written.
+bool ConvertListing(ListingState& state);
+
+// Creates a new empty temporary file "lrma..." in $TMP, else $TMPDIR, else /tmp, and keeps
+// its name in state.listingFile. On failure writes "tempnam couldn't create name: <reason>"
+// to standard error and returns false.
+bool MakeListingFileName(ListingState& state);
+
+inline std::int32_t PaperColour(const ListingState& s) {
+  return PaperColour(s.outputPalette, s.machineKind);
+}
+
+}  // namespace listorama

@@ -1,0 +1,63 @@
+// The plain data that the whole listing system shares: options, machine kind,
+// the 48K memory image and the 18-colour output palette.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace listorama {
+
+// Which machine the loaded program belongs to.
+enum class MachineKind : std::int32_t { None = -1, Spectrum = 0, ZX81 = 1 };
+
+// Listing options. Field names are the settings-file keys; flags hold 0 or 1.
+struct ListingOptions {
+  std::int32_t column32 = 0;  // column limit of the writer, 0 = never break
+  std::int32_t actualnumber = 0;
+  std::int32_t colourcodes = 0;
+  std::int32_t bandw = 0;
+  std::int32_t allcodes = 0;
+  std::int32_t keywordhighlight = 0;
+  std::int32_t wordwrap = 0;
+  std::int32_t separatelines = 0;
+  std::int32_t background = 0;  // only carried through the settings file
+  std::int32_t inteol = 1;
+  std::int32_t font = 1;  // 0 small, 1 medium, 2 large
+  std::int32_t resizemode = 1;
+  std::int32_t varcols = 1;
+  std::int32_t padlines = 1;
+  std::int32_t splitlines = 0;
+
+  friend bool operator==(const ListingOptions&, const ListingOptions&) = default;
+};
+
+// Machine memory from 0x4000 to 0xFFFF: address A is element A - 0x4000.
+inline constexpr int kImageBase = 0x4000;
+inline constexpr std::size_t kMemoryImageSize = 49152;
+using MemoryImage = std::array<std::uint8_t, kMemoryImageSize>;
+
+// One palette entry; values read from a settings file are kept as read, even above 255.
+struct PaletteEntry {
+  std::int32_t red = 0;
+  std::int32_t green = 0;
+  std::int32_t blue = 0;
+  friend bool operator==(const PaletteEntry&, const PaletteEntry&) = default;
+};
+
+// Entries 1-16: the Spectrum's colours (normal, then bright); 17-18: the ZX81's black and
+// white. Element 0 holds entry 1.
+inline constexpr int kPaletteSize = 18;
+using OutputPalette = std::array<PaletteEntry, kPaletteSize>;
+
+OutputPalette StandardPalette();
+
+// red + green * 256 + blue * 65536, without masking.
+std::int32_t PackColour(std::int32_t red, std::int32_t green, std::int32_t blue);
+// n counts from 1 to 18.
+std::int32_t PaletteColour(const OutputPalette& palette, int n);
+void StorePaletteColour(OutputPalette& palette, int n, std::int32_t colour);
+// The viewer's plain background: entry 18 for a ZX81 listing, entry 8 otherwise.
+std::int32_t PaperColour(const OutputPalette& palette, MachineKind kind);
+
+}  // namespace listorama

@@ -1,0 +1,327 @@
+#include "engine/Output.h"
+
+#include <cstdio>
+
+namespace listorama {
+
+namespace {
+
+constexpr char kNbsp = static_cast<char>(0xA0);
+
+void AppendFormat(std::string& out, const char* format, std::int32_t a, std::int32_t b,
+                  std::int32_t c) {
+  char buf[96];
+  const int n = std::snprintf(buf, sizeof buf, format, a, b, c);
+  if (n > 0) out.append(buf, static_cast<std::size_t>(n));
+}
+
+// Escapes for codes 0-175; the rest of the table is empty.
+struct EscapeTable {
+  char text[176][5] = {};
+  EscapeTable() {
+    auto set = [this](int code, int glyph) { std::snprintf(text[code], 5, "\\'%02x", glyph); };
+    for (int c = 0; c <= 31; ++c) set(c, c + 0xC0);
+    for (int c = 81; c <= 86; ++c) set(c, c + 0x9F);
+    set(96, 0xA3);
+    set(127, 0xA9);
+    for (int c = 128; c <= 143; ++c) set(c, c + 0x60);
+    for (int c = 144; c <= 153; ++c) set(c, c + 0x66);
+    set(154, 0xB5);
+    set(155, 0xB6);
+    set(156, 0xB3);
+    for (int c = 157; c <= 164; ++c) set(c, c + 0x1B);
+    set(175, 0xAF);
+  }
+};
+
+const EscapeTable& Escapes() {
+  static const EscapeTable table;
+  return table;
+}
+
+}  // namespace
+
+const char* EscapeFor(int code) {
+  if (code < 0 || code >= 176) return nullptr;
+  const char* e = Escapes().text[code];
+  return e[0] ? e : nullptr;
+}
+
+ListingWriter::ListingWriter(WriterState& state, const ListingOptions& options,
+                             const OutputPalette& palette, MachineKind machine,
+                             std::string& document)
+    : s_(state), options_(options), palette_(palette), machine_(machine), doc_(document) {}
+
+std::uint32_t ListingWriter::column32() const {
+  // A negative count (printing can produce one) means no limit.
+  return options_.column32 > 0 ? static_cast<std::uint32_t>(options_.column32) : 0u;
+}
+
+bool ListingWriter::LineFull() const {
+  return column32() != 0 && s_.lineLength() == s_.lineLimit;
+}
+
+void ListingWriter::BeginListing() {
+  doc_.clear();
+  doc_ += "{\\rtf1\\ansi\\ansicpg1252\\uc1 \\deff0\\deflang2057\\deflangfe2057";
+  doc_ += "{\\fonttbl";
+  doc_ += "\\f0\\fnil\\fcharset0\\fprq2 ZX Spectrum;}";
+  doc_ += "{\\colortbl;\r\n";
+  if (machine_ == MachineKind::ZX81) {
+    const PaletteEntry& ink = palette_[16];
+    const PaletteEntry& paper = palette_[17];
+    AppendFormat(doc_, "\\red%d\\green%d\\blue%d;", ink.red, ink.green, ink.blue);
+    AppendFormat(doc_, "\\red%d\\green%d\\blue%d;\r\n", paper.red, paper.green, paper.blue);
+  } else {
+    for (int n = 0; n < 16; ++n) {
+      const PaletteEntry& e = palette_[n];
+      AppendFormat(doc_, "\\red%d\\green%d\\blue%d;\r\n", e.red, e.green, e.blue);
+    }
+  }
+  doc_ += "}\r\n";
+  doc_ += "{\\up4 \\super \\fs12 \\plain \\chshdng0 \\chcfpat0 \\f0";
+  AppendFormat(doc_, "\\fs%d ", options_.font * 12 + 12, 0, 0);
+  if (options_.separatelines) doc_ += "\\sa120 ";
+  doc_ += "\r\n";
+
+  s_.lineBuffer.clear();
+  s_.firstLine = true;
+  s_.lineLimit = column32();
+  s_.suppressed = false;
+  s_.inverse = false;
+  s_.bright = false;
+  s_.bold = false;
+  s_.italic = false;
+  // Cleared here too, so that the same image always gives the same document.
+  s_.skipLeadingSpace = false;
+  SetInk(1);
+  SetPaper(8);
+}
+
+void ListingWriter::EndListing() {
+  NewLine(BreakKind::LineEnd);
+  doc_ += "}}\r\n";
+}
+
+void ListingWriter::NewLine(BreakKind kind) {
+  if (s_.lineLength() == 0) {
+    s_.lastBreak = kind;
+    return;
+  }
+  if (!s_.firstLine) {
+    if (s_.lastBreak == BreakKind::LineEnd)
+      doc_ += options_.separatelines ? "\\sa120\\par " : "\\par ";
+    else
+      doc_ += options_.separatelines ? "\\sa0\\line " : "\\line ";
+  }
+  if (kind == BreakKind::LineEnd && options_.padlines && column32() != 0) {
+    while (s_.lineLength() < s_.lineLimit) Store(kNbsp);
+  }
+  doc_ += s_.lineBuffer;
+  doc_ += "\r\n";
+  s_.lineBuffer.clear();
+  s_.firstLine = false;
+  s_.lineLimit = column32();
+  s_.lastBreak = kind;
+
+  if (options_.separatelines && kind != BreakKind::LineEnd) {
+    std::uint32_t indent = kind == BreakKind::Wrap ? 5 : 3;
+    // A column limit no wider than the indent would wrap the indent itself forever: keep
+    // one column free for the text.
+    if (column32() != 0 && column32() <= indent) indent = column32() - 1;
+    if (indent == 0) return;
+    SaveAttributes();
+    PutText(std::string_view("     ", indent));
+    RestoreAttributes();
+  }
+}
+
+void ListingWriter::PutChar(std::uint8_t ch, bool raw) {
+  if (ch == 0x0A) {
+    NewLine(BreakKind::LineEnd);
+    return;
+  }
+  if (s_.suppressed) return;
+  if (LineFull()) NewLine(BreakKind::Wrap);
+  if (!raw && (ch == '\\' || ch == '{' || ch == '}')) {
+    Store('\\');
+    ++s_.lineLimit;
+  }
+  if (!raw && ch == ' ' && !options_.wordwrap) ch = 0xA0;
+  Store(static_cast<char>(ch));
+}
+
+void ListingWriter::PutControl(std::string_view text) {
+  s_.lineLimit += static_cast<std::uint32_t>(text.size());
+  for (char c : text) PutChar(static_cast<std::uint8_t>(c), true);
+}
+
+void ListingWriter::PutCode(int code) {
+  if (LineFull()) NewLine(BreakKind::Wrap);
+  if (const char* escape = EscapeFor(code)) {
+    PutControl(escape);
+    --s_.lineLimit;
+    return;
+  }
+  const auto byte = static_cast<std::uint8_t>(code);
+  if (byte == '\\' || byte == '{' || byte == '}') {
+    Store('\\');
+    ++s_.lineLimit;
+  }
+  PutChar(byte, true);
+}
+
+void ListingWriter::PutText(std::string_view text) {
+  const auto size = static_cast<std::uint32_t>(text.size());
+  if (column32() != 0 && options_.wordwrap && size + s_.lineLength() > s_.lineLimit) {
+    if (size + s_.lineLength() == s_.lineLimit + 1 && !text.empty() && text.back() == ' ') {
+      for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        PutChar(static_cast<std::uint8_t>(text[i]), false);
+      return;
+    }
+    NewLine(BreakKind::Wrap);
+    if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  if (s_.skipLeadingSpace && !text.empty() && text.front() == ' ') text.remove_prefix(1);
+  s_.skipLeadingSpace = false;
+  for (char c : text) PutChar(static_cast<std::uint8_t>(c), false);
+}
+
+void ListingWriter::PutLineNumber(unsigned number) {
+  char buf[16];
+  const int n = std::snprintf(buf, sizeof buf, "%4u", number);
+  PutText(std::string_view(buf, n > 0 ? static_cast<std::size_t>(n) : 0));
+  PutCode(175);
+  s_.skipLeadingSpace = true;
+}
+
+void ListingWriter::PutFontSize() {
+  PutControl("\\fs");
+  PutControl(options_.font == 0 ? "12 " : options_.font == 2 ? "36 " : "24 ");
+}
+
+std::string FormatNumberAnnotation(double value) {
+  char buf[400];
+  const int n = std::snprintf(buf, sizeof buf, "[%lf]", value);
+  std::string text(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+  if (text.size() < 2) return "[]";
+  text.pop_back();  // the closing bracket
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  text += ']';
+  return text;
+}
+
+void ListingWriter::PutNumberAnnotation(double value) {
+  const std::string annotation = FormatNumberAnnotation(value);
+  PutControl("\\up3 \\super \\fs18");
+  PutText(annotation);
+  PutControl("\\plain");
+  PutFontSize();
+}
+
+std::int32_t ListingWriter::Normalise(std::int32_t n, bool bright) const {
+  if (n < 9 && bright) n += 8;
+  if (n > 16) n -= 8;
+  if (n < 0) n += 8;
+  return n;
+}
+
+void ListingWriter::WriteForeground(std::int32_t n) {
+  if (options_.bandw) return;
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "\\cf%d ", n);
+  PutControl(buf);
+}
+
+void ListingWriter::WriteHighlight(std::int32_t n) {
+  if (options_.bandw) return;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "\\highlight%d ", n);
+  PutControl(buf);
+}
+
+void ListingWriter::SetInk(std::int32_t colour) {
+  const std::int32_t n = Normalise(colour, s_.bright);
+  if (s_.inverse) {
+    WriteHighlight(n);
+    s_.highlight = n;
+  } else {
+    WriteForeground(n);
+    s_.foreground = n;
+  }
+}
+
+void ListingWriter::SetPaper(std::int32_t colour) {
+  const std::int32_t n = Normalise(colour, s_.bright);
+  if (s_.inverse) {
+    WriteForeground(n);
+    s_.foreground = n;
+  } else {
+    WriteHighlight(n);
+    s_.highlight = n;
+  }
+}
+
+void ListingWriter::SetBright(bool on) {
+  if (s_.bright == on) return;
+  // Normalise with the state before the change, then shift.
+  const bool before = s_.bright;
+  s_.bright = on;
+  const std::int32_t shift = on ? 8 : -8;
+  s_.foreground = Normalise(s_.foreground, before) + shift;
+  WriteForeground(s_.foreground);
+  s_.highlight = Normalise(s_.highlight, before) + shift;
+  WriteHighlight(s_.highlight);
+}
+
+void ListingWriter::SetInverse(bool on) {
+  if (s_.inverse == on) return;
+  s_.inverse = on;
+  std::swap(s_.foreground, s_.highlight);
+  WriteForeground(s_.foreground);
+  WriteHighlight(s_.highlight);
+}
+
+void ListingWriter::SetBold(bool on) {
+  if (s_.bold == on) return;
+  s_.bold = on;
+  PutControl(on ? "\\b " : "\\b0 ");
+}
+
+void ListingWriter::SetItalic(bool on) {
+  if (s_.italic == on) return;
+  s_.italic = on;
+  if (!options_.bandw) PutControl(on ? "\\i " : "\\i0 ");
+}
+
+void ListingWriter::SaveAttributes() {
+  s_.saved.inverse = s_.inverse;
+  SetInverse(false);
+  s_.saved.bold = s_.bold;
+  s_.saved.italic = s_.italic;
+  s_.saved.bright = s_.bright;
+  s_.saved.foreground = s_.foreground;
+  s_.saved.highlight = s_.highlight;
+  SetInk(1);
+  SetPaper(machine_ == MachineKind::ZX81 ? 2 : 8);
+  SetBold(false);
+  SetItalic(false);
+  SetBright(false);
+}
+
+void ListingWriter::RestoreAttributes() {
+  const WriterState::Saved saved = s_.saved;
+  SetBold(saved.bold);
+  SetItalic(saved.italic);
+  SetBright(saved.bright);
+  SetInk(saved.foreground);
+  SetPaper(saved.highlight);
+  SetInverse(saved.inverse);
+}
+
+void ListingWriter::EraseLast() {
+  if (!s_.lineBuffer.empty()) s_.lineBuffer.pop_back();
+}
+
+}  // namespace listorama
