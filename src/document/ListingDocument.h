@@ -1,0 +1,78 @@
+// The listing document as the viewer, the printer and the CLI's text and HTML output see
+// it: the font name, the colour table and paragraphs of lines of styled runs. It is what
+// ReadListingRtf (document/RtfReader.h) makes of the RTF the listing writer emits.
+//
+// Text is kept as 8-bit bytes exactly as the listing font's code points (cp1252 / Latin-1
+// values: 0xA0 non-breaking space, 0xAF line-number separator, 0xE0-0xEF block graphics
+// ...), never converted to UTF-8, so that "the fifth character is 0xAF" is a byte test.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace listorama {
+
+// One entry of the colour table. Entry 0 is normally automatic (the empty first entry).
+struct ColourEntry {
+  bool automatic = true;  // no \red \green \blue given: the renderer's default colour
+  std::uint8_t red = 0;   // components clamped to 0..255
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  friend bool operator==(const ColourEntry&, const ColourEntry&) = default;
+};
+
+// Character formatting of a run. Colour indexes always name a non-automatic entry of the
+// document's colour table, or are 0 (automatic foreground / no highlight).
+struct RunStyle {
+  int foreground = 0;        // \cf
+  int highlight = 0;         // \highlight, 0 = none
+  bool bold = false;         // \b
+  bool italic = false;       // \i
+  int fontSize = 24;         // \fs, half-points, at least 1
+  bool superscript = false;  // \super (reduced size is the renderer's business)
+  int up = 0;                // \up, raise in half-points
+  friend bool operator==(const RunStyle&, const RunStyle&) = default;
+};
+
+// Adjacent text of equal style is always one run; a run's text is never empty.
+struct Run {
+  std::string text;
+  RunStyle style;
+  friend bool operator==(const Run&, const Run&) = default;
+};
+
+// One line of a paragraph (lines are separated by \line). May be empty.
+struct Line {
+  std::vector<Run> runs;
+
+  std::string Text() const;        // the runs' bytes, concatenated
+  std::size_t Length() const;      // number of characters (bytes)
+  friend bool operator==(const Line&, const Line&) = default;
+};
+
+// A paragraph ends at \par. It always holds at least one line.
+struct Paragraph {
+  int spaceAfter = 0;  // \sa in twips, the value in force when the paragraph ended
+  std::vector<Line> lines;
+  friend bool operator==(const Paragraph&, const Paragraph&) = default;
+};
+
+struct ListingDocument {
+  std::string fontName;              // first font of the font table, "" if none
+  std::vector<ColourEntry> colours;  // the colour table in order; empty if none
+  std::vector<Paragraph> paragraphs;
+
+  // The colour of a run's foreground or highlight index; nullopt for 0, an automatic
+  // entry or an index outside the table.
+  std::optional<ColourEntry> Colour(int index) const;
+  // Lines over all paragraphs.
+  std::size_t LineCount() const;
+  // The plain text of every line over all paragraphs, in order.
+  std::vector<std::string> LineTexts() const;
+  friend bool operator==(const ListingDocument&, const ListingDocument&) = default;
+};
+
+}  // namespace listorama

@@ -1,0 +1,24 @@
+// Our reader of the RTF subset that the listing writer emits: groups, the font and colour
+// tables, \cf \highlight \b \i \fs \up \super \nosupersub \plain \sa \par \line, hex
+// escapes and \\ \{ \}. Unknown control words are skipped with their parameter, groups
+// starting with \* are skipped whole, CR and LF in the source are not text.
+//
+// Any byte string is accepted: truncated input, unbalanced braces and huge numbers give
+// some document, never a failure. Reading stops when the outermost group closes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "document/ListingDocument.h"
+
+namespace listorama {
+
+ListingDocument ReadListingRtf(std::string_view rtf);
+
+// Reads a file and parses it. Returns "" on success, else a message such as
+// "cannot open x.rtf: No such file or directory" (document is then left empty).
+std::string ReadListingRtfFile(const std::filesystem::path& path, ListingDocument& document);
+
+}  // namespace listorama
