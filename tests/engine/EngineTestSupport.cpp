@@ -1,0 +1,109 @@
+#include "EngineTestSupport.h"
+
+#include <cstdio>
+
+namespace listorama::test {
+
+namespace {
+void Put(MemoryImage& image, int address, std::uint8_t value) {
+  image[static_cast<std::size_t>(address - kImageBase)] = value;
+}
+void PutWord(MemoryImage& image, int address, unsigned value) {
+  Put(image, address, static_cast<std::uint8_t>(value & 0xFF));
+  Put(image, address + 1, static_cast<std::uint8_t>(value >> 8));
+}
+void AppendLine(Bytes& out, unsigned number, const Bytes& body, std::uint8_t end, bool withEnd) {
+  const std::size_t length = body.size() + (withEnd ? 1 : 0);
+  out.push_back(static_cast<std::uint8_t>(number >> 8));
+  out.push_back(static_cast<std::uint8_t>(number & 0xFF));
+  out.push_back(static_cast<std::uint8_t>(length & 0xFF));
+  out.push_back(static_cast<std::uint8_t>(length >> 8));
+  out.insert(out.end(), body.begin(), body.end());
+  if (withEnd) out.push_back(end);
+}
+}  // namespace
+
+SpectrumProgram& SpectrumProgram::Line(unsigned number, const Bytes& body, bool withEnter) {
+  AppendLine(bytes_, number, body, 13, withEnter);
+  return *this;
+}
+SpectrumProgram& SpectrumProgram::Raw(const Bytes& bytes) {
+  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  return *this;
+}
+void SpectrumProgram::Store(MemoryImage& image) const {
+  for (std::size_t i = 0; i < bytes_.size(); ++i)
+    Put(image, prog + static_cast<int>(i), bytes_[i]);
+  PutWord(image, 23635, static_cast<unsigned>(prog));                      // PROG
+  PutWord(image, 23627, static_cast<unsigned>(prog) + static_cast<unsigned>(bytes_.size()));  // VARS
+}
+
+Zx81Program& Zx81Program::Line(unsigned number, const Bytes& body, bool withNewline) {
+  AppendLine(bytes_, number, body, 118, withNewline);
+  return *this;
+}
+Zx81Program& Zx81Program::Raw(const Bytes& bytes) {
+  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  return *this;
+}
+void Zx81Program::Store(MemoryImage& image) const {
+  for (std::size_t i = 0; i < bytes_.size(); ++i)
+    Put(image, 16509 + static_cast<int>(i), bytes_[i]);
+  PutWord(image, 16396, 16509u + static_cast<unsigned>(bytes_.size()));  // D_FILE
+}
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+std::string Render(MachineKind kind, const MemoryImage& image, const ListingOptions& options) {
+  ListingState state;
+  state.machineKind = kind;
+  state.memoryImage = image;
+  state.options = options;
+  return RenderListing(state);
+}
+
+std::string RenderSpectrum(const SpectrumProgram& p, const ListingOptions& options) {
+  MemoryImage image{};
+  p.Store(image);
+  return Render(MachineKind::Spectrum, image, options);
+}
+
+std::string RenderZx81(const Zx81Program& p, const ListingOptions& options) {
+  MemoryImage image{};
+  p.Store(image);
+  return Render(MachineKind::ZX81, image, options);
+}
+
+std::string Body(const std::string& document) {
+  const std::string marker = "\\chshdng0 \\chcfpat0 \\f0";
+  const std::size_t at = document.find(marker);
+  if (at == std::string::npos) return document;
+  const std::size_t eol = document.find("\r\n", at);
+  return eol == std::string::npos ? std::string() : document.substr(eol + 2);
+}
+
+std::string Show(const std::string& bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      out += '|';
+      ++i;
+    } else if (c >= 0x80 || c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "<%02X>", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace listorama::test

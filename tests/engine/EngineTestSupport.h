@@ -1,0 +1,53 @@
+// Builders for memory images and helpers to look at listing documents.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/Interface.h"
+
+namespace listorama::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A Spectrum program at PROG = 23755 with VARS right after it.
+class SpectrumProgram {
+ public:
+  // Adds a line; the closing ENTER is appended unless `withEnter` is false.
+  SpectrumProgram& Line(unsigned number, const Bytes& body, bool withEnter = true);
+  // Raw bytes in the program area, for damaged headers.
+  SpectrumProgram& Raw(const Bytes& bytes);
+  void Store(MemoryImage& image) const;
+  int prog = 23755;
+
+ private:
+  Bytes bytes_;
+};
+
+// A ZX81 program at 16509 with D_FILE right after it.
+class Zx81Program {
+ public:
+  Zx81Program& Line(unsigned number, const Bytes& body, bool withNewline = true);
+  Zx81Program& Raw(const Bytes& bytes);
+  void Store(MemoryImage& image) const;
+
+ private:
+  Bytes bytes_;
+};
+
+Bytes Text(const std::string& s);
+Bytes Concat(std::initializer_list<Bytes> parts);
+
+// Renders the image with the given options.
+std::string Render(MachineKind kind, const MemoryImage& image, const ListingOptions& options);
+std::string RenderSpectrum(const SpectrumProgram& p, const ListingOptions& options = {});
+std::string RenderZx81(const Zx81Program& p, const ListingOptions& options = {});
+
+// The document after the header (items 1-10), i.e. the output lines and the closing braces.
+std::string Body(const std::string& document);
+// Replaces bytes >= 0x80 and CR LF by readable escapes: <A0>, "\r\n" -> "|".
+std::string Show(const std::string& bytes);
+
+}  // namespace listorama::test

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "EngineTestSupport.h"
+
+namespace listorama::test {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Palette, StandardValuesAndPaperColour) {
+  const OutputPalette p = StandardPalette();
+  EXPECT_EQ(p[1], (PaletteEntry{0, 0, 160}));   // blue
+  EXPECT_EQ(p[2], (PaletteEntry{160, 0, 0}));   // red
+  EXPECT_EQ(p[12], (PaletteEntry{0, 254, 0}));  // bright green
+  EXPECT_EQ(p[17], (PaletteEntry{254, 254, 254}));
+  EXPECT_EQ(PaperColour(p, MachineKind::None), PackColour(160, 160, 160));
+  EXPECT_EQ(PaperColour(p, MachineKind::Spectrum), PackColour(160, 160, 160));
+  EXPECT_EQ(PaperColour(p, MachineKind::ZX81), PackColour(254, 254, 254));
+}
+
+TEST(Palette, PackAndStore) {
+  EXPECT_EQ(PackColour(1, 2, 3), 1 + 2 * 256 + 3 * 65536);
+  EXPECT_EQ(PackColour(300, 0, 0), 300);  // spills into green
+  OutputPalette p = StandardPalette();
+  StorePaletteColour(p, 10, PaletteColour(p, 10));
+  EXPECT_EQ(p[9], (PaletteEntry{0, 0, 254}));
+  p[0] = {300, 0, 0};
+  StorePaletteColour(p, 1, PaletteColour(p, 1));
+  EXPECT_EQ(p[0], (PaletteEntry{44, 1, 0}));
+  StorePaletteColour(p, 2, static_cast<std::int32_t>(0xFF123456u));  // top byte ignored
+  EXPECT_EQ(p[1], (PaletteEntry{0x56, 0x34, 0x12}));
+}
+
+TEST(Options, FlagSettersStoreOneForAnyNonZero) {
+  ListingOptions o;
+  for (std::uint8_t v : {std::uint8_t{2}, std::uint8_t{255}}) {
+    SetActualNumber(o, v);
+    SetColourCodes(o, v);
+    SetBandW(o, v);
+    SetAllCodes(o, v);
+    SetKeywordHighlight(o, v);
+    SetWordWrap(o, v);
+    SetSeparateLines(o, v);
+    EXPECT_EQ(o.actualnumber + o.colourcodes + o.bandw + o.allcodes + o.keywordhighlight +
+                  o.wordwrap + o.separatelines,
+              7);
+  }
+  SetBandW(o, 0);
+  EXPECT_EQ(o.bandw, 0);
+  SetColumn32(o, -3);
+  EXPECT_EQ(o.column32, -3);
+}
+
+class ListingFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/lrmatestXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    saved_ = std::getenv("TMP") ? std::getenv("TMP") : "";
+    setenv("TMP", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (saved_.empty()) unsetenv("TMP"); else setenv("TMP", saved_.c_str(), 1);
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  std::string dir_, saved_;
+};
+
+TEST_F(ListingFileTest, NameIsMadeInTmpAndFileCreated) {
+  ListingState a, b;
+  ASSERT_TRUE(MakeListingFileName(a));
+  ASSERT_TRUE(MakeListingFileName(b));
+  EXPECT_EQ(a.listingFile.rfind(dir_ + "/lrma", 0), 0u);
+  EXPECT_NE(a.listingFile, b.listingFile);
+  struct stat st {};
+  EXPECT_EQ(stat(a.listingFile.c_str(), &st), 0);
+}
+
+TEST_F(ListingFileTest, UnwritableFolderReportsFailure) {
+  setenv("TMP", (dir_ + "/missing").c_str(), 1);
+  ListingState s;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(MakeListingFileName(s));
+  EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("tempnam couldn't create name: ", 0), 0u);
+}
+
+TEST_F(ListingFileTest, ConvertWritesTheDocumentOrTruncates) {
+  ListingState s;
+  ASSERT_TRUE(MakeListingFileName(s));
+  { std::ofstream(s.listingFile) << "old contents"; }
+  ASSERT_TRUE(ConvertListing(s));  // nothing loaded yet: empty document
+  EXPECT_EQ(ReadFile(s.listingFile), "");
+
+  s.machineKind = MachineKind::Spectrum;  // an open whose file was not found
+  ASSERT_TRUE(ConvertListing(s));
+  const std::string doc = ReadFile(s.listingFile);
+  EXPECT_EQ(doc, RenderListing(s));
+  EXPECT_NE(doc.find("Invalid\xA0system\xA0variables"), std::string::npos);
+  EXPECT_EQ(doc.substr(doc.size() - 4), "}}\r\n");
+}
+
+}  // namespace
+}  // namespace listorama::test
