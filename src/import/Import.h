@@ -1,0 +1,87 @@
+// Program-file import: reads Spectrum snapshots (.z80 versions 1-3, .sna, .sp, .zx) and
+// ZX81 programs (.p, .81) into the memory image and tells which machine they belong to.
+// The kind of a file is told by its name's ending alone, never by its contents. Readers
+// work on the file's bytes held in memory, check the length before every read, and leave
+// whatever a file does not deliver as it was (zero after LoadProgramFile's reset).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/ListingTypes.h"
+
+namespace listorama {
+
+struct LoadResult {
+  bool ok = false;      // the file could be opened (under its name or with ".z80") and read
+  std::string caption;  // "Listorama - " + last path component; empty when !ok
+  std::string error;    // when !ok, e.g. "cannot open game.z80: No such file or directory"
+};
+
+// Zeroes the image and sets kind to Spectrum, then opens name (retrying with ".z80"
+// appended), reads it by its ending and sets kind to ZX81 for ".81", ".P" and ".p".
+// A short or damaged file still counts as read: the image holds what was there.
+LoadResult LoadProgramFile(const std::string& name, MemoryImage& image, MachineKind& kind);
+
+// Longest file that is read; anything after it is ignored.
+inline constexpr std::size_t kMaxProgramFileSize = std::size_t{16} << 20;
+
+// A cursor over a file's bytes. Every read is clipped to what is left.
+class ByteReader {
+ public:
+  explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+  bool AtEnd() const { return pos_ >= bytes_.size(); }
+  std::size_t Remaining() const { return bytes_.size() - pos_; }
+  // One byte into b; false (b untouched) at the end.
+  bool ReadByte(std::uint8_t& b);
+  // The next n bytes, or fewer when the end comes first; the cursor moves past them.
+  std::span<const std::uint8_t> Take(std::size_t n);
+  // Skips n bytes; false when the end came first.
+  bool Skip(std::size_t n) { return Take(n).size() == n; }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t pos_ = 0;
+};
+
+// Picks the reader for name's ending (".z80" for every ending not recognised), runs it
+// and sets kind. The image is not cleared first.
+void ReadProgram(std::string_view name, ByteReader& in, MemoryImage& image, MachineKind& kind);
+
+// --- Spectrum .z80 snapshots -------------------------------------------------------------
+
+// Where the three 16K pages of 0x4000-0xFFFF come from: a page number per slot.
+struct Z80PageLayout {
+  int page4000 = 8;
+  int page8000 = 4;
+  int pageC000 = 5;
+};
+
+// Whole file from its first byte. Unsupported additional-header lengths or hardware modes
+// leave the image untouched.
+void ReadZ80File(ByteReader& in, MemoryImage& image);
+// Page blocks from the cursor to the end of the file, placed by layout. A length of 0xFFFF
+// means 16384 bytes stored as they are; a block cut short expands what is there.
+void ReadZ80Pages(ByteReader& in, MemoryImage& image, const Z80PageLayout& layout);
+// Expands one compressed page block into the image from offset on; stops at the end of the
+// image, and a run code cut short by the end of the block ends it.
+void ExpandZ80Block(std::span<const std::uint8_t> block, std::size_t offset, MemoryImage& image);
+// A compressed version-1 body, from the cursor, into the image from offset 0; stops when
+// 49152 bytes are written or the file ends.
+void ExpandZ80Stream(ByteReader& in, MemoryImage& image);
+
+// --- The other kinds -----------------------------------------------------------------------
+
+void ReadSnaFile(ByteReader& in, MemoryImage& image);  // 27-byte header, then RAM
+void ReadZxFile(ByteReader& in, MemoryImage& image);   // 132-byte header, then RAM
+// 38-byte header with block length and start address; only the part of the block that lies
+// within 0x4000-0xFFFF is stored.
+void ReadSpFile(ByteReader& in, MemoryImage& image);
+// ZX81 memory from 0x4009 on, up to 16384 bytes (".p" and ".81").
+void ReadPFile(ByteReader& in, MemoryImage& image);
+
+}  // namespace listorama

@@ -1,0 +1,62 @@
+// Test-side writers of program files, so fixtures are built in code.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/ListingTypes.h"
+
+namespace listorama::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The .z80 run code as a real writer uses it: runs of five or more equal bytes, and any
+// run of two or more EDs, become ED ED nn bb; the byte after a single ED is never part of
+// a run.
+Bytes CompressZ80(std::span<const std::uint8_t> data);
+
+// A whole snapshot of image. version 1: 30-byte header with a program counter, RAM
+// compressed (with the 00 ED ED 00 end marker) or plain. Versions 2 and 3: hardware mode 0
+// and the 48K pages 8, 4, 5; uncompressed pages are written as 0xFFFF blocks, which only
+// version 3 defines.
+Bytes MakeZ80(const MemoryImage& image, int version, bool compressed);
+
+// The first 32 + length bytes of a version 2/3 file: main header with PC 0, the additional
+// header's length (23, 54, 55 ...), hardware mode at offset 34 and the last value written
+// to port 0x7FFD at offset 35.
+Bytes Z80Header(int length, int mode, int port7ffd = 0);
+// One page block: length, page number, data (compressed unless stored, which writes the
+// 0xFFFF length and 16384 plain bytes).
+Bytes Z80Block(int page, std::span<const std::uint8_t> page16k, bool stored = false);
+// A block with the given raw length field and raw data, for damaged files.
+Bytes Z80RawBlock(int length, int page, std::span<const std::uint8_t> data);
+
+Bytes MakeSna(const MemoryImage& image);
+Bytes MakeZx(const MemoryImage& image);
+Bytes MakeSp(std::span<const std::uint8_t> block, int start, int length);
+
+// A recognisable image: every byte differs from its neighbours, with some EDs, ED pairs
+// and long runs in it.
+MemoryImage PatternImage();
+
+void Append(Bytes& to, std::span<const std::uint8_t> from);
+void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+// A fresh directory under the system's temp folder, removed at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace listorama::test
