@@ -1,0 +1,39 @@
+// Any bytes must read without a crash, and the document must keep the model's promises.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "document/RtfReader.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view rtf(reinterpret_cast<const char*>(data), size);
+  const listorama::ListingDocument doc = listorama::ReadListingRtf(rtf);
+  std::size_t textBytes = 0;
+  for (const listorama::Paragraph& paragraph : doc.paragraphs) {
+    Check(!paragraph.lines.empty());
+    Check(paragraph.spaceAfter >= 0);
+    for (const listorama::Line& line : paragraph.lines) {
+      const listorama::Run* previous = nullptr;
+      for (const listorama::Run& run : line.runs) {
+        Check(!run.text.empty());
+        Check(previous == nullptr || !(previous->style == run.style));
+        Check(run.style.foreground == 0 || doc.Colour(run.style.foreground).has_value());
+        Check(run.style.highlight == 0 || doc.Colour(run.style.highlight).has_value());
+        Check(run.style.fontSize >= 1);
+        textBytes += run.text.size();
+        previous = &run;
+      }
+    }
+  }
+  Check(textBytes <= size);  // every text byte comes from at least one input byte
+  return 0;
+}
