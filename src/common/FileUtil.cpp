@@ -1,0 +1,95 @@
+#include "common/FileUtil.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace listorama {
+
+namespace {
+std::string Reason() { return std::strerror(errno); }
+
+// Read once: umask can only be read by setting it, which must not race with other threads.
+mode_t ProcessUmask() {
+  static const mode_t mask = [] {
+    const mode_t m = umask(0);
+    umask(m);
+    return m;
+  }();
+  return mask;
+}
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = "cannot open " + path + ": " + Reason();
+    return false;
+  }
+  bytes.clear();
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+  const bool failed = std::ferror(f) != 0;
+  const int savedErrno = errno;
+  std::fclose(f);
+  if (failed) {
+    errno = savedErrno;
+    error = "cannot read " + path + ": " + Reason();
+    return false;
+  }
+  return true;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string pattern = folder + (slash == std::string::npos ? "/" : "") + ".lrma-XXXXXX";
+  std::vector<char> temp(pattern.begin(), pattern.end());
+  temp.push_back('\0');
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    error = "cannot write " + path + ": " + Reason();
+    return false;
+  }
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
+    if (w >= 0)
+      done += static_cast<std::size_t>(w);
+    else if (errno != EINTR)
+      ok = false;
+  }
+  if (ok) {
+    // Keep an existing file's permissions; a new one gets the usual mode.
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) {
+      fchmod(fd, st.st_mode & 07777);
+    } else {
+      fchmod(fd, 0666 & ~ProcessUmask());
+    }
+    ok = fsync(fd) == 0 || errno == EINVAL;
+  }
+  int savedErrno = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    savedErrno = errno;
+  }
+  if (ok && rename(temp.data(), path.c_str()) != 0) {
+    ok = false;
+    savedErrno = errno;
+  }
+  if (!ok) {
+    unlink(temp.data());
+    errno = savedErrno;
+    error = "cannot write " + path + ": " + Reason();
+  }
+  return ok;
+}
+
+}  // namespace listorama
