@@ -26,24 +26,52 @@ enum class Word : std::uint8_t {
   SpaceAfter, Red, Green, Blue, FontTable, ColourTable
 };
 
-struct WordName {
-  std::string_view name;
-  Word word;
-};
-
-// Most frequent first: colour changes dominate a listing's body.
-constexpr WordName kWords[] = {
-    {"cf", Word::Cf},          {"highlight", Word::Highlight},   {"line", Word::Line},
-    {"par", Word::Par},        {"b", Word::Bold},                {"i", Word::Italic},
-    {"fs", Word::FontSize},    {"up", Word::Up},                 {"super", Word::Super},
-    {"plain", Word::Plain},    {"nosupersub", Word::NoSuperSub}, {"sa", Word::SpaceAfter},
-    {"red", Word::Red},        {"green", Word::Green},           {"blue", Word::Blue},
-    {"fonttbl", Word::FontTable}, {"colortbl", Word::ColourTable},
-};
-
 Word Lookup(std::string_view name) {
-  for (const WordName& entry : kWords) {
-    if (entry.name == name) return entry.word;
+  // Dispatch on the first letter: a listing has a control word every few characters.
+  switch (name.empty() ? '\0' : name[0]) {
+    case 'b':
+      if (name == "b") return Word::Bold;
+      if (name == "blue") return Word::Blue;
+      break;
+    case 'c':
+      if (name == "cf") return Word::Cf;
+      if (name == "colortbl") return Word::ColourTable;
+      break;
+    case 'f':
+      if (name == "fs") return Word::FontSize;
+      if (name == "fonttbl") return Word::FontTable;
+      break;
+    case 'g':
+      if (name == "green") return Word::Green;
+      break;
+    case 'h':
+      if (name == "highlight") return Word::Highlight;
+      break;
+    case 'i':
+      if (name == "i") return Word::Italic;
+      break;
+    case 'l':
+      if (name == "line") return Word::Line;
+      break;
+    case 'n':
+      if (name == "nosupersub") return Word::NoSuperSub;
+      break;
+    case 'p':
+      if (name == "par") return Word::Par;
+      if (name == "plain") return Word::Plain;
+      break;
+    case 'r':
+      if (name == "red") return Word::Red;
+      break;
+    case 's':
+      if (name == "sa") return Word::SpaceAfter;
+      if (name == "super") return Word::Super;
+      break;
+    case 'u':
+      if (name == "up") return Word::Up;
+      break;
+    default:
+      break;
   }
   return Word::Unknown;
 }
@@ -68,8 +96,8 @@ std::uint8_t ClampByte(int value) { return static_cast<std::uint8_t>(std::clamp(
 class Reader {
  public:
   explicit Reader(std::string_view rtf) : in_(rtf) {
-    // A listing line is ~60-100 source bytes; one paragraph each is a fair upper bound.
-    document_.paragraphs.reserve(rtf.size() / 48 + 1);
+    // A coloured listing line takes well over 128 source bytes: few reallocations, little waste.
+    document_.paragraphs.reserve(rtf.size() / 128 + 1);
     StartParagraph();
   }
 
@@ -278,12 +306,18 @@ class Reader {
     if (!runs.empty() && runs.back().style == style) {
       runs.back().text.append(bytes);
     } else {
+      if (runs.empty()) runs.reserve(8);  // a listing line changes colour a few times
       runs.push_back(Run{std::string(bytes), style});
     }
     MarkContent();
   }
 
-  int ValidColour(int index) const { return document_.Colour(index) ? index : 0; }
+  int ValidColour(int index) const {
+    const std::vector<ColourEntry>& table = document_.colours;
+    const bool valid = index > 0 && static_cast<std::size_t>(index) < table.size() &&
+                       !table[static_cast<std::size_t>(index)].automatic;
+    return valid ? index : 0;
+  }
 
   void MarkContent() {
     hasContent_ = true;
