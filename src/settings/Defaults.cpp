@@ -1,0 +1,273 @@
+#include "settings/Defaults.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+namespace listorama {
+namespace {
+
+constexpr const char* kFileName = "Listorama.ini";
+
+bool IsCSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads a decimal integer the way strtol does: leading white space skipped, an optional
+// sign, digits up to the first non-digit. Out-of-range values saturate at the int32 limits
+// (a 32-bit long's behaviour) instead of overflowing. `pos` moves past what was read;
+// returns false, with `out` = 0, when there are no digits.
+bool ReadInteger(std::string_view text, std::size_t& pos, std::int32_t& out) {
+  std::size_t i = pos;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i >= text.size() || !IsDigit(text[i])) {
+    out = 0;
+    return false;
+  }
+  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  std::int64_t magnitude = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    if (magnitude <= kLimit) magnitude = magnitude * 10 + (text[i] - '0');
+  }
+  if (magnitude > kLimit) magnitude = kLimit;
+  std::int64_t value = negative ? -magnitude : magnitude;
+  if (value > std::numeric_limits<std::int32_t>::max()) value = std::numeric_limits<std::int32_t>::max();
+  out = static_cast<std::int32_t>(value);
+  pos = i;
+  return true;
+}
+
+std::int32_t ToInteger(std::string_view value) {
+  std::size_t pos = 0;
+  std::int32_t out = 0;
+  ReadInteger(value, pos, out);
+  return out;
+}
+
+bool ToBool(std::string_view value) { return value == "true"; }
+
+// "index red green blue"; an index outside the palette or fewer than four integers leave
+// the palette alone, since there is no entry the line could sensibly mean.
+void ApplyOutputColour(SettingsValues& v, std::string_view value) {
+  std::array<std::int32_t, 4> n{};
+  std::size_t pos = 0;
+  for (auto& x : n) {
+    if (!ReadInteger(value, pos, x)) return;
+  }
+  if (n[0] < 0 || n[0] >= kPaletteSize) return;
+  v.palette[static_cast<std::size_t>(n[0])] = {n[1], n[2], n[3]};
+}
+
+using Apply = void (*)(SettingsValues&, std::string_view);
+struct LoadRule {
+  std::string_view key;
+  Apply apply;
+};
+
+// The keys that loading applies. The columns dialog's control states other than "tbp" are
+// absent on purpose: the dialog sets them from ListingOptions every time it is shown.
+const std::array kLoadRules = {
+    LoadRule{"formt", [](SettingsValues& v, std::string_view s) { v.top = ToInteger(s); }},
+    LoadRule{"forml", [](SettingsValues& v, std::string_view s) { v.left = ToInteger(s); }},
+    LoadRule{"formw", [](SettingsValues& v, std::string_view s) { v.width = ToInteger(s); }},
+    LoadRule{"formh", [](SettingsValues& v, std::string_view s) { v.height = ToInteger(s); }},
+    LoadRule{"bwc", [](SettingsValues& v, std::string_view s) { v.blackWhite.checked = ToBool(s); }},
+    LoadRule{"bwe", [](SettingsValues& v, std::string_view s) { v.blackWhite.enabled = ToBool(s); }},
+    LoadRule{"hic", [](SettingsValues& v, std::string_view s) { v.highlightKeywords.checked = ToBool(s); }},
+    LoadRule{"hie", [](SettingsValues& v, std::string_view s) { v.highlightKeywords.enabled = ToBool(s); }},
+    LoadRule{"sanc", [](SettingsValues& v, std::string_view s) { v.showActualNumbers.checked = ToBool(s); }},
+    LoadRule{"sane", [](SettingsValues& v, std::string_view s) { v.showActualNumbers.enabled = ToBool(s); }},
+    LoadRule{"sccc", [](SettingsValues& v, std::string_view s) { v.showColourCodes.checked = ToBool(s); }},
+    LoadRule{"scce", [](SettingsValues& v, std::string_view s) { v.showColourCodes.enabled = ToBool(s); }},
+    LoadRule{"sacc", [](SettingsValues& v, std::string_view s) { v.showAllCodes.checked = ToBool(s); }},
+    LoadRule{"sace", [](SettingsValues& v, std::string_view s) { v.showAllCodes.enabled = ToBool(s); }},
+    LoadRule{"slc", [](SettingsValues& v, std::string_view s) { v.separateLines.checked = ToBool(s); }},
+    LoadRule{"sle", [](SettingsValues& v, std::string_view s) { v.separateLines.enabled = ToBool(s); }},
+    LoadRule{"iec", [](SettingsValues& v, std::string_view s) { v.interpretEolFlags.checked = ToBool(s); }},
+    LoadRule{"iee", [](SettingsValues& v, std::string_view s) { v.interpretEolFlags.enabled = ToBool(s); }},
+    LoadRule{"tbp", [](SettingsValues& v, std::string_view s) { v.fixedColumnCount = ToInteger(s); }},
+    LoadRule{"varcols", [](SettingsValues& v, std::string_view s) { v.options.varcols = ToBool(s) ? 1 : 0; }},
+    LoadRule{"column32", [](SettingsValues& v, std::string_view s) { v.options.column32 = ToInteger(s); }},
+    LoadRule{"actualnumber", [](SettingsValues& v, std::string_view s) { v.options.actualnumber = ToInteger(s); }},
+    LoadRule{"colourcodes", [](SettingsValues& v, std::string_view s) { v.options.colourcodes = ToInteger(s); }},
+    LoadRule{"bandw", [](SettingsValues& v, std::string_view s) { v.options.bandw = ToInteger(s); }},
+    LoadRule{"allcodes", [](SettingsValues& v, std::string_view s) { v.options.allcodes = ToInteger(s); }},
+    LoadRule{"keywordhighlight",
+             [](SettingsValues& v, std::string_view s) { v.options.keywordhighlight = ToInteger(s); }},
+    LoadRule{"wordwrap", [](SettingsValues& v, std::string_view s) { v.options.wordwrap = ToInteger(s); }},
+    LoadRule{"separatelines",
+             [](SettingsValues& v, std::string_view s) { v.options.separatelines = ToInteger(s); }},
+    LoadRule{"background", [](SettingsValues& v, std::string_view s) { v.options.background = ToInteger(s); }},
+    LoadRule{"inteol", [](SettingsValues& v, std::string_view s) { v.options.inteol = ToInteger(s); }},
+    LoadRule{"font", [](SettingsValues& v, std::string_view s) { v.options.font = ToInteger(s); }},
+    LoadRule{"resizemode", [](SettingsValues& v, std::string_view s) { v.options.resizemode = ToInteger(s); }},
+    LoadRule{"initialdir", [](SettingsValues& v, std::string_view s) { v.initialDir = std::string(s); }},
+    LoadRule{"filterindex", [](SettingsValues& v, std::string_view s) { v.filterIndex = ToInteger(s); }},
+    LoadRule{"padlines", [](SettingsValues& v, std::string_view s) { v.options.padlines = ToBool(s) ? 1 : 0; }},
+    LoadRule{"splitlines",
+             [](SettingsValues& v, std::string_view s) {
+               v.options.splitlines = ToInteger(s);
+               v.splitMultistatementChecked = v.options.splitlines != 0;
+             }},
+    LoadRule{"outputcol", ApplyOutputColour},
+};
+
+void ApplyLine(std::string_view line, SettingsValues& values) {
+  if (line.empty()) return;
+  const std::size_t blank = line.find(' ');
+  // A key alone on its line doubles as its own value.
+  const std::string_view key = blank == std::string_view::npos ? line : line.substr(0, blank);
+  const std::string_view value = blank == std::string_view::npos ? line : line.substr(blank + 1);
+  for (const LoadRule& rule : kLoadRules) {
+    if (rule.key == key) {
+      rule.apply(values, value);
+      return;
+    }
+  }
+}
+
+void AddLine(std::string& out, std::string_view key, std::string_view value) {
+  out.append(key).append(" ").append(value).append("\r\n");
+}
+void AddLine(std::string& out, std::string_view key, std::int32_t value) {
+  AddLine(out, key, std::to_string(value));
+}
+void AddLine(std::string& out, std::string_view key, bool value) {
+  AddLine(out, key, std::string_view(value ? "true" : "false"));
+}
+void AddMenuItem(std::string& out, std::string_view checkedKey, std::string_view enabledKey,
+                 const MenuItemState& item) {
+  AddLine(out, checkedKey, item.checked);
+  AddLine(out, enabledKey, item.enabled);
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string SettingsPath() {
+  std::error_code error;
+  const std::filesystem::path cwd = std::filesystem::current_path(error);
+  // Without a known working directory the name stays relative, so the settings follow
+  // whatever directory the process is in when they are read and written.
+  if (error || cwd.empty()) return kFileName;
+  std::string dir = cwd.string();
+  if (dir.back() != '/') dir += '/';
+  return dir + kFileName;
+}
+
+void ParseSettings(const std::string& text, SettingsValues& values) {
+  const std::string_view all(text);
+  std::size_t start = 0;
+  while (start < all.size()) {
+    const std::size_t newline = all.find('\n', start);
+    const bool ended = newline != std::string_view::npos;
+    std::string_view line = all.substr(start, (ended ? newline : all.size()) - start);
+    // CR LF and LF alone both end a line; a last line without either is taken in full.
+    if (ended && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ApplyLine(line, values);
+    start = ended ? newline + 1 : all.size();
+  }
+}
+
+bool LoadSettings(const std::string& path, SettingsValues& values) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ParseSettings(text, values);
+  values.verticalScrollBarOnly = values.options.varcols != 0;
+  return true;
+}
+
+std::string FormatSettings(const SettingsValues& v) {
+  std::string out;
+  AddLine(out, "formt", v.top);
+  AddLine(out, "forml", v.left);
+  AddLine(out, "formw", v.width);
+  AddLine(out, "formh", v.height);
+  AddMenuItem(out, "bwc", "bwe", v.blackWhite);
+  AddMenuItem(out, "hic", "hie", v.highlightKeywords);
+  AddMenuItem(out, "sanc", "sane", v.showActualNumbers);
+  AddMenuItem(out, "sccc", "scce", v.showColourCodes);
+  AddMenuItem(out, "sacc", "sace", v.showAllCodes);
+  AddMenuItem(out, "slc", "sle", v.separateLines);
+  AddMenuItem(out, "iec", "iee", v.interpretEolFlags);
+  AddLine(out, "varc", v.columns.variableChecked);
+  AddLine(out, "fixc", v.columns.fixedChecked);
+  AddLine(out, "wwc", v.columns.wordWrapChecked);
+  AddLine(out, "wwe", v.columns.wordWrapEnabled);
+  AddLine(out, "wwv", v.columns.wordWrapVisible);
+  AddLine(out, "tbp", v.columns.trackBarPosition);
+  AddLine(out, "tbe", v.columns.trackBarEnabled);
+  AddLine(out, "tbv", v.columns.trackBarVisible);
+  const ListingOptions& o = v.options;
+  AddLine(out, "varcols", o.varcols != 0);
+  AddLine(out, "column32", o.column32);
+  AddLine(out, "actualnumber", o.actualnumber);
+  AddLine(out, "colourcodes", o.colourcodes);
+  AddLine(out, "bandw", o.bandw);
+  AddLine(out, "allcodes", o.allcodes);
+  AddLine(out, "keywordhighlight", o.keywordhighlight);
+  AddLine(out, "wordwrap", o.wordwrap);
+  AddLine(out, "separatelines", o.separatelines);
+  AddLine(out, "background", o.background);
+  AddLine(out, "inteol", o.inteol);
+  AddLine(out, "font", o.font);
+  AddLine(out, "resizemode", o.resizemode);
+  AddLine(out, "initialdir", std::string_view(v.initialDir));
+  AddLine(out, "filterindex", v.filterIndex);
+  AddLine(out, "padlines", o.padlines != 0);
+  AddLine(out, "splitlines", o.splitlines);
+  for (int i = 0; i < kPaletteSize; ++i) {
+    const PaletteEntry& e = v.palette[static_cast<std::size_t>(i)];
+    AddLine(out, "outputcol",
+            std::to_string(i) + " " + std::to_string(e.red) + " " + std::to_string(e.green) + " " +
+                std::to_string(e.blue));
+  }
+  return out;
+}
+
+bool SaveSettings(const std::string& path, const SettingsValues& values) {
+  const std::string text = FormatSettings(values);
+  // A fresh, exclusively created name beside the target keeps the rename on one file
+  // system and never clobbers someone else's file.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, text);
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+}  // namespace listorama

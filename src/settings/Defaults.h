@@ -1,0 +1,88 @@
+// The settings file "Listorama.ini": 61 "key value" lines, read once at start-up and
+// written once at close. Plain C++ over plain values; the main window copies its state
+// into a SettingsValues before saving and applies one after loading.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/ListingTypes.h"
+
+namespace listorama {
+
+// Check mark and enabled state of one option command of the main menu.
+struct MenuItemState {
+  bool checked = false;
+  bool enabled = true;
+  friend bool operator==(const MenuItemState&, const MenuItemState&) = default;
+};
+
+// The columns dialog's controls as they stand at close. Written to the file, never read
+// back: the dialog sets its controls from ListingOptions whenever it is shown.
+struct ColumnsDialogState {
+  bool variableChecked = true;     // "varc"
+  bool fixedChecked = false;       // "fixc"
+  bool wordWrapChecked = false;    // "wwc"
+  bool wordWrapEnabled = true;     // "wwe"
+  bool wordWrapVisible = true;     // "wwv"
+  std::int32_t trackBarPosition = 32;  // "tbp"
+  bool trackBarEnabled = false;    // "tbe"
+  bool trackBarVisible = false;    // "tbv"
+  friend bool operator==(const ColumnsDialogState&, const ColumnsDialogState&) = default;
+};
+
+// Everything the file holds, initialised to the start-up defaults that stay in force for
+// every key the file lacks.
+struct SettingsValues {
+  // Main window placement, pixels.
+  std::int32_t top = 419;
+  std::int32_t left = 200;
+  std::int32_t width = 597;
+  std::int32_t height = 486;
+
+  // The seven option commands whose states are stored.
+  MenuItemState blackWhite;          // BlackWhite1: "bwc", "bwe"
+  MenuItemState highlightKeywords;   // HighlightKeywords1: "hic", "hie"
+  MenuItemState showActualNumbers;   // ShowActualNumbers1: "sanc", "sane"
+  MenuItemState showColourCodes;     // ShowColourCodes1: "sccc", "scce"
+  MenuItemState showAllCodes;        // ShowAllCodes1: "sacc", "sace"
+  MenuItemState separateLines;       // SeparateLines1: "slc", "sle"
+  MenuItemState interpretEolFlags;   // InterpretEOLFlags1: "iec", "iee"
+
+  ColumnsDialogState columns;  // saved only
+
+  ListingOptions options;
+
+  // The open dialog: file name last chosen ("initialdir") and filter index from 1.
+  std::string initialDir;
+  std::int32_t filterIndex = 1;
+
+  OutputPalette palette = StandardPalette();
+
+  // Derived by loading, not stored under keys of their own.
+  bool splitMultistatementChecked = false;  // SplitMultistatementlines1: splitlines != 0
+  bool verticalScrollBarOnly = true;        // viewer scroll bars: from varcols
+  std::int32_t fixedColumnCount = 32;       // the columns dialog's count: from "tbp"
+
+  friend bool operator==(const SettingsValues&, const SettingsValues&) = default;
+};
+
+// The current working directory followed by "/Listorama.ini". The caller keeps the result
+// from start-up so that saving goes back to the same file.
+std::string SettingsPath();
+
+// Applies every recognised line of the file at `path` to `values`, later lines winning.
+// Returns false, leaving `values` untouched, when the file cannot be opened.
+bool LoadSettings(const std::string& path, SettingsValues& values);
+
+// Writes the 61 lines (CR LF) into a temporary file beside `path` and renames it into
+// place, so a failed save leaves the previous file whole. Returns false on failure.
+bool SaveSettings(const std::string& path, const SettingsValues& values);
+
+// The file's text exactly as SaveSettings writes it.
+std::string FormatSettings(const SettingsValues& values);
+
+// Applies the file text `text` to `values` as LoadSettings does.
+void ParseSettings(const std::string& text, SettingsValues& values);
+
+}  // namespace listorama

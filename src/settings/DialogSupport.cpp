@@ -1,0 +1,45 @@
+#include "settings/DialogSupport.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace listorama {
+
+QFont FormFont() {
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPointSize(8);
+  return font;
+}
+
+void CentreOverMainWindow(QWidget& dialog, const QWidget* mainWindow) {
+  if (mainWindow == nullptr) return;
+  const QRect main = mainWindow->frameGeometry();
+  const QRect own = dialog.frameGeometry();
+  // int division truncates toward zero, as the placement rule wants.
+  const int left = main.x() + main.width() / 2 - own.width() / 2;
+  const int top = main.y() + main.height() / 2 - own.height() / 2;
+  dialog.move(std::max(left, 0), std::max(top, 0));
+}
+
+FormDialog::FormDialog(QWidget* mainWindow) : QDialog(mainWindow), mainWindow_(mainWindow) {
+  setFont(FormFont());
+}
+
+void FormDialog::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      event->accept();  // no cancel button: Escape leaves the dialog open
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
+      event->accept();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+}  // namespace listorama

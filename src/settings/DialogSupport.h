@@ -1,0 +1,37 @@
+// What the two option dialogs share: the form font, centring over the main window, and
+// buttons that are not bound to Enter or Escape.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+
+class QKeyEvent;
+
+namespace listorama {
+
+// "MS Sans Serif" 8 pt, asked for by name; the desktop's font stands in where it is missing.
+QFont FormFont();
+
+// left = main left + main width / 2 - own width / 2, likewise top, each half truncated
+// toward zero and a negative result raised to 0. Frame geometry on both sides (the outer
+// window rectangle). Nothing happens without a main window.
+void CentreOverMainWindow(QWidget& dialog, const QWidget* mainWindow);
+
+// A dialog form whose buttons are neither default nor cancel buttons: Escape does not
+// close it and Enter presses only a button that has the focus.
+class FormDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `mainWindow` (may be null) becomes the parent and the window to centre over.
+  explicit FormDialog(QWidget* mainWindow);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  QWidget* MainWindow() const { return mainWindow_; }
+
+ private:
+  QWidget* mainWindow_;
+};
+
+}  // namespace listorama

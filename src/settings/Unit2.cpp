@@ -1,0 +1,172 @@
+#include "settings/Unit2.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+
+#include <utility>
+
+namespace listorama {
+namespace {
+
+int Byte(std::int32_t packed, int shift) {
+  return static_cast<int>((static_cast<std::uint32_t>(packed) >> shift) & 0xFFu);
+}
+
+QColor ToQColor(std::int32_t packed) { return QColor(Byte(packed, 0), Byte(packed, 8), Byte(packed, 16)); }
+
+QLabel* MakeLabel(const QString& text, QWidget* parent, int left, int top) {
+  auto* label = new QLabel(text, parent);
+  label->adjustSize();
+  label->move(left, top);
+  return label;
+}
+
+QSlider* MakeColourSlider(QWidget* parent, int top) {
+  auto* slider = new QSlider(Qt::Horizontal, parent);
+  slider->setRange(0, 255);
+  slider->setSingleStep(1);
+  slider->setTickPosition(QSlider::NoTicks);
+  slider->setGeometry(80, top, 281, 20);  // groove level with its name
+  return slider;
+}
+
+}  // namespace
+
+ColourPanel::ColourPanel(const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption) {
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void ColourPanel::SetColor(std::int32_t packed) {
+  color_ = packed;
+  update();
+}
+
+void ColourPanel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QColor fill = ToQColor(color_);
+  painter.fillRect(rect(), fill);
+  // Dark captions vanish on the dark panels; light text keeps them readable there.
+  const int luma = (299 * fill.red() + 587 * fill.green() + 114 * fill.blue()) / 1000;
+  painter.setPen(luma < 128 ? Qt::white : Qt::black);
+  painter.setFont(font());
+  painter.drawText(rect(), Qt::AlignCenter, caption_);
+}
+
+void ColourPanel::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+}
+
+// A click is a press and a release of the left button over the panel.
+void ColourPanel::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  if (click) emit clicked(this);
+}
+
+TOpColour::TOpColour(OutputPalette& palette, const MachineKind& machineKind, QWidget* mainWindow,
+                     BackgroundSetter setViewerBackground)
+    : FormDialog(mainWindow),
+      palette_(palette),
+      machineKind_(machineKind),
+      setViewerBackground_(std::move(setViewerBackground)) {
+  setObjectName(QStringLiteral("OpColour"));
+  setWindowTitle(QStringLiteral("Output Colours:"));
+  // A fixed border and a title bar without buttons.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setFixedSize(562, 224);
+
+  Label4 = MakeLabel(QStringLiteral("ZX Spectrum"), this, 208, 8);
+  Label5 = MakeLabel(QStringLiteral("ZX81"), this, 504, 8);
+
+  const char* const names[] = {"Black", "Blue", "Red", "Magenta", "Green", "Cyan", "Yellow", "White"};
+  for (int k = 0; k < 16; ++k) {
+    auto* panel = new ColourPanel(QString::fromLatin1(names[k % 8]), this);
+    panel->setGeometry(16 + 56 * (k % 8), k < 8 ? 32 : 64, 57, 33);
+    panels_[static_cast<std::size_t>(k)] = panel;
+  }
+  panels_[16] = new ColourPanel(QStringLiteral("Black"), this);
+  panels_[16]->setGeometry(488, 32, 57, 33);
+  panels_[17] = new ColourPanel(QStringLiteral("White"), this);
+  panels_[17]->setGeometry(488, 64, 57, 33);
+
+  Label1 = MakeLabel(QStringLiteral("Red"), this, 40, 120);
+  Label2 = MakeLabel(QStringLiteral("Green"), this, 40, 152);
+  Label3 = MakeLabel(QStringLiteral("Blue"), this, 40, 184);
+  TbRed = MakeColourSlider(this, 120);
+  TbGreen = MakeColourSlider(this, 152);
+  TbBlue = MakeColourSlider(this, 184);
+  // Wide enough for "255" so the text never needs a new size.
+  LabelRed = MakeLabel(QStringLiteral("255"), this, 368, 120);
+  LabelGreen = MakeLabel(QStringLiteral("255"), this, 368, 152);
+  LabelBlue = MakeLabel(QStringLiteral("255"), this, 368, 184);
+
+  OK1 = new QPushButton(QStringLiteral("OK"), this);
+  OK1->setGeometry(448, 128, 97, 25);
+  Cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  Cancel->setGeometry(448, 168, 97, 25);
+  for (QPushButton* b : {OK1, Cancel}) b->setAutoDefault(false);
+
+  setTabOrder(TbRed, TbGreen);
+  setTabOrder(TbGreen, TbBlue);
+  setTabOrder(TbBlue, OK1);
+  setTabOrder(OK1, Cancel);
+
+  for (ColourPanel* panel : panels_) connect(panel, &ColourPanel::clicked, this, &TOpColour::PanelClick);
+  for (QSlider* slider : {TbRed, TbGreen, TbBlue}) {
+    connect(slider, &QSlider::valueChanged, this, [this] { TbChange(); });
+  }
+  connect(OK1, &QPushButton::clicked, this, [this] { OK1Click(); });
+  connect(Cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+
+  Create();
+}
+
+int TOpColour::ShowModal() {
+  Create();
+  return exec();
+}
+
+void TOpColour::Create() {
+  for (int k = 1; k <= kPaletteSize; ++k) Panel(k)->SetColor(PaletteColour(palette_, k));
+  CurrentPanel = Panel(1);
+  LoadTrackBars();
+  if (setViewerBackground_) setViewerBackground_(PaperColour(palette_, machineKind_));
+  CentreOverMainWindow(*this, MainWindow());
+}
+
+// One reading of the panel before any slider moves: the change events that the moves raise
+// repaint the panel from the sliders, and end with the colour it had.
+void TOpColour::LoadTrackBars() {
+  const std::int32_t colour = CurrentPanel->Color();
+  TbRed->setValue(Byte(colour, 0));
+  TbGreen->setValue(Byte(colour, 8));
+  TbBlue->setValue(Byte(colour, 16));
+  LabelRed->setText(QString::number(TbRed->value()));
+  LabelGreen->setText(QString::number(TbGreen->value()));
+  LabelBlue->setText(QString::number(TbBlue->value()));
+}
+
+void TOpColour::PanelClick(ColourPanel* sender) {
+  CurrentPanel = sender;
+  LoadTrackBars();
+}
+
+void TOpColour::TbChange() {
+  LabelRed->setText(QString::number(TbRed->value()));
+  LabelGreen->setText(QString::number(TbGreen->value()));
+  LabelBlue->setText(QString::number(TbBlue->value()));
+  CurrentPanel->SetColor(PackColour(TbRed->value(), TbGreen->value(), TbBlue->value()));
+}
+
+void TOpColour::OK1Click() {
+  for (int k = 1; k <= kPaletteSize; ++k) StorePaletteColour(palette_, k, Panel(k)->Color());
+  if (setViewerBackground_) setViewerBackground_(PaperColour(palette_, machineKind_));
+  accept();
+}
+
+void TOpColour::CancelClick() { reject(); }
+
+}  // namespace listorama

@@ -1,0 +1,98 @@
+// The output colours dialog (form OpColour): edits the 18 palette entries with three
+// sliders. OK stores the panels' colours into the palette; Cancel drops them. The caller
+// refreshes the listing after it closes, whichever button was used.
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "engine/ListingTypes.h"
+#include "settings/DialogSupport.h"
+
+class QLabel;
+class QPushButton;
+class QSlider;
+
+namespace listorama {
+
+// A flat panel showing one packed colour (red in the low byte) behind its caption.
+class ColourPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  ColourPanel(const QString& caption, QWidget* parent);
+
+  std::int32_t Color() const { return color_; }
+  void SetColor(std::int32_t packed);
+  QString Caption() const { return caption_; }
+
+ signals:
+  void clicked(ColourPanel* panel);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QString caption_;
+  std::int32_t color_ = 0;
+  bool pressed_ = false;
+};
+
+class TOpColour : public FormDialog {
+  Q_OBJECT
+
+ public:
+  // Sets the viewer's background to a packed colour.
+  using BackgroundSetter = std::function<void(std::int32_t packedColour)>;
+
+  // `palette` and `machineKind` (read for the paper colour) must outlive the dialog;
+  // `mainWindow` (parent, centred over) may be null. Runs Create, as creating the form
+  // does, which already paints the viewer with the paper colour.
+  TOpColour(OutputPalette& palette, const MachineKind& machineKind, QWidget* mainWindow,
+            BackgroundSetter setViewerBackground);
+
+  // Runs Create, then shows the dialog modally; returns QDialog's result code.
+  int ShowModal();
+
+  // Event handlers.
+  void Create();  // panels from the palette, Panel1 current, viewer paper, centring
+  void PanelClick(ColourPanel* sender);
+  void TbChange();
+  void OK1Click();
+  void CancelClick();
+
+  // Panel k (1 to 18) stands for palette entry k.
+  ColourPanel* Panel(int k) const { return panels_.at(static_cast<std::size_t>(k - 1)); }
+
+  // The panel whose colour the sliders show and edit.
+  ColourPanel* CurrentPanel = nullptr;
+
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* Label3;
+  QLabel* Label4;
+  QLabel* Label5;
+  QSlider* TbRed;
+  QSlider* TbGreen;
+  QSlider* TbBlue;
+  QLabel* LabelRed;
+  QLabel* LabelGreen;
+  QLabel* LabelBlue;
+  QPushButton* OK1;
+  QPushButton* Cancel;
+
+ private:
+  void LoadTrackBars();
+
+  OutputPalette& palette_;
+  const MachineKind& machineKind_;
+  BackgroundSetter setViewerBackground_;
+  std::array<ColourPanel*, kPaletteSize> panels_{};
+};
+
+}  // namespace listorama

@@ -1,0 +1,197 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "QtTestApp.h"
+#include "settings/Unit1.h"
+
+namespace listorama {
+namespace {
+
+class ColumnsDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { mainWindow.setGeometry(100, 200, 600, 400); }
+
+  std::unique_ptr<TSetColumns> MakeDialog() {
+    return std::make_unique<TSetColumns>(options, &mainWindow,
+                                         [this](bool verticalOnly) { scrollBars.push_back(verticalOnly); });
+  }
+
+  // Shows the dialog modally and runs `inspect` while it is up; `inspect` must close it.
+  static int WhileShown(TSetColumns& dialog, const std::function<void()>& inspect) {
+    QTimer::singleShot(0, &dialog, inspect);
+    return dialog.ShowModal();
+  }
+
+  QApplication& app = test::TestApp();  // before any widget
+  QWidget mainWindow;
+  ListingOptions options;
+  std::vector<bool> scrollBars;  // every scroll bar request, true = vertical only
+};
+
+TEST_F(ColumnsDialogTest, FirstShowingWithDefaults) {
+  auto dialog = MakeDialog();
+  bool inspected = false;
+  const int result = WhileShown(*dialog, [&] {
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->Variable1->isChecked());
+    EXPECT_FALSE(dialog->Fixed1->isChecked());
+    EXPECT_FALSE(dialog->TrackBar1->isVisible());
+    EXPECT_FALSE(dialog->TrackBar1->isEnabled());
+    EXPECT_FALSE(dialog->Label2->isVisible());
+    EXPECT_FALSE(dialog->WordWrap1->isChecked());
+    EXPECT_TRUE(dialog->Padlines1->isChecked());
+    EXPECT_EQ(dialog->TrackBar1->value(), 32);
+    inspected = true;
+    dialog->Cancel->click();
+  });
+  EXPECT_TRUE(inspected);
+  EXPECT_EQ(result, QDialog::Rejected);
+  EXPECT_EQ(options, ListingOptions{});
+  EXPECT_TRUE(scrollBars.empty());
+}
+
+TEST_F(ColumnsDialogTest, TrackBarMovedThenCancelKeepsOptionsButNotTheCount) {
+  auto dialog = MakeDialog();
+  WhileShown(*dialog, [&] {
+    dialog->Fixed1->click();
+    EXPECT_TRUE(dialog->TrackBar1->isVisible());
+    EXPECT_TRUE(dialog->TrackBar1->isEnabled());
+    dialog->TrackBar1->setValue(80);
+    EXPECT_EQ(dialog->FixedColumnCount, 80);
+    EXPECT_EQ(dialog->Label2->text(), "80");
+    dialog->Cancel->click();
+  });
+  EXPECT_EQ(options, ListingOptions{});
+  EXPECT_TRUE(scrollBars.empty());
+
+  WhileShown(*dialog, [&] {
+    // varcols is still set, so the selection went back to Variable and hid the bar again.
+    EXPECT_TRUE(dialog->Variable1->isChecked());
+    EXPECT_FALSE(dialog->TrackBar1->isVisible());
+    EXPECT_EQ(dialog->TrackBar1->value(), 80);
+    dialog->Fixed1->click();
+    EXPECT_EQ(dialog->Label2->text(), "80");
+    dialog->Cancel->click();
+  });
+}
+
+TEST_F(ColumnsDialogTest, OkOutcomes) {
+  struct Case {
+    const char* name;
+    std::function<void(TSetColumns&)> select;
+    bool wordWrap;
+    bool padLines;
+    std::int32_t column32, resizemode, varcols;
+    bool verticalOnly;
+  };
+  const auto fixed = [](TSetColumns& d) { d.Fixed1->click(); };
+  const auto variable = [](TSetColumns& d) { d.Variable1->click(); };
+  const auto fixedThenVariable = [](TSetColumns& d) {
+    d.Fixed1->click();
+    d.Variable1->click();
+  };
+  const std::vector<Case> cases = {
+      {"fixed", fixed, false, true, 80, 0, 0, false},
+      {"fixed with word wrap, no padding", fixed, true, false, 80, 0, 0, false},
+      {"variable, word wrap off", variable, false, true, 0, 1, 1, true},
+      {"variable, word wrap on", variable, true, false, 0, 0, 1, true},
+      {"fixed, then variable", fixedThenVariable, false, true, 0, 1, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    options = ListingOptions{};
+    options.column32 = 50;
+    options.varcols = 0;  // start in fixed mode so every outcome changes something
+    options.resizemode = 0;
+    options.padlines = c.padLines ? 0 : 1;
+    scrollBars.clear();
+    auto dialog = MakeDialog();
+    dialog->FormCreate();
+    EXPECT_TRUE(dialog->Fixed1->isChecked());
+    EXPECT_FALSE(dialog->TrackBar1->isHidden());
+    dialog->TrackBar1->setValue(80);
+    c.select(*dialog);
+    dialog->WordWrap1->setChecked(c.wordWrap);
+    dialog->Padlines1->setChecked(c.padLines);
+    dialog->OK->click();
+
+    EXPECT_EQ(options.column32, c.column32);
+    EXPECT_EQ(options.resizemode, c.resizemode);
+    EXPECT_EQ(options.varcols, c.varcols);
+    EXPECT_EQ(options.wordwrap, c.wordWrap ? 1 : 0);
+    EXPECT_EQ(options.padlines, c.padLines ? 1 : 0);
+    EXPECT_EQ(scrollBars, std::vector<bool>{c.verticalOnly});
+    EXPECT_EQ(dialog->FixedColumnCount, 80);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  }
+}
+
+TEST_F(ColumnsDialogTest, ControlStatesForTheSettingsFile) {
+  auto dialog = MakeDialog();
+  ColumnsDialogState expected;  // as the form is made with the defaults
+  EXPECT_EQ(dialog->ControlStates(), expected);
+
+  dialog->Fixed1->click();
+  dialog->WordWrap1->setChecked(true);
+  dialog->TrackBar1->setValue(100);
+  expected = {false, true, true, true, true, 100, true, true};
+  EXPECT_EQ(dialog->ControlStates(), expected);
+}
+
+TEST_F(ColumnsDialogTest, StartsFromTheGivenCount) {
+  TSetColumns dialog(options, &mainWindow, nullptr, 120);
+  EXPECT_EQ(dialog.TrackBar1->value(), 120);
+  EXPECT_EQ(dialog.FixedColumnCount, 120);
+  EXPECT_EQ(dialog.Label2->text(), "120");
+}
+
+TEST_F(ColumnsDialogTest, CentresOverTheMainWindow) {
+  struct Case {
+    QRect main;
+    QPoint expected;
+  } const cases[] = {
+      {{100, 200, 600, 400}, {100 + 300 - 194, 200 + 200 - 121}},
+      {{101, 201, 601, 401}, {101 + 300 - 194, 201 + 200 - 121}},  // halves truncated
+      {{0, 10, 100, 100}, {0, 0}},                                 // negatives become 0
+  };
+  for (const Case& c : cases) {
+    mainWindow.setGeometry(c.main);
+    auto dialog = MakeDialog();
+    EXPECT_EQ(dialog->size(), QSize(388, 243));
+    EXPECT_EQ(dialog->pos(), c.expected);
+  }
+}
+
+TEST_F(ColumnsDialogTest, LooksRight) {
+  options.varcols = 0;
+  auto dialog = MakeDialog();
+  dialog->TrackBar1->setValue(80);
+  const QImage image = test::SaveSnapshot(*dialog, QStringLiteral("SetColumns"));
+  EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(388, 243));
+  EXPECT_EQ(dialog->windowTitle(), "Set Columns:");
+  EXPECT_EQ(dialog->font().family(), "MS Sans Serif");
+  EXPECT_EQ(dialog->font().pointSize(), 8);
+  EXPECT_EQ(dialog->TrackBar1->tickInterval(), 4);
+  EXPECT_EQ(dialog->TrackBar1->tickPosition(), QSlider::TicksBelow);
+  EXPECT_EQ(dialog->TrackBar1->minimum(), 16);
+  EXPECT_EQ(dialog->TrackBar1->maximum(), 256);
+  EXPECT_EQ(dialog->TrackBar1->geometry(), QRect(16, 96, 353, 32));
+  EXPECT_EQ(dialog->OK->geometry(), QRect(48, 176, 113, 25));
+  EXPECT_EQ(dialog->Cancel->geometry(), QRect(200, 176, 113, 25));
+  EXPECT_EQ(dialog->Variable1->pos(), QPoint(48, 48));
+  EXPECT_EQ(dialog->Padlines1->pos(), QPoint(200, 72));
+}
+
+}  // namespace
+}  // namespace listorama

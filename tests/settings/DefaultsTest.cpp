@@ -1,0 +1,230 @@
+#include "settings/Defaults.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace listorama {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory per test, removed afterwards.
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "lrma-settings-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Write(const std::string& text, const std::string& name = "Listorama.ini") const {
+    std::ofstream(PathOf(name), std::ios::binary) << text;
+    return PathOf(name);
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path dir_;
+};
+
+// Start-up defaults and the standard palette, 61 lines in their fixed order.
+constexpr const char* kDefaultsFile =
+    "formt 419\r\nforml 200\r\nformw 597\r\nformh 486\r\n"
+    "bwc false\r\nbwe true\r\nhic false\r\nhie true\r\nsanc false\r\nsane true\r\n"
+    "sccc false\r\nscce true\r\nsacc false\r\nsace true\r\nslc false\r\nsle true\r\n"
+    "iec false\r\niee true\r\n"
+    "varc true\r\nfixc false\r\nwwc false\r\nwwe true\r\nwwv true\r\ntbp 32\r\ntbe false\r\n"
+    "tbv false\r\n"
+    "varcols true\r\ncolumn32 0\r\nactualnumber 0\r\ncolourcodes 0\r\nbandw 0\r\nallcodes 0\r\n"
+    "keywordhighlight 0\r\nwordwrap 0\r\nseparatelines 0\r\nbackground 0\r\ninteol 1\r\n"
+    "font 1\r\nresizemode 1\r\ninitialdir \r\nfilterindex 1\r\npadlines true\r\nsplitlines 0\r\n"
+    "outputcol 0 0 0 0\r\noutputcol 1 0 0 160\r\noutputcol 2 160 0 0\r\n"
+    "outputcol 3 160 0 160\r\noutputcol 4 0 160 0\r\noutputcol 5 0 160 160\r\n"
+    "outputcol 6 160 160 0\r\noutputcol 7 160 160 160\r\noutputcol 8 0 0 0\r\n"
+    "outputcol 9 0 0 254\r\noutputcol 10 254 0 0\r\noutputcol 11 254 0 254\r\n"
+    "outputcol 12 0 254 0\r\noutputcol 13 0 254 254\r\noutputcol 14 254 254 0\r\n"
+    "outputcol 15 254 254 254\r\noutputcol 16 0 0 0\r\noutputcol 17 254 254 254\r\n";
+
+TEST_F(SettingsFileTest, DefaultsAreWrittenAsSixtyOneCrLfLinesInOrder) {
+  const std::string path = PathOf("Listorama.ini");
+  ASSERT_TRUE(SaveSettings(path, SettingsValues{}));
+  const std::string text = Read(path);
+  EXPECT_EQ(text, kDefaultsFile);
+
+  std::size_t lines = 0, pos = 0;
+  for (std::size_t nl; (nl = text.find('\n', pos)) != std::string::npos; pos = nl + 1, ++lines) {
+    ASSERT_GT(nl, pos);
+    EXPECT_EQ(text[nl - 1], '\r') << "line " << lines + 1;
+  }
+  EXPECT_EQ(lines, 61u);
+  EXPECT_EQ(pos, text.size());
+}
+
+struct LoadCase {
+  const char* name;
+  std::string text;
+  std::function<void(SettingsValues&)> expect;  // applied to the defaults
+};
+
+TEST_F(SettingsFileTest, LoadingRules) {
+  const std::string longDir = std::string(244, 'a') + "formt 7";  // line length 262
+  const std::vector<LoadCase> cases = {
+      {"key alone takes itself as value", "formt\r\n", [](auto& v) { v.top = 0; }},
+      {"key alone for initialdir", "initialdir", [](auto& v) { v.initialDir = "initialdir"; }},
+      {"wrong case is ignored", "Formt 5\r\nFONT 2\r\n", [](auto&) {}},
+      {"key run into value is ignored", "formt5\r\n", [](auto&) {}},
+      {"two blanks before -20", "formt  -20\r\n", [](auto& v) { v.top = -20; }},
+      {"leading tab and plus sign", "formh \t+12x\r\n", [](auto& v) { v.height = 12; }},
+      {"later line wins", "formw 100\r\nformw 200\r\n", [](auto& v) { v.width = 200; }},
+      {"last line without line end", "forml 7\r\nformw 123", [](auto& v) {
+         v.left = 7;
+         v.width = 123;
+       }},
+      {"LF alone ends lines, empty lines skipped", "forml 1\n\nformh 2\n",
+       [](auto& v) {
+         v.left = 1;
+         v.height = 2;
+       }},
+      {"true only for exactly true", "bwc true\r\nhic true\r\nhic TRUE\r\nsanc true\r\nsanc true \r\nsccc true\r\nsccc\r\n"
+       "bwe false\r\nsle 1\r\n",
+       [](auto& v) {
+         v.blackWhite = {true, false};
+         v.separateLines.enabled = false;
+       }},
+      {"letter value for font gives 0", "font x\r\n", [](auto& v) { v.options.font = 0; }},
+      {"integers saturate instead of overflowing",
+       "column32 99999999999999999999\r\nbackground -99999999999\r\nfilterindex 2147483647\r\n",
+       [](auto& v) {
+         v.options.column32 = INT_MAX;
+         v.options.background = INT_MIN;
+         v.filterIndex = INT_MAX;
+       }},
+      {"initialdir with blanks", "initialdir /home/me/My Games/jet set.z80\r\n",
+       [](auto& v) { v.initialDir = "/home/me/My Games/jet set.z80"; }},
+      {"long initialdir line stays one line", "initialdir " + longDir + "\r\n",
+       [&](auto& v) { v.initialDir = longDir; }},
+      {"varcols and padlines words", "varcols 1\r\npadlines false\r\n", [](auto& v) {
+         v.options.varcols = 0;
+         v.options.padlines = 0;
+         v.verticalScrollBarOnly = false;
+       }},
+      {"splitlines checks its menu item", "splitlines 3\r\n", [](auto& v) {
+         v.options.splitlines = 3;
+         v.splitMultistatementChecked = true;
+       }},
+      {"tbp sets the columns dialog count", "tbp 80\r\n", [](auto& v) { v.fixedColumnCount = 80; }},
+      {"columns dialog control keys are not applied",
+       "varc false\r\nfixc true\r\nwwc true\r\nwwe false\r\nwwv false\r\ntbe true\r\ntbv true\r\n",
+       [](auto&) {}},
+      {"outputcol in any order and subset", "outputcol 17 1 2 3\r\noutputcol 0 4 5 6\r\n",
+       [](auto& v) {
+         v.palette[17] = {1, 2, 3};
+         v.palette[0] = {4, 5, 6};
+       }},
+      {"components outside 0-255 stored as read", "outputcol 2 300 -5 1000\r\n",
+       [](auto& v) { v.palette[2] = {300, -5, 1000}; }},
+      {"bad outputcol lines ignored",
+       "outputcol 18 1 2 3\r\noutputcol -1 1 2 3\r\noutputcol 3 1 2\r\noutputcol 3 1 x 2\r\n"
+       "outputcol\r\noutputcol x 1 2 3\r\n",
+       [](auto&) {}},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsValues expected;
+    c.expect(expected);
+    SettingsValues actual;
+    ASSERT_TRUE(LoadSettings(Write(c.text), actual));
+    EXPECT_EQ(FormatSettings(actual), FormatSettings(expected));
+    EXPECT_TRUE(actual == expected);
+  }
+}
+
+TEST_F(SettingsFileTest, MissingFileChangesNothingAndEmptyFileSetsScrollBars) {
+  SettingsValues values;
+  values.options.varcols = 0;  // as if changed before loading
+  const SettingsValues before = values;
+  EXPECT_FALSE(LoadSettings(PathOf("absent.ini"), values));
+  EXPECT_TRUE(values == before);
+
+  EXPECT_TRUE(LoadSettings(Write(""), values));
+  EXPECT_FALSE(values.verticalScrollBarOnly);
+}
+
+TEST_F(SettingsFileTest, SaveThenLoadGivesTheSameValues) {
+  SettingsValues saved;
+  saved.top = -5;
+  saved.left = 1200;
+  saved.width = 640;
+  saved.height = 2;
+  saved.blackWhite = {true, false};
+  saved.highlightKeywords = {true, true};
+  saved.showActualNumbers = {false, false};
+  saved.showColourCodes = {true, false};
+  saved.showAllCodes = {true, true};
+  saved.separateLines = {true, true};
+  saved.interpretEolFlags = {false, false};
+  saved.columns = {false, true, true, true, true, 80, true, true};
+  saved.options = {80, 1, 1, 1, 1, 1, 1, 1, 7, 0, 2, 0, 0, 0, 1};
+  saved.initialDir = "/home/me/My Games/jet set.z80";
+  saved.filterIndex = 5;
+  saved.palette[3] = {300, -1, 65536};
+  saved.palette[17] = {1, 2, 3};
+  // What loading derives, consistent with the stored lines.
+  saved.splitMultistatementChecked = true;
+  saved.verticalScrollBarOnly = false;
+  saved.fixedColumnCount = 80;
+
+  const std::string path = PathOf("Listorama.ini");
+  ASSERT_TRUE(SaveSettings(path, saved));
+  SettingsValues loaded;
+  ASSERT_TRUE(LoadSettings(path, loaded));
+
+  SettingsValues expected = saved;
+  expected.columns = ColumnsDialogState{};  // written, but left to the dialog on loading
+  EXPECT_EQ(FormatSettings(loaded), FormatSettings(expected));
+  EXPECT_TRUE(loaded == expected);
+  EXPECT_NE(Read(path).find("\r\nvarc false\r\nfixc true\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, SaveReplacesTheWholeFileAndFailsCleanly) {
+  const std::string path = Write(std::string(5000, 'x'));
+  ASSERT_TRUE(SaveSettings(path, SettingsValues{}));
+  EXPECT_EQ(Read(path), kDefaultsFile);
+
+  // A directory where the file should be: the save fails and leaves no temporary behind.
+  const std::string blocked = PathOf("blocked.ini");
+  fs::create_directory(blocked);
+  std::ofstream(blocked + "/keep") << "kept";
+  EXPECT_FALSE(SaveSettings(blocked, SettingsValues{}));
+  EXPECT_EQ(Read(blocked + "/keep"), "kept");
+  EXPECT_FALSE(SaveSettings(PathOf("no-such-dir/Listorama.ini"), SettingsValues{}));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Listorama.ini", "blocked.ini"}));
+}
+
+TEST_F(SettingsFileTest, SettingsPathIsInTheWorkingDirectory) {
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  EXPECT_EQ(SettingsPath(), fs::current_path().string() + "/Listorama.ini");
+  fs::current_path("/");
+  EXPECT_EQ(SettingsPath(), "/Listorama.ini");
+  fs::current_path(before);
+}
+
+}  // namespace
+}  // namespace listorama
