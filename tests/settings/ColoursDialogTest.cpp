@@ -66,6 +66,7 @@ TEST_F(ColoursDialogTest, OkAtOnceStoresTheSameValues) {
   int result = -1;
   QTimer::singleShot(0, dialog.get(), [&] {
     EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->pos(), QPoint(100 + 300 - 281, 200 + 200 - 112));
     EXPECT_EQ(dialog->CurrentPanel, dialog->Panel(1));
     dialog->OK1->click();
   });

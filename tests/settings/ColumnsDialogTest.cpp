@@ -44,6 +44,7 @@ TEST_F(ColumnsDialogTest, FirstShowingWithDefaults) {
   bool inspected = false;
   const int result = WhileShown(*dialog, [&] {
     EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->pos(), QPoint(100 + 300 - 194, 200 + 200 - 121));  // not Qt's own placement
     EXPECT_TRUE(dialog->Variable1->isChecked());
     EXPECT_FALSE(dialog->Fixed1->isChecked());
     EXPECT_FALSE(dialog->TrackBar1->isVisible());

@@ -5,14 +5,31 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
+#include <memory>
+
 namespace listorama::test {
+namespace {
+
+int argc = 1;
+char programName[] = "settings_dialogs_test";
+char* argv[] = {programName, nullptr};
+std::unique_ptr<QApplication> app;
+
+// Ends the application after the last test, while the program is still whole, so that Qt
+// and the font libraries release what they hold.
+class QtEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { app.reset(); }
+};
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+}  // namespace
 
 QApplication& TestApp() {
-  static int argc = 1;
-  static char name[] = "settings_dialogs_test";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: tearing Qt down during static destruction is not worth the risk.
-  static auto* app = new QApplication(argc, argv);
+  if (!app) app = std::make_unique<QApplication>(argc, argv);
   return *app;
 }
 

@@ -1,4 +1,4 @@
-// One QApplication for the whole test program, made on first use.
+// One QApplication for the whole test program: made on first use, ended after the last test.
 #pragma once
 
 #include <QImage>
