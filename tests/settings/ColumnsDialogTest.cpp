@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,6 +54,12 @@ TEST_F(ColumnsDialogTest, FirstShowingWithDefaults) {
     EXPECT_FALSE(dialog->WordWrap1->isChecked());
     EXPECT_TRUE(dialog->Padlines1->isChecked());
     EXPECT_EQ(dialog->TrackBar1->value(), 32);
+    // No button is bound to Escape or Enter: neither closes the dialog.
+    for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(dialog.get(), &press);
+      EXPECT_TRUE(dialog->isVisible()) << key;
+    }
     inspected = true;
     dialog->Cancel->click();
   });
