@@ -1,0 +1,204 @@
+#!/usr/bin/python3
+"""Builds the "ZX Spectrum" TrueType font from the pixel drawings in glyphs.txt.
+
+Every character is one square cell of 8 x 8 pixels; each run of lit pixels
+becomes one outline with its corners on the pixel grid, so the font stays
+sharp at any size and graphics in neighbouring cells meet without a seam.
+
+usage: build_font.py --source glyphs.txt --output ZXSpectrum.ttf [--chart chart.png]
+"""
+
+import argparse
+import os
+import sys
+from collections import defaultdict
+
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import newTable
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import glyph_source  # noqa: E402
+from glyph_source import CELL  # noqa: E402
+
+PIXEL = 128                   # font units per pixel
+CELL_UNITS = CELL * PIXEL     # advance width, and the height of one line
+DESCENT_ROWS = 1              # the bottom row lies below the baseline
+ASCENT = (CELL - DESCENT_ROWS) * PIXEL
+DESCENT = DESCENT_ROWS * PIXEL
+
+FAMILY = "ZX Spectrum"
+STYLE = "Regular"
+PS_NAME = "ZXSpectrum-Regular"
+VERSION = "1.000"
+
+# Code points the listing documents rely on: printable ASCII and all of Latin-1's upper half.
+REQUIRED_CODEPOINTS = tuple(range(0x20, 0x7F)) + tuple(range(0xA0, 0x100))
+
+# Fixed build date (2024-01-01) unless SOURCE_DATE_EPOCH says otherwise, so that
+# two builds of the same drawings give the same file.
+DEFAULT_EPOCH = 1704067200
+MAC_EPOCH_OFFSET = 2082844800  # seconds from 1904-01-01 to 1970-01-01
+
+
+def _pixel_edges(glyph):
+    """The boundary of the lit area as directed unit edges on the grid, lit side on the right.
+
+    Grid points are (x, y) with y counted upwards from the bottom of the cell.
+    Edges shared by two lit pixels cancel out.
+    """
+    edges = set()
+    for row in range(CELL):
+        for col in range(CELL):
+            if not glyph.lit(row, col):
+                continue
+            x, y = col, CELL - 1 - row
+            square = [((x, y), (x, y + 1)), ((x, y + 1), (x + 1, y + 1)),
+                      ((x + 1, y + 1), (x + 1, y)), ((x + 1, y), (x, y))]
+            for start, end in square:
+                if (end, start) in edges:
+                    edges.remove((end, start))
+                else:
+                    edges.add((start, end))
+    return edges
+
+
+def pixel_contours(glyph):
+    """Closed contours (lists of grid points, clockwise for lit areas) tracing the glyph."""
+    outgoing = defaultdict(list)
+    for start, end in _pixel_edges(glyph):
+        outgoing[start].append(end)
+    contours = []
+    for first in sorted(outgoing):
+        while outgoing[first]:
+            contour = [first]
+            here = first
+            there = outgoing[here].pop()
+            while there != first:
+                dx, dy = there[0] - here[0], there[1] - here[1]
+                # Where two lit pixels touch only at a corner, take the sharpest right
+                # turn so each stays an outline of its own.
+                choices = outgoing[there]
+                for turn in ((dy, -dx), (dx, dy), (-dy, dx)):
+                    step = (there[0] + turn[0], there[1] + turn[1])
+                    if step in choices:
+                        choices.remove(step)
+                        break
+                else:
+                    raise AssertionError("open outline")
+                contour.append(there)
+                here, there = there, step
+            contours.append(_drop_straight_points(contour))
+    return contours
+
+
+def _drop_straight_points(points):
+    """Leaves only the corners of a closed rectilinear contour."""
+    corners = []
+    n = len(points)
+    for i, p in enumerate(points):
+        prev, nxt = points[i - 1], points[(i + 1) % n]
+        straight = (p[0] - prev[0], p[1] - prev[1]) == (nxt[0] - p[0], nxt[1] - p[1])
+        if not straight:
+            corners.append(p)
+    return corners
+
+
+def glyph_outline(glyph):
+    pen = TTGlyphPen(None)
+    for contour in pixel_contours(glyph):
+        units = [(x * PIXEL, y * PIXEL - DESCENT) for x, y in contour]
+        pen.moveTo(units[0])
+        for point in units[1:]:
+            pen.lineTo(point)
+        pen.closePath()
+    return pen.glyph()
+
+
+def build_font(glyphs, source_epoch=DEFAULT_EPOCH):
+    """A TTFont holding the glyphs; raises SourceError if a required code point is missing."""
+    cmap = {cp: g.name for g in glyphs for cp in g.codepoints}
+    missing = [cp for cp in REQUIRED_CODEPOINTS if cp not in cmap]
+    if missing:
+        listed = ", ".join(f"U+{cp:04X}" for cp in missing)
+        raise glyph_source.SourceError(f"no glyph drawn for {listed}")
+    too_high = [cp for cp in cmap if cp > 0xFFFF]
+    if too_high:
+        raise glyph_source.SourceError(f"U+{too_high[0]:04X} lies outside the Basic Multilingual Plane")
+
+    order = [".notdef"] + [g.name for g in glyphs if g.name != ".notdef"]
+    by_name = {g.name: g for g in glyphs}
+
+    fb = FontBuilder(CELL_UNITS, isTTF=True)
+    stamp = source_epoch + MAC_EPOCH_OFFSET
+    fb.updateHead(created=stamp, modified=stamp, fontRevision=float(VERSION),
+                  lowestRecPPEM=CELL, flags=0x000B)  # baseline and lsb at 0, integer ppem
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap(cmap)
+    fb.setupGlyf({name: glyph_outline(by_name[name]) for name in order})
+    glyf = fb.font["glyf"]
+    fb.setupHorizontalMetrics({
+        name: (CELL_UNITS, glyf[name].xMin if glyf[name].numberOfContours else 0)
+        for name in order})
+    fb.setupHorizontalHeader(ascent=ASCENT, descent=-DESCENT, lineGap=0)
+    fb.setupNameTable({
+        "copyright": "Drawn pixel by pixel for Listorama.",
+        "familyName": FAMILY,
+        "styleName": STYLE,
+        "uniqueFontIdentifier": f"Listorama: {FAMILY} {STYLE}: {VERSION}",
+        "fullName": f"{FAMILY} {STYLE}",
+        "version": f"Version {VERSION}",
+        "psName": PS_NAME,
+        "description": "8 x 8 pixel cells for ZX Spectrum and ZX81 BASIC listings.",
+    })
+    fb.setupOS2(
+        version=4,
+        usWeightClass=400,
+        usWidthClass=5,
+        fsType=0,  # installable: no embedding restrictions
+        ySubscriptXSize=4 * PIXEL, ySubscriptYSize=4 * PIXEL,
+        ySubscriptXOffset=0, ySubscriptYOffset=PIXEL,
+        ySuperscriptXSize=4 * PIXEL, ySuperscriptYSize=4 * PIXEL,
+        ySuperscriptXOffset=0, ySuperscriptYOffset=4 * PIXEL,
+        yStrikeoutSize=PIXEL, yStrikeoutPosition=3 * PIXEL,
+        panose={"bFamilyType": 2, "bSerifStyle": 0, "bWeight": 5, "bProportion": 9,
+                "bContrast": 0, "bStrokeVariation": 0, "bArmStyle": 0, "bLetterForm": 0,
+                "bMidline": 0, "bXHeight": 0},  # Latin text, book weight, monospaced
+        ulUnicodeRange1=(1 << 0) | (1 << 1),  # Basic Latin, Latin-1 Supplement
+        ulCodePageRange1=1 << 0,               # Latin 1 (Windows-1252)
+        achVendID="LSTR",
+        fsSelection=(1 << 6) | (1 << 7),       # regular, use the typo metrics
+        sTypoAscender=ASCENT, sTypoDescender=-DESCENT, sTypoLineGap=0,
+        usWinAscent=ASCENT, usWinDescent=DESCENT,
+        sxHeight=5 * PIXEL, sCapHeight=ASCENT,
+        usDefaultChar=0, usBreakChar=0x20, usMaxContext=0,
+    )
+    fb.setupPost(isFixedPitch=1, underlinePosition=-PIXEL // 2, underlineThickness=PIXEL // 2)
+    gasp = newTable("gasp")
+    gasp.version = 1
+    gasp.gaspRange = {0xFFFF: 0x000F}
+    fb.font["gasp"] = gasp
+    return fb.font
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--source", required=True, help="glyph drawings (glyphs.txt)")
+    parser.add_argument("--output", required=True, help="TrueType file to write")
+    parser.add_argument("--chart", help="PNG chart of all glyphs to write")
+    args = parser.parse_args(argv)
+    epoch = int(os.environ.get("SOURCE_DATE_EPOCH", DEFAULT_EPOCH))
+    try:
+        font = build_font(glyph_source.load(args.source), epoch)
+    except (glyph_source.SourceError, OSError) as e:
+        print(f"build_font: {e}", file=sys.stderr)
+        return 1
+    font.save(args.output)
+    if args.chart:
+        import font_chart
+        font_chart.write_chart(args.output, args.chart)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,214 @@
+#!/usr/bin/python3
+"""Reads the built "ZX Spectrum" font back and checks what listings rely on.
+
+usage: test_font.py ZXSpectrum.ttf
+
+Each glyph is rasterised by sampling its outline at the 64 pixel centres of
+its cell; together with the checks that every outline corner lies on the pixel
+grid and that the outline area equals the lit pixels, that bitmap is exactly
+what the font draws.
+"""
+
+import itertools
+import sys
+import unittest
+
+from fontTools.pens.areaPen import AreaPen
+from fontTools.pens.pointInsidePen import PointInsidePen
+from fontTools.pens.recordingPen import RecordingPen
+from fontTools.ttLib import TTFont
+
+CELL = 8
+FONT_PATH = None
+
+PRINTABLE_ASCII = range(0x20, 0x7F)
+LATIN1_UPPER = range(0xA0, 0x100)
+CONTROL_CODES = range(0xC0, 0xE0)   # codes 0-31
+BLOCKS = range(0xE0, 0xF0)          # code 0xE0 + quadrant bits
+GREYS = range(0xF0, 0xF6)
+UDG_POSITIONS = [0xF6 + k for k in range(10)] + [0xB5, 0xB6, 0xB3] + [0xB8 + k for k in range(8)]
+SPECIAL = {0xA0, 0xA3, 0xA9, 0xAF}
+
+
+class FontTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.font = TTFont(FONT_PATH)
+        cls.glyphs = cls.font.getGlyphSet()
+        cls.cmap = cls.font.getBestCmap()
+        cls.advance = cls.font["hmtx"][".notdef"][0]
+        cls.pixel = cls.advance // CELL
+        cls.ascent = cls.font["hhea"].ascent
+
+    def bitmap(self, name):
+        """Tuple of CELL rows of CELL booleans, top row first."""
+        rows = []
+        for row in range(CELL):
+            y = self.ascent - (row + 0.5) * self.pixel
+            line = []
+            for col in range(CELL):
+                pen = PointInsidePen(self.glyphs, ((col + 0.5) * self.pixel, y))
+                self.glyphs[name].draw(pen)
+                line.append(pen.getResult())
+            rows.append(tuple(line))
+        return tuple(rows)
+
+    def at(self, codepoint):
+        self.assertIn(codepoint, self.cmap, f"U+{codepoint:04X} not mapped")
+        return self.bitmap(self.cmap[codepoint])
+
+    @staticmethod
+    def lit_count(bitmap):
+        return sum(map(sum, bitmap))
+
+    def test_names(self):
+        name = self.font["name"]
+        for platform in ((3, 1, 0x409), (1, 0, 0)):
+            with self.subTest(platform=platform):
+                self.assertEqual(name.getName(1, *platform).toUnicode(), "ZX Spectrum")
+                self.assertEqual(name.getName(2, *platform).toUnicode(), "Regular")
+                self.assertIn("ZX Spectrum", name.getName(4, *platform).toUnicode())
+                self.assertEqual(name.getName(6, *platform).toUnicode(), "ZXSpectrum-Regular")
+
+    def test_tables_for_installing_and_layout(self):
+        os2 = self.font["OS/2"]
+        self.assertEqual(os2.fsType, 0, "must be installable")
+        self.assertEqual(os2.usWeightClass, 400)
+        self.assertEqual(os2.panose.bFamilyType, 2)
+        self.assertEqual(os2.panose.bProportion, 9, "panose must say monospaced")
+        self.assertTrue(os2.ulCodePageRange1 & 1, "Latin 1 code page not declared")
+        self.assertTrue(os2.fsSelection & (1 << 6), "not marked regular")
+        self.assertEqual(self.font["head"].macStyle, 0)
+        self.assertNotEqual(self.font["post"].isFixedPitch, 0)
+        self.assertEqual(self.font["post"].formatType, 2.0, "glyph names missing")
+        self.assertEqual(self.font.getGlyphOrder()[0], ".notdef")
+        self.assertEqual(self.cmap[ord("A")], "A")
+        self.assertGreater(self.lit_count(self.bitmap(".notdef")), 0)
+
+    def test_cmap_covers_listing_code_points(self):
+        cmap = self.font["cmap"]
+        wanted = set(PRINTABLE_ASCII) | set(LATIN1_UPPER)
+        for platform, encoding in ((3, 1), (0, 3)):
+            with self.subTest(platform=platform, encoding=encoding):
+                table = cmap.getcmap(platform, encoding)
+                self.assertIsNotNone(table)
+                self.assertEqual(table.format, 4)
+                self.assertEqual(wanted - set(table.cmap), set())
+                self.assertEqual(table.cmap, cmap.getcmap(3, 1).cmap)
+
+    def test_square_monospaced_cell(self):
+        hhea, os2 = self.font["hhea"], self.font["OS/2"]
+        self.assertEqual(self.advance % CELL, 0)
+        widths = {adv for adv, _ in self.font["hmtx"].metrics.values()}
+        self.assertEqual(widths, {self.advance})
+        self.assertEqual(hhea.ascent - hhea.descent, self.advance)
+        self.assertEqual(hhea.lineGap, 0)
+        self.assertEqual(os2.sTypoAscender - os2.sTypoDescender, self.advance)
+        self.assertEqual(os2.sTypoLineGap, 0)
+        self.assertEqual(os2.usWinAscent, hhea.ascent)
+        self.assertEqual(os2.usWinDescent, -hhea.descent)
+        self.assertEqual(hhea.ascent % self.pixel, 0, "baseline must fall between rows")
+
+    def test_outlines_are_whole_pixels(self):
+        bottom = self.ascent - self.advance
+        for name in self.font.getGlyphOrder():
+            with self.subTest(glyph=name):
+                recording = RecordingPen()
+                self.glyphs[name].draw(recording)
+                for op, points in recording.value:
+                    self.assertIn(op, ("moveTo", "lineTo", "closePath"))
+                    for x, y in points:
+                        self.assertEqual(x % self.pixel, 0)
+                        self.assertEqual((y - bottom) % self.pixel, 0)
+                        self.assertTrue(0 <= x <= self.advance and bottom <= y <= self.ascent)
+                area = AreaPen(self.glyphs)
+                self.glyphs[name].draw(area)
+                lit = self.lit_count(self.bitmap(name))
+                # Clockwise outlines have negative area; overlaps or stray slivers show here.
+                self.assertEqual(-area.value, lit * self.pixel ** 2)
+
+    def test_spaces_separator_and_signs(self):
+        for cp in (0x20, 0xA0):
+            self.assertEqual(self.lit_count(self.at(cp)), 0, f"U+{cp:04X}")
+        self.assertLessEqual(self.lit_count(self.at(0xAF)), 2, "separator reads as a character")
+        for cp in (0xA3, 0xA9):
+            self.assertGreater(self.lit_count(self.at(cp)), 0, f"U+{cp:04X}")
+
+    def test_printable_ascii(self):
+        seen = {}
+        for cp in PRINTABLE_ASCII[1:]:
+            bitmap = self.at(cp)
+            with self.subTest(char=chr(cp)):
+                self.assertGreater(self.lit_count(bitmap), 0)
+                self.assertNotIn(bitmap, seen, f"same drawing as {seen.get(bitmap)!r}")
+                seen[bitmap] = chr(cp)
+                if chr(cp) != "_":
+                    self.assertFalse(any(row[0] for row in bitmap), "left margin column lit")
+                if chr(cp).isupper() or chr(cp).isdigit():
+                    self.assertFalse(any(bitmap[CELL - 1]), "bottom row lit")
+
+    def test_block_graphics_are_their_quadrants(self):
+        half = CELL // 2
+        for value, cp in enumerate(BLOCKS):
+            with self.subTest(value=value):
+                expected = tuple(
+                    tuple(bool(value & ((2 if col < half else 1) << (2 if row >= half else 0)))
+                          for col in range(CELL))
+                    for row in range(CELL))
+                self.assertEqual(self.at(cp), expected)
+
+    def test_grey_patterns(self):
+        grey, lower, upper, *inverses = [self.at(cp) for cp in GREYS]
+        half = CELL // 2
+        for r, c in itertools.product(range(CELL), repeat=2):
+            # Chequered, and still chequered where two cells meet.
+            self.assertNotEqual(grey[r][c], grey[r][(c + 1) % CELL])
+            self.assertNotEqual(grey[r][c], grey[(r + 1) % CELL][c])
+        self.assertEqual(lower[:half], ((False,) * CELL,) * half)
+        self.assertEqual(lower[half:], grey[half:])
+        self.assertEqual(upper[:half], grey[:half])
+        self.assertEqual(upper[half:], ((False,) * CELL,) * half)
+        for plain, inverse in zip((grey, lower, upper), inverses):
+            self.assertEqual(inverse, tuple(tuple(not p for p in row) for row in plain))
+
+    def test_udgs_differ_from_letters_and_each_other(self):
+        letters = {self.at(ord(ch)) for ch in "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"}
+        udgs = [self.at(cp) for cp in UDG_POSITIONS]
+        self.assertEqual(len(set(udgs)), len(udgs), "two user-defined graphics look the same")
+        for letter, bitmap in zip("ABCDEFGHIJKLMNOPQRSTU", udgs):
+            with self.subTest(udg=letter):
+                self.assertNotIn(bitmap, letters)
+                self.assertGreater(self.lit_count(bitmap), 0)
+
+    def test_control_codes_are_hex_digit_pairs(self):
+        half = CELL // 2
+
+        def left(bitmap):
+            return tuple(row[:half] for row in bitmap)
+
+        def right(bitmap):
+            return tuple(row[half:] for row in bitmap)
+
+        codes = [self.at(cp) for cp in CONTROL_CODES]
+        self.assertEqual(len(set(codes)), 32)
+        for code, bitmap in enumerate(codes):
+            with self.subTest(code=code):
+                # The left half shows the high digit, the right half the low one.
+                self.assertEqual(left(bitmap), left(codes[code & 0x10]))
+                self.assertEqual(right(bitmap), right(codes[code & 0x0F]))
+        self.assertNotEqual(left(codes[0x00]), left(codes[0x10]))
+        self.assertEqual(len({right(b) for b in codes[:16]}), 16)
+
+    def test_other_latin1_positions_show_a_placeholder(self):
+        special = SPECIAL | set(CONTROL_CODES) | set(BLOCKS) | set(GREYS) | set(UDG_POSITIONS)
+        for cp in LATIN1_UPPER:
+            if cp not in special:
+                with self.subTest(cp=f"U+{cp:04X}"):
+                    self.assertGreater(self.lit_count(self.at(cp)), 0)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit("usage: test_font.py ZXSpectrum.ttf")
+    FONT_PATH = sys.argv.pop(1)
+    unittest.main()
