@@ -106,7 +106,9 @@ bool ReadWhole(std::FILE* f, std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
-std::string Reason(int err) { return std::strerror(err); }
+std::string Reason(int err) {
+  return std::strerror(err);
+}
 
 }  // namespace
 
@@ -120,11 +122,21 @@ void ReadProgram(std::string_view name, ByteReader& in, MemoryImage& image, Mach
     }
   }
   switch (reader) {
-    case Reader::Z80: ReadZ80File(in, image); break;
-    case Reader::Sna: ReadSnaFile(in, image); break;
-    case Reader::Sp: ReadSpFile(in, image); break;
-    case Reader::Zx: ReadZxFile(in, image); break;
-    case Reader::P: ReadPFile(in, image); break;
+    case Reader::Z80:
+      ReadZ80File(in, image);
+      break;
+    case Reader::Sna:
+      ReadSnaFile(in, image);
+      break;
+    case Reader::Sp:
+      ReadSpFile(in, image);
+      break;
+    case Reader::Zx:
+      ReadZxFile(in, image);
+      break;
+    case Reader::P:
+      ReadPFile(in, image);
+      break;
   }
 }
 

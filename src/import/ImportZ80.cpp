@@ -132,9 +132,14 @@ void ReadZ80File(ByteReader& in, MemoryImage& image) {
   const std::uint8_t mode = extra[34 - 31];      // file offset 34
   const std::uint8_t port7ffd = extra[35 - 31];  // file offset 35
   switch (ClassifyMode(version, mode)) {
-    case Z80Machine::Refused: return;
-    case Z80Machine::Spectrum48: ReadZ80Pages(in, image, Z80PageLayout{}); return;
-    case Z80Machine::Spectrum128: ReadZ80Pages(in, image, Layout128(port7ffd)); return;
+    case Z80Machine::Refused:
+      return;
+    case Z80Machine::Spectrum48:
+      ReadZ80Pages(in, image, Z80PageLayout{});
+      return;
+    case Z80Machine::Spectrum128:
+      ReadZ80Pages(in, image, Layout128(port7ffd));
+      return;
   }
 }
 

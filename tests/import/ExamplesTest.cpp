@@ -11,7 +11,9 @@
 namespace listorama {
 namespace {
 
-int Peek(const MemoryImage& image, int address) { return image[address - kImageBase]; }
+int Peek(const MemoryImage& image, int address) {
+  return image[address - kImageBase];
+}
 int PeekWord(const MemoryImage& image, int address) {
   return Peek(image, address) | Peek(image, address + 1) << 8;
 }

@@ -19,7 +19,7 @@ void Put16(Bytes& b, std::size_t at, int value) {
 
 std::span<const std::uint8_t> Page(const MemoryImage& image, int slot) {
   return std::span<const std::uint8_t>(image).subspan(static_cast<std::size_t>(slot) * 16384,
-                                                       16384);
+                                                      16384);
 }
 
 }  // namespace
@@ -49,15 +49,15 @@ Bytes CompressZ80(std::span<const std::uint8_t> data) {
 
 Bytes Z80Header(int length, int mode, int port7ffd) {
   Bytes b(std::max<std::size_t>(32 + static_cast<std::size_t>(length & 0xFF), 36), 0);
-  b[0] = 0x12;             // A
-  b[1] = 0x44;             // F
-  Put16(b, 6, 0);          // PC 0: the additional header follows
-  Put16(b, 8, 0xFF4A);     // SP
-  b[10] = 0x3F;            // I
-  b[12] = 0x02;            // flags: border 1, bit 5 unused in these versions
-  b[29] = 0x01;            // interrupt mode 1
-  Put16(b, 30, length);    // additional header length
-  Put16(b, 32, 0x1303);    // real PC
+  b[0] = 0x12;                                  // A
+  b[1] = 0x44;                                  // F
+  Put16(b, 6, 0);                               // PC 0: the additional header follows
+  Put16(b, 8, 0xFF4A);                          // SP
+  b[10] = 0x3F;                                 // I
+  b[12] = 0x02;                                 // flags: border 1, bit 5 unused in these versions
+  b[29] = 0x01;                                 // interrupt mode 1
+  Put16(b, 30, length);                         // additional header length
+  Put16(b, 32, 0x1303);                         // real PC
   b[34] = static_cast<std::uint8_t>(mode);      // hardware mode
   b[35] = static_cast<std::uint8_t>(port7ffd);  // last OUT to 0x7FFD (128K)
   return b;
@@ -65,8 +65,8 @@ Bytes Z80Header(int length, int mode, int port7ffd) {
 
 Bytes Z80RawBlock(int length, int page, std::span<const std::uint8_t> data) {
   Bytes b(3, 0);
-  Put16(b, 0, length);                       // data length, 0xFFFF = stored
-  b[2] = static_cast<std::uint8_t>(page);    // page number
+  Put16(b, 0, length);                     // data length, 0xFFFF = stored
+  b[2] = static_cast<std::uint8_t>(page);  // page number
   Append(b, data);
   return b;
 }
@@ -80,14 +80,14 @@ Bytes Z80Block(int page, std::span<const std::uint8_t> page16k, bool stored) {
 Bytes MakeZ80(const MemoryImage& image, int version, bool compressed) {
   if (version == 1) {
     Bytes b(30, 0);
-    b[0] = 0x12;                               // A
-    Put16(b, 6, 0x1303);                       // PC, nonzero: version 1
-    Put16(b, 8, 0xFF4A);                       // SP
-    b[12] = compressed ? 0x22 : 0x02;          // flags: bit 5 = compressed, border 1
-    b[29] = 0x01;                              // interrupt mode 1
+    b[0] = 0x12;                       // A
+    Put16(b, 6, 0x1303);               // PC, nonzero: version 1
+    Put16(b, 8, 0xFF4A);               // SP
+    b[12] = compressed ? 0x22 : 0x02;  // flags: bit 5 = compressed, border 1
+    b[29] = 0x01;                      // interrupt mode 1
     if (compressed) {
       Append(b, CompressZ80(image));
-      Append(b, Bytes{0x00, ED, ED, 0x00});    // end marker
+      Append(b, Bytes{0x00, ED, ED, 0x00});  // end marker
     } else {
       Append(b, image);
     }
@@ -95,22 +95,23 @@ Bytes MakeZ80(const MemoryImage& image, int version, bool compressed) {
   }
   Bytes b = Z80Header(version == 2 ? 23 : 54, 0);
   const int pages[3] = {8, 4, 5};
-  for (int slot = 0; slot < 3; ++slot) Append(b, Z80Block(pages[slot], Page(image, slot), !compressed));
+  for (int slot = 0; slot < 3; ++slot)
+    Append(b, Z80Block(pages[slot], Page(image, slot), !compressed));
   return b;
 }
 
 Bytes MakeSna(const MemoryImage& image) {
   Bytes b(27, 0);
-  b[0] = 0x3F;            // I
-  Put16(b, 23, 0xFF4A);   // SP
-  b[25] = 0x01;           // interrupt mode
-  b[26] = 0x07;           // border
+  b[0] = 0x3F;           // I
+  Put16(b, 23, 0xFF4A);  // SP
+  b[25] = 0x01;          // interrupt mode
+  b[26] = 0x07;          // border
   Append(b, image);
   return b;
 }
 
 Bytes MakeZx(const MemoryImage& image) {
-  Bytes b(132, 0);        // leading block, never read
+  Bytes b(132, 0);  // leading block, never read
   Append(b, image);
   return b;
 }
@@ -118,9 +119,9 @@ Bytes MakeZx(const MemoryImage& image) {
 Bytes MakeSp(std::span<const std::uint8_t> block, int start, int length) {
   Bytes b(38, 0);
   b[0] = 'S';
-  b[1] = 'P';             // signature
-  Put16(b, 2, length);    // block length
-  Put16(b, 4, start);     // block start address
+  b[1] = 'P';           // signature
+  Put16(b, 2, length);  // block length
+  Put16(b, 4, start);   // block start address
   Append(b, block);
   return b;
 }
@@ -136,19 +137,21 @@ MemoryImage PatternImage() {
   std::fill_n(image.begin() + 0x0500, 3, ED);
   image[0x0600] = ED;
   std::fill_n(image.begin() + 0x0601, 9, 0x41);
-  std::fill_n(image.begin() + 0x3FFE, 4, ED);   // across the first page boundary
+  std::fill_n(image.begin() + 0x3FFE, 4, ED);      // across the first page boundary
   std::fill_n(image.begin() + 0xBFFF - 6, 7, ED);  // at the very end
   return image;
 }
 
 void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "listorama-import-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "listorama-import-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

@@ -16,7 +16,8 @@ using test::TempDir;
 
 bool AllZero(const MemoryImage& image, std::size_t from = 0, std::size_t to = kMemoryImageSize) {
   return std::all_of(image.begin() + static_cast<std::ptrdiff_t>(from),
-                     image.begin() + static_cast<std::ptrdiff_t>(to), [](auto b) { return b == 0; });
+                     image.begin() + static_cast<std::ptrdiff_t>(to),
+                     [](auto b) { return b == 0; });
 }
 
 // One file that every reader takes differently, so the image shows which one ran.
@@ -27,7 +28,7 @@ Bytes Probe() {
   b[3] = 0x00;
   b[4] = 0x00;  // .sp: block start 0x4100
   b[5] = 0x41;
-  b[6] = 0x07;  // .z80: program counter nonzero, so version 1
+  b[6] = 0x07;   // .z80: program counter nonzero, so version 1
   b[12] = 0x00;  // .z80: flags, not compressed
   return b;
 }
@@ -49,16 +50,26 @@ TEST(LoadProgramFile, ChoosesTheReaderByTheNameEnding) {
     MachineKind kind;
   };
   const Case cases[] = {
-      {"game.z80", "z80", MachineKind::Spectrum}, {"GAME.Z80", "z80", MachineKind::Spectrum},
-      {"game.Z80x", "z80", MachineKind::Spectrum}, {"snap.sna", "sna", MachineKind::Spectrum},
-      {"SNAP.SNA", "sna", MachineKind::Spectrum}, {"game.Sna", "z80", MachineKind::Spectrum},
-      {"mem.sp", "sp", MachineKind::Spectrum},    {"MEM.SP", "sp", MachineKind::Spectrum},
-      {"mem.Sp", "z80", MachineKind::Spectrum},   {"old.zx", "zx", MachineKind::Spectrum},
-      {"OLD.ZX", "zx", MachineKind::Spectrum},    {"old.Zx", "z80", MachineKind::Spectrum},
-      {"prog.81", "p", MachineKind::ZX81},        {"prog.P", "p", MachineKind::ZX81},
-      {"prog.p", "p", MachineKind::ZX81},         {"demo.tap", "z80", MachineKind::Spectrum},
-      {"noextension", "z80", MachineKind::Spectrum}, {"p", "z80", MachineKind::Spectrum},
-      {"tape.sna.p", "p", MachineKind::ZX81},     {"prog.p.txt", "z80", MachineKind::Spectrum},
+      {"game.z80", "z80", MachineKind::Spectrum},
+      {"GAME.Z80", "z80", MachineKind::Spectrum},
+      {"game.Z80x", "z80", MachineKind::Spectrum},
+      {"snap.sna", "sna", MachineKind::Spectrum},
+      {"SNAP.SNA", "sna", MachineKind::Spectrum},
+      {"game.Sna", "z80", MachineKind::Spectrum},
+      {"mem.sp", "sp", MachineKind::Spectrum},
+      {"MEM.SP", "sp", MachineKind::Spectrum},
+      {"mem.Sp", "z80", MachineKind::Spectrum},
+      {"old.zx", "zx", MachineKind::Spectrum},
+      {"OLD.ZX", "zx", MachineKind::Spectrum},
+      {"old.Zx", "z80", MachineKind::Spectrum},
+      {"prog.81", "p", MachineKind::ZX81},
+      {"prog.P", "p", MachineKind::ZX81},
+      {"prog.p", "p", MachineKind::ZX81},
+      {"demo.tap", "z80", MachineKind::Spectrum},
+      {"noextension", "z80", MachineKind::Spectrum},
+      {"p", "z80", MachineKind::Spectrum},
+      {"tape.sna.p", "p", MachineKind::ZX81},
+      {"prog.p.txt", "z80", MachineKind::Spectrum},
   };
   TempDir dir;
   const Bytes probe = Probe();
@@ -164,7 +175,12 @@ TEST(FixedLayoutReaders, ShortFilesFillAsFarAsTheyReach) {
       {"sna whole", sna, ReadSnaFile, kMemoryImageSize},
       {"sna of 1000 bytes", Bytes(sna.begin(), sna.begin() + 1000), ReadSnaFile, 973},
       {"sna header only", Bytes(sna.begin(), sna.begin() + 20), ReadSnaFile, 0},
-      {"sna with a tail", [&] { Bytes b = sna; b.resize(b.size() + 500, 0x77); return b; }(),
+      {"sna with a tail",
+       [&] {
+         Bytes b = sna;
+         b.resize(b.size() + 500, 0x77);
+         return b;
+       }(),
        ReadSnaFile, kMemoryImageSize},
       {"zx whole", zx, ReadZxFile, kMemoryImageSize},
       {"zx cut short", Bytes(zx.begin(), zx.begin() + 132 + 4000), ReadZxFile, 4000},

@@ -15,7 +15,9 @@ namespace {
 using test::Append;
 using test::Bytes;
 
-bool HaveSnapconv() { return std::system("command -v snapconv >/dev/null 2>&1") == 0; }
+bool HaveSnapconv() {
+  return std::system("command -v snapconv >/dev/null 2>&1") == 0;
+}
 
 MemoryImage Load(const std::string& path) {
   MemoryImage image{};

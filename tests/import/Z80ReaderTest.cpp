@@ -32,7 +32,9 @@ bool AllZero(const MemoryImage& image) {
   return std::all_of(image.begin(), image.end(), [](auto b) { return b == 0; });
 }
 
-Bytes Fill(std::uint8_t value, std::size_t n = 16384) { return Bytes(n, value); }
+Bytes Fill(std::uint8_t value, std::size_t n = 16384) {
+  return Bytes(n, value);
+}
 
 TEST(Z80Reader, WrittenSnapshotsReadBackWhole) {
   const MemoryImage pattern = test::PatternImage();
@@ -40,7 +42,8 @@ TEST(Z80Reader, WrittenSnapshotsReadBackWhole) {
     int version;
     bool compressed;
   };
-  for (const Case c : {Case{1, true}, Case{1, false}, Case{2, true}, Case{3, true}, Case{3, false}}) {
+  for (const Case c :
+       {Case{1, true}, Case{1, false}, Case{2, true}, Case{3, true}, Case{3, false}}) {
     SCOPED_TRACE(testing::Message() << "version " << c.version << " compressed " << c.compressed);
     EXPECT_EQ(Read(test::MakeZ80(pattern, c.version, c.compressed)), pattern);
   }
@@ -130,8 +133,8 @@ TEST(Z80Reader, Version1BodyCutShortKeepsWhatWasThere) {
     const auto firstZero = static_cast<std::size_t>(
         std::mismatch(image.begin(), image.end(), pattern.begin()).first - image.begin());
     EXPECT_GE(firstZero, 5000u);
-    EXPECT_TRUE(std::all_of(image.begin() + static_cast<std::ptrdiff_t>(firstZero),
-                            image.end(), [](auto b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(image.begin() + static_cast<std::ptrdiff_t>(firstZero), image.end(),
+                            [](auto b) { return b == 0; }));
   }
   EXPECT_TRUE(AllZero(Read(Bytes(29, 0x01))));  // main header cut short
 }
@@ -154,24 +157,45 @@ TEST(Z80Reader, HardwareModesChooseThePlacement) {
   };
   const Case cases[] = {
       // 48K machines: pages by the page table.
-      {23, 0, 0, {8, 4, 5}}, {23, 1, 3, {8, 4, 5}}, {23, 2, 0, {8, 4, 5}},
-      {54, 0, 0, {8, 4, 5}}, {54, 3, 1, {8, 4, 5}}, {54, 2, 0, {8, 4, 5}},
-      {54, 14, 0, {8, 4, 5}}, {23, 15, 0, {8, 4, 5}}, {54, 128, 0, {8, 4, 5}},
+      {23, 0, 0, {8, 4, 5}},
+      {23, 1, 3, {8, 4, 5}},
+      {23, 2, 0, {8, 4, 5}},
+      {54, 0, 0, {8, 4, 5}},
+      {54, 3, 1, {8, 4, 5}},
+      {54, 2, 0, {8, 4, 5}},
+      {54, 14, 0, {8, 4, 5}},
+      {23, 15, 0, {8, 4, 5}},
+      {54, 128, 0, {8, 4, 5}},
       {55, 0, 0, {8, 4, 5}},
       // 128K machines: banks 5 and 2, and the paged bank at 0xC000.
-      {23, 3, 0, {8, 5, 3}}, {23, 4, 1, {8, 5, 4}}, {23, 6, 7, {8, 5, 10}},
-      {54, 4, 0, {8, 5, 3}}, {54, 5, 0x13, {8, 5, 6}}, {54, 6, 6, {8, 5, 9}},
-      {55, 4, 0x10, {8, 5, 3}}, {23, 7, 0, {8, 5, 3}}, {54, 7, 4, {8, 5, 7}},
-      {54, 9, 1, {8, 5, 4}}, {23, 12, 0, {8, 5, 3}}, {54, 13, 0, {8, 5, 3}},
-      {54, 4, 5, {8, 5, 8}}, {54, 4, 2, {8, 5, 5}},  // bank 5 or 2 seen twice
+      {23, 3, 0, {8, 5, 3}},
+      {23, 4, 1, {8, 5, 4}},
+      {23, 6, 7, {8, 5, 10}},
+      {54, 4, 0, {8, 5, 3}},
+      {54, 5, 0x13, {8, 5, 6}},
+      {54, 6, 6, {8, 5, 9}},
+      {55, 4, 0x10, {8, 5, 3}},
+      {23, 7, 0, {8, 5, 3}},
+      {54, 7, 4, {8, 5, 7}},
+      {54, 9, 1, {8, 5, 4}},
+      {23, 12, 0, {8, 5, 3}},
+      {54, 13, 0, {8, 5, 3}},
+      {54, 4, 5, {8, 5, 8}},
+      {54, 4, 2, {8, 5, 5}},  // bank 5 or 2 seen twice
       // Refused modes and header lengths.
-      {23, 16, 0, {0, 0, 0}}, {54, 127, 0, {0, 0, 0}}, {54, 129, 0, {0, 0, 0}},
-      {54, 255, 0, {0, 0, 0}}, {22, 0, 0, {0, 0, 0}}, {24, 0, 0, {0, 0, 0}},
-      {53, 0, 0, {0, 0, 0}}, {56, 0, 0, {0, 0, 0}}, {0, 0, 0, {0, 0, 0}},
+      {23, 16, 0, {0, 0, 0}},
+      {54, 127, 0, {0, 0, 0}},
+      {54, 129, 0, {0, 0, 0}},
+      {54, 255, 0, {0, 0, 0}},
+      {22, 0, 0, {0, 0, 0}},
+      {24, 0, 0, {0, 0, 0}},
+      {53, 0, 0, {0, 0, 0}},
+      {56, 0, 0, {0, 0, 0}},
+      {0, 0, 0, {0, 0, 0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "length " << c.length << " mode " << c.mode << " port "
-                                    << c.port7ffd);
+    SCOPED_TRACE(testing::Message()
+                 << "length " << c.length << " mode " << c.mode << " port " << c.port7ffd);
     const MemoryImage image = Read(AllPages(c.length, c.mode, c.port7ffd));
     if (c.pages[0] == 0) {
       EXPECT_TRUE(AllZero(image));
@@ -198,7 +222,8 @@ TEST(Z80Reader, PageBlocks) {
   };
   // 20000 literal bytes for one page: longer than a page, read whole.
   Bytes longData(20000);
-  for (std::size_t i = 0; i < longData.size(); ++i) longData[i] = static_cast<std::uint8_t>(i % 200);
+  for (std::size_t i = 0; i < longData.size(); ++i)
+    longData[i] = static_cast<std::uint8_t>(i % 200);
   const Bytes longPage(longData.begin(), longData.begin() + 16384);
   // A block whose data ends in ED ED, followed by the next block's header.
   const Bytes endsInPair{0x01, 0x02, ED, ED};
@@ -206,22 +231,30 @@ TEST(Z80Reader, PageBlocks) {
   const Case cases[] = {
       {"only page 8", test::Z80Block(8, a), {a, {}, {}}},
       {"other pages skipped, later ones read",
-       join({test::Z80Block(0, c), test::Z80Block(3, c), test::Z80Block(5, b), test::Z80Block(8, a)}),
+       join({test::Z80Block(0, c), test::Z80Block(3, c), test::Z80Block(5, b),
+             test::Z80Block(8, a)}),
        {a, {}, b}},
       {"any order, later copy wins",
-       join({test::Z80Block(5, c), test::Z80Block(4, b), test::Z80Block(5, a)}), {{}, b, a}},
-      {"stored page (length 0xFFFF)", join({test::Z80Block(4, b, true), test::Z80Block(8, a)}),
+       join({test::Z80Block(5, c), test::Z80Block(4, b), test::Z80Block(5, a)}),
+       {{}, b, a}},
+      {"stored page (length 0xFFFF)",
+       join({test::Z80Block(4, b, true), test::Z80Block(8, a)}),
        {a, b, {}}},
-      {"stored page cut short", test::Z80RawBlock(0xFFFF, 8, Bytes(a.begin(), a.begin() + 100)),
+      {"stored page cut short",
+       test::Z80RawBlock(0xFFFF, 8, Bytes(a.begin(), a.begin() + 100)),
        {Bytes(a.begin(), a.begin() + 100), {}, {}}},
-      {"compressed block cut short", test::Z80RawBlock(1000, 4, Bytes{1, 2, 3, ED, ED, 3}),
+      {"compressed block cut short",
+       test::Z80RawBlock(1000, 4, Bytes{1, 2, 3, ED, ED, 3}),
        {{}, Bytes{1, 2, 3}, {}}},
-      {"block longer than a page", join({test::Z80RawBlock(20000, 5, longData), test::Z80Block(8, a)}),
+      {"block longer than a page",
+       join({test::Z80RawBlock(20000, 5, longData), test::Z80Block(8, a)}),
        {a, {}, longPage}},
       {"ED ED at the end of a block",
        join({test::Z80RawBlock(4, 4, endsInPair), test::Z80Block(8, a)}),
        {a, Bytes{0x01, 0x02}, {}}},
-      {"end of file at the page number", join({test::Z80Block(8, a), Bytes{0x10, 0x00}}), {a, {}, {}}},
+      {"end of file at the page number",
+       join({test::Z80Block(8, a), Bytes{0x10, 0x00}}),
+       {a, {}, {}}},
       {"empty block", join({test::Z80RawBlock(0, 4, {}), test::Z80Block(5, c)}), {{}, {}, c}},
   };
   for (const Case& k : cases) {
@@ -232,7 +265,8 @@ TEST(Z80Reader, PageBlocks) {
     for (int slot = 0; slot < 3; ++slot) {
       Bytes want = k.expected[slot];
       want.resize(16384, 0);
-      EXPECT_EQ(Prefix(image, static_cast<std::size_t>(slot) * 16384, 16384), want) << "slot " << slot;
+      EXPECT_EQ(Prefix(image, static_cast<std::size_t>(slot) * 16384, 16384), want)
+          << "slot " << slot;
     }
   }
 }
@@ -241,7 +275,8 @@ TEST(Z80Reader, AdditionalHeaderCutShortReadsNothing) {
   Bytes file = AllPages(54, 0, 0);
   for (std::size_t size : {30u, 31u, 40u, 83u}) {  // 84 bytes would hold all of it
     SCOPED_TRACE(size);
-    EXPECT_TRUE(AllZero(Read(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size)))));
+    EXPECT_TRUE(
+        AllZero(Read(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size)))));
   }
 }
 
