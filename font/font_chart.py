@@ -128,7 +128,7 @@ def write_chart(ttf_path, png_path):
               margin, LABEL_SCALE)
     for k, base in enumerate(first_rows + second_rows):
         y = chart_top + k * pitch + (section_gap if k >= len(first_rows) else 0)
-        _text(canvas, raster, "%X_" % (base >> 4), margin, y + (CELL * SCALE - label) // 2,
+        _text(canvas, raster, "%Xx" % (base >> 4), margin, y + (CELL * SCALE - label) // 2,
               LABEL_SCALE)
         for col in range(16):
             bitmap = raster.bitmap(base + col)
