@@ -1,12 +1,14 @@
-// listorama-cli: lists the BASIC program of a program file (or a raw memory image) as the
-// RTF listing document, with the same options as the desktop program.
+// listorama-cli: lists the BASIC program of program files (or a raw memory image) as the
+// RTF listing document, UTF-8 text or an HTML page, with the options of the desktop
+// program; one file to standard output or a file, or many files into a folder in parallel.
 #pragma once
 
+#include <atomic>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
-#include "engine/ListingTypes.h"
+#include "cli/CliOptions.h"
 
 namespace listorama {
 
@@ -14,14 +16,18 @@ namespace listorama {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitInputFailed = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInterrupted = 130;
 
-// Runs the command line `args` (without the program name). The document goes to `out`
-// unless an output path is given; messages go to `err`.
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// What the program's surroundings tell a run.
+struct CliEnvironment {
+  bool errIsTerminal = false;               // draw a progress bar for batches
+  unsigned cores = 0;                       // default for -j; 0: ask the system
+  const std::atomic<bool>* stop = nullptr;  // set by an interrupt: start no further file
+};
 
-// Sets the ListingOptions field named by its settings key from `value`. Returns false with
-// a message naming the problem for an unknown key or a malformed value.
-bool SetOptionByKey(ListingOptions& options, const std::string& key, const std::string& value,
-                    std::string& error);
+// Runs the command line `args` (without the program name). A single listing goes to `out`
+// unless an output path is given; messages go to `err`, one line each.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const CliEnvironment& environment = {});
 
 }  // namespace listorama

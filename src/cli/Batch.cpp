@@ -1,0 +1,200 @@
+#include "cli/Batch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <ostream>
+#include <set>
+#include <system_error>
+#include <thread>
+
+#include "common/FileUtil.h"
+
+namespace fs = std::filesystem;
+
+namespace listorama {
+
+namespace {
+
+constexpr std::string_view kProgramEndings[] = {".z80", ".Z80", ".sna", ".SNA", ".sp", ".SP",
+                                                ".zx",  ".ZX",  ".p",   ".P",   ".81"};
+
+// "game.z80" -> "game.rtf"; a name without ending just gets one.
+std::string OutputName(const std::string& name, OutputFormat format) {
+  const std::size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  return stem + FormatEnding(format);
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+struct Planner {
+  OutputFormat format;
+  BatchPlan plan;
+  std::map<std::string, std::string> taken;  // output -> input
+  std::set<std::string> folders;
+
+  void Add(const std::string& input, const std::string& output) {
+    const auto [it, fresh] = taken.emplace(output, input);
+    if (!fresh) {
+      plan.problems.push_back(input + ": not converted: its listing " + output +
+                              " would overwrite that of " + it->second);
+      return;
+    }
+    plan.items.push_back({input, output});
+  }
+
+  // Program files below `folder` (shown as `shown`), output into `outFolder`.
+  void Walk(const fs::path& folder, const std::string& shown, const std::string& outFolder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) {
+      plan.problems.push_back("cannot read folder " + shown + ": " + ec.message());
+      return;
+    }
+    std::vector<fs::directory_entry> entries;
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+      entries.push_back(*it);
+    }
+    if (ec) plan.problems.push_back("cannot read folder " + shown + ": " + ec.message());
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+    for (const fs::directory_entry& entry : entries) {
+      const std::string name = entry.path().filename().string();
+      const std::string path = Join(shown, name);
+      std::error_code statError;
+      if (entry.is_directory(statError) && !entry.is_symlink(statError)) {
+        const std::string sub = Join(outFolder, name);
+        Walk(entry.path(), path, sub);
+      } else if (IsProgramFileName(name) && entry.is_regular_file(statError)) {
+        folders.insert(outFolder);
+        Add(path, Join(outFolder, OutputName(name, format)));
+      }
+    }
+  }
+};
+
+// Draws "[=====     ]  45%  4500/10000" on a terminal, at most ten times a second.
+class ProgressBar {
+ public:
+  ProgressBar(std::ostream& err, bool enabled, std::size_t total)
+      : err_(err), enabled_(enabled && total > 0), total_(total) {}
+  void Show(std::size_t done) {
+    if (!enabled_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (done != total_ && shown_ && now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    shown_ = true;
+    constexpr std::size_t kWidth = 30;
+    const std::size_t filled = done * kWidth / total_;
+    err_ << "\r[" << std::string(filled, '=') << std::string(kWidth - filled, ' ') << "] "
+         << done * 100 / total_ << "%  " << done << "/" << total_ << std::flush;
+  }
+  void Clear() {
+    if (!shown_) return;
+    err_ << "\r\033[K" << std::flush;
+    shown_ = false;
+  }
+
+ private:
+  std::ostream& err_;
+  bool enabled_;
+  std::size_t total_;
+  bool shown_ = false;
+  std::chrono::steady_clock::time_point last_;
+};
+
+}  // namespace
+
+bool IsProgramFileName(std::string_view name) {
+  return std::any_of(std::begin(kProgramEndings), std::end(kProgramEndings),
+                     [name](std::string_view e) { return name.size() > e.size() && name.ends_with(e); });
+}
+
+BatchPlan PlanBatch(const std::vector<std::string>& files, const std::vector<std::string>& folders,
+                    const std::string& outputFolder, OutputFormat format) {
+  Planner planner{format, {}, {}, {}};
+  planner.folders.insert(outputFolder);
+  for (const std::string& file : files) {
+    const std::size_t slash = file.find_last_of('/');
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    planner.Add(file, Join(outputFolder, OutputName(name, format)));
+  }
+  for (const std::string& folder : folders) planner.Walk(folder, folder, outputFolder);
+  // A set orders a parent before its children.
+  planner.plan.folders.assign(planner.folders.begin(), planner.folders.end());
+  return planner.plan;
+}
+
+BatchSummary RunBatch(const std::vector<BatchItem>& items, const ConvertSettings& settings,
+                      const BatchOptions& options, std::ostream& err) {
+  struct Finished {
+    std::size_t index;
+    std::string error;  // empty: converted
+  };
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<Finished> finished;
+  std::atomic<std::size_t> next{0};
+  unsigned running = std::max(1u, std::min<unsigned>(options.jobs, static_cast<unsigned>(items.size())));
+
+  auto work = [&] {
+    for (;;) {
+      if (options.stop && options.stop->load()) break;
+      const std::size_t i = next.fetch_add(1);
+      if (i >= items.size()) break;
+      ListingState state;  // each conversion starts from scratch, as a fresh desktop run does
+      std::string output, error;
+      if (ConvertProgram(items[i].input, settings, state, output, error) &&
+          !WriteFileAtomically(items[i].output, output, error))
+        error = items[i].input + ": " + error;
+      std::lock_guard lock(mutex);
+      finished.push_back({i, std::move(error)});
+      changed.notify_one();
+    }
+    std::lock_guard lock(mutex);
+    --running;
+    changed.notify_one();
+  };
+
+  std::vector<std::thread> threads;
+  const unsigned count = running;
+  for (unsigned t = 0; t < count; ++t) threads.emplace_back(work);
+
+  BatchSummary summary;
+  ProgressBar bar(err, options.progress, items.size());
+  bar.Show(0);
+  std::unique_lock lock(mutex);
+  for (;;) {
+    changed.wait(lock, [&] { return !finished.empty() || running == 0; });
+    if (finished.empty()) break;
+    std::deque<Finished> batch;
+    batch.swap(finished);
+    lock.unlock();  // report without holding up the workers
+    for (const Finished& f : batch) {
+      if (f.error.empty()) {
+        ++summary.converted;
+        continue;
+      }
+      ++summary.failed;
+      bar.Clear();
+      err << "listorama-cli: " << f.error << "\n";
+    }
+    bar.Show(summary.converted + summary.failed);
+    lock.lock();
+  }
+  lock.unlock();
+  for (std::thread& t : threads) t.join();
+  bar.Clear();
+  summary.notStarted = items.size() - summary.converted - summary.failed;
+  return summary;
+}
+
+}  // namespace listorama

@@ -1,0 +1,54 @@
+// Batch conversion: many program files into an output folder, in parallel, each through
+// its own ListingState, each output written to a temporary name and renamed into place.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/Convert.h"
+
+namespace listorama {
+
+// A name with one of the program-file endings the loader knows (.z80 .sna .sp .zx .p .81,
+// all lower or all upper case).
+bool IsProgramFileName(std::string_view name);
+
+struct BatchItem {
+  std::string input;
+  std::string output;
+};
+
+struct BatchPlan {
+  std::vector<BatchItem> items;
+  std::vector<std::string> problems;     // messages for inputs that cannot be converted
+  std::vector<std::string> folders;      // output folders to create, parents first
+};
+
+// FILE arguments go straight into `outputFolder` under their own name with the format's
+// ending; program files found below a folder of `folders` (in name order, symbolic links to
+// folders not followed) keep their path relative to it. An unreadable folder is a problem;
+// so is an input whose output name an earlier input already takes.
+BatchPlan PlanBatch(const std::vector<std::string>& files, const std::vector<std::string>& folders,
+                    const std::string& outputFolder, OutputFormat format);
+
+struct BatchOptions {
+  unsigned jobs = 1;                       // threads, at least 1
+  bool progress = false;                   // draw a progress bar on `err`
+  const std::atomic<bool>* stop = nullptr; // when set, no further file is started
+};
+
+struct BatchSummary {
+  std::size_t converted = 0;
+  std::size_t failed = 0;
+  std::size_t notStarted = 0;  // left over after a stop
+};
+
+// Converts every item; each failure is reported on `err` as it happens, by file and reason.
+BatchSummary RunBatch(const std::vector<BatchItem>& items, const ConvertSettings& settings,
+                      const BatchOptions& options, std::ostream& err);
+
+}  // namespace listorama

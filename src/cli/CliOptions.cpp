@@ -1,0 +1,298 @@
+#include "cli/CliOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <map>
+#include <ostream>
+
+#include "common/FileUtil.h"
+#include "settings/Defaults.h"
+
+#ifndef LISTORAMA_VERSION
+#define LISTORAMA_VERSION "unknown"
+#endif
+
+namespace listorama {
+
+const char* FormatEnding(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::Text: return ".txt";
+    case OutputFormat::Html: return ".html";
+    case OutputFormat::Rtf: break;
+  }
+  return ".rtf";
+}
+
+std::optional<OutputFormat> FormatFromName(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
+  std::string ending = path.substr(dot + 1);
+  std::transform(ending.begin(), ending.end(), ending.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (ending == "rtf") return OutputFormat::Rtf;
+  if (ending == "txt") return OutputFormat::Text;
+  if (ending == "html" || ending == "htm") return OutputFormat::Html;
+  return std::nullopt;
+}
+
+void ApplyFriendlyFlags(const FriendlyFlags& f, ListingOptions& o) {
+  if (f.columns) o.column32 = *f.columns;
+  if (f.wordWrap) o.wordwrap = 1;
+  if (f.noPad) o.padlines = 0;
+  if (f.boldKeywords) o.keywordhighlight = 1;
+  if (f.numbers) o.actualnumber = 1;
+  if (f.blackAndWhite) o.bandw = 1;
+  if (f.separateLines) o.separatelines = 1;
+  if (f.splitStatements) o.splitlines = 1;
+  if (f.noEol) o.inteol = 0;
+  if (f.font) o.font = *f.font;
+  // What the desktop program's menu sets along with these two commands.
+  if (f.colourCodes || f.allCodes) {
+    o.colourcodes = 1;
+    o.bandw = 1;
+  }
+  if (f.allCodes) {
+    o.allcodes = 1;
+    o.inteol = 0;
+  }
+}
+
+namespace {
+
+struct IntField {
+  const char* key;
+  std::int32_t ListingOptions::*field;
+  bool boolean;  // also takes true/false
+};
+
+constexpr IntField kFields[] = {
+    {"column32", &ListingOptions::column32, false},
+    {"actualnumber", &ListingOptions::actualnumber, false},
+    {"colourcodes", &ListingOptions::colourcodes, false},
+    {"bandw", &ListingOptions::bandw, false},
+    {"allcodes", &ListingOptions::allcodes, false},
+    {"keywordhighlight", &ListingOptions::keywordhighlight, false},
+    {"wordwrap", &ListingOptions::wordwrap, false},
+    {"separatelines", &ListingOptions::separatelines, false},
+    {"background", &ListingOptions::background, false},
+    {"inteol", &ListingOptions::inteol, false},
+    {"font", &ListingOptions::font, false},
+    {"resizemode", &ListingOptions::resizemode, false},
+    {"varcols", &ListingOptions::varcols, true},
+    {"padlines", &ListingOptions::padlines, true},
+    {"splitlines", &ListingOptions::splitlines, false},
+};
+
+bool ParseInt(const std::string& text, std::int32_t& value) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const auto [ptr, ec] = std::from_chars(first, last, value);
+  return ec == std::errc() && ptr == last && !text.empty();
+}
+
+constexpr const char* kFooter = R"(
+Options are applied in this order: the settings file (--settings), then the
+listing flags, then each --set in the order given, so --set has the last word.
+As in the desktop program, --colour-codes also sets --black-and-white, and
+--all-codes also sets --colour-codes, --black-and-white and --no-eol.
+
+--set KEY=VALUE takes the keys of the settings file Listorama.ini: column32,
+actualnumber, colourcodes, bandw, allcodes, keywordhighlight, wordwrap,
+separatelines, background, inteol, font, resizemode, varcols, padlines,
+splitlines (integers; varcols and padlines also true or false).
+
+Output: with one input and no -o the listing goes to standard output. With
+several inputs, or -r, -o names a folder (created if missing) and each listing
+is named after its input with the format's ending: game.z80 -> game.rtf,
+game.txt or game.html; files found with -r keep their subfolders. Every file
+is written to a temporary name and renamed into place when complete.
+
+Exit status: 0 all converted, 1 an input or output failed (the others are
+still converted), 2 bad command line, 130 interrupted.
+
+Examples:
+  listorama-cli game.z80 -o game.rtf
+  listorama-cli --columns 32 --bold-keywords game.z80 -o game.html
+  listorama-cli --format text --numbers prog.p
+  listorama-cli -r archive/ -o listings/ --format html -j 8)";
+
+}  // namespace
+
+bool SetOptionByKey(ListingOptions& options, const std::string& key, const std::string& value,
+                    std::string& error) {
+  for (const IntField& f : kFields) {
+    if (key != f.key) continue;
+    std::int32_t n = 0;
+    if (f.boolean) {
+      if (value == "true" || value == "1") n = 1;
+      else if (value == "false" || value == "0") n = 0;
+      else {
+        error = "option " + key + " takes true, false, 1 or 0, not '" + value + "'";
+        return false;
+      }
+    } else if (!ParseInt(value, n)) {
+      error = "option " + key + " takes an integer, not '" + value + "'";
+      return false;
+    }
+    options.*f.field = n;
+    return true;
+  }
+  error = "unknown option key '" + key + "'";
+  return false;
+}
+
+ParseStatus ParseCommandLine(const std::vector<std::string>& args, CliRequest& rq,
+                             std::ostream& out, std::string& error) {
+  CLI::App app{
+      "Lists the BASIC program held in ZX Spectrum snapshots (.z80 .sna .sp .zx)\n"
+      "and ZX81 programs (.p .81) as an RTF document in the \"ZX Spectrum\" font,\n"
+      "as UTF-8 text or as a self-contained HTML page, with the options of the\n"
+      "desktop program Listorama.\n",
+      "listorama-cli"};
+  app.get_formatter()->column_width(34);
+  app.footer(kFooter);
+  app.set_version_flag("--version", "listorama-cli " LISTORAMA_VERSION);
+
+  const std::string input = "Input";
+  app.add_option("FILE", rq.files, "program files to list; the kind of each is\ntold by its ending")
+      ->type_name("")
+      ->group(input);
+  app.add_option("-r,--recursive", rq.folders,
+                 "list every program file below folder DIR\n(may be repeated)")
+      ->type_name("DIR")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->group(input);
+  app.add_option("--image", rq.image,
+                 "FILE is a raw 48K memory image of the\naddresses 0x4000-0xFFFF of this machine")
+      ->type_name("spectrum|zx81")
+      ->check(CLI::IsMember({"spectrum", "zx81"}).description(""))
+      ->group(input);
+
+  const std::string listing = "Listing";
+  app.add_option("--columns", rq.flags.columns,
+                 "break lines after N characters\n(0 = no limit, the default)")
+      ->type_name("N")
+      ->check(CLI::Range(0, 100000).description(""))
+      ->group(listing);
+  app.add_flag("--word-wrap", rq.flags.wordWrap, "with --columns, break between words")
+      ->group(listing);
+  app.add_flag("--no-pad", rq.flags.noPad,
+               "with --columns, do not fill the end of each\nline with blanks up to N")
+      ->group(listing);
+  app.add_flag("--bold-keywords", rq.flags.boldKeywords, "set keywords in bold")->group(listing);
+  app.add_flag("--numbers", rq.flags.numbers,
+               "show the hidden value stored after each\nnumber, as [value]")
+      ->group(listing);
+  app.add_flag("--colour-codes", rq.flags.colourCodes,
+               "show INK, PAPER, FLASH, BRIGHT, INVERSE and\n"
+               "OVER codes as symbols instead of obeying\nthem (implies --black-and-white)")
+      ->group(listing);
+  app.add_flag("--all-codes", rq.flags.allCodes,
+               "show every control code, the final ENTER of\n"
+               "each line too (implies --colour-codes,\n--black-and-white and --no-eol)")
+      ->group(listing);
+  app.add_flag("--black-and-white", rq.flags.blackAndWhite, "no colours and no flashing (italic)")
+      ->group(listing);
+  app.add_flag("--separate-lines", rq.flags.separateLines,
+               "space below each BASIC line; indent\ncontinuation lines")
+      ->group(listing);
+  app.add_flag("--split-statements", rq.flags.splitStatements,
+               "start a new line at each ':' that begins a\nstatement (Spectrum)")
+      ->group(listing);
+  app.add_flag("--no-eol", rq.flags.noEol,
+               "do not treat an ENTER code inside a line\nas the end of the line")
+      ->group(listing);
+  std::string fontSize;
+  app.add_option("--font-size", fontSize, "6, 12 or 18 point (default medium)")
+      ->type_name("small|medium|large")
+      ->check(CLI::IsMember({"small", "medium", "large"}).description(""))
+      ->group(listing);
+  app.add_option("--set", rq.sets, "set a listing option by its settings key\n(see below)")
+      ->type_name("KEY=VALUE")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->group(listing);
+  app.add_option("--settings", rq.settings,
+                 "take options and colours from a\nListorama.ini settings file first")
+      ->type_name("PATH")
+      ->group(listing);
+
+  const std::string output = "Output";
+  std::string format;
+  app.add_option("-o,--output", rq.output,
+                 "write to file PATH (one input) or into\nfolder PATH (several inputs)")
+      ->type_name("PATH")
+      ->group(output);
+  app.add_option("--format", format,
+                 "output format; default: told by the ending\nof the -o name, else rtf")
+      ->type_name("rtf|text|html")
+      ->check(CLI::IsMember({"rtf", "text", "html"}).description(""))
+      ->group(output);
+  app.add_option("-j,--jobs", rq.jobs, "convert N files at a time (default: one\nper core)")
+      ->type_name("N")
+      ->check(CLI::Range(1u, 4096u).description(""))
+      ->group(output);
+  app.add_option("--memory-out", rq.memoryOut,
+                 "also write the 48K memory image as loaded\n(one input only)")
+      ->type_name("PATH")
+      ->group(output);
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return ParseStatus::Done;
+  } catch (const CLI::CallForVersion& e) {
+    out << e.what() << "\n";
+    return ParseStatus::Done;
+  } catch (const CLI::ParseError& e) {
+    error = e.what();
+    error.erase(std::remove(error.begin(), error.end(), '\n'), error.end());
+    error += " (see --help)";
+    return ParseStatus::UsageError;
+  }
+
+  static const std::map<std::string, std::int32_t> kSizes = {
+      {"small", 0}, {"medium", 1}, {"large", 2}};
+  if (!fontSize.empty()) rq.flags.font = kSizes.at(fontSize);
+  if (format == "rtf") rq.format = OutputFormat::Rtf;
+  if (format == "text") rq.format = OutputFormat::Text;
+  if (format == "html") rq.format = OutputFormat::Html;
+  if (rq.files.empty() && rq.folders.empty()) {
+    error = "no input: name a program FILE or a folder with -r DIR (see --help)";
+    return ParseStatus::UsageError;
+  }
+  return ParseStatus::Run;
+}
+
+int BuildListingSetup(const CliRequest& rq, ListingSetup& setup, std::string& error) {
+  if (!rq.settings.empty()) {
+    SettingsValues values;
+    values.options = setup.options;
+    values.palette = setup.palette;
+    if (!LoadSettings(rq.settings, values)) {
+      std::string bytes;
+      ReadWholeFile(rq.settings, bytes, error);
+      if (error.empty()) error = "cannot read settings file " + rq.settings;
+      return 1;
+    }
+    setup.options = values.options;
+    setup.palette = values.palette;
+  }
+  ApplyFriendlyFlags(rq.flags, setup.options);
+  for (const std::string& set : rq.sets) {
+    const std::size_t eq = set.find('=');
+    if (eq == std::string::npos) {
+      error = "--set takes KEY=VALUE, not '" + set + "'";
+      return 2;
+    }
+    if (!SetOptionByKey(setup.options, set.substr(0, eq), set.substr(eq + 1), error)) return 2;
+  }
+  return 0;
+}
+
+}  // namespace listorama

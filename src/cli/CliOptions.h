@@ -1,0 +1,77 @@
+// The command line of listorama-cli: what it asks for, how it is parsed (CLI11), and how
+// the listing options are put together from the settings file, the flags and --set.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/ListingTypes.h"
+
+namespace listorama {
+
+enum class OutputFormat { Rtf, Text, Html };
+
+// ".rtf", ".txt" or ".html".
+const char* FormatEnding(OutputFormat format);
+// The format an output name asks for by its ending (any case): .rtf, .txt, .html or .htm.
+std::optional<OutputFormat> FormatFromName(const std::string& path);
+
+// The listing options that have a flag of their own. A flag only ever switches its option
+// on (or sets the value given); the settings file and --set can do the rest.
+struct FriendlyFlags {
+  std::optional<std::int32_t> columns;  // column32; 0 = no limit
+  bool wordWrap = false;
+  bool noPad = false;
+  bool boldKeywords = false;
+  bool numbers = false;
+  bool colourCodes = false;  // implies black and white, as the desktop menu does
+  bool allCodes = false;     // implies colour codes, black and white and no EOL interpretation
+  bool blackAndWhite = false;
+  bool separateLines = false;
+  bool splitStatements = false;
+  bool noEol = false;
+  std::optional<std::int32_t> font;  // 0 small, 1 medium, 2 large
+};
+
+void ApplyFriendlyFlags(const FriendlyFlags& flags, ListingOptions& options);
+
+struct CliRequest {
+  std::vector<std::string> files;    // FILE arguments
+  std::vector<std::string> folders;  // -r DIR: every program file below
+  std::string image;                 // "spectrum", "zx81" or empty for program files
+  FriendlyFlags flags;
+  std::vector<std::string> sets;  // --set KEY=VALUE in the order given
+  std::string settings;           // --settings PATH
+  std::optional<OutputFormat> format;
+  std::string output;     // -o: a file, or a folder with several inputs
+  std::string memoryOut;  // --memory-out
+  unsigned jobs = 0;      // -j; 0 = one per core
+};
+
+enum class ParseStatus { Run, Done, UsageError };
+
+// Parses `args` (without the program name). --help and --version write their text to
+// `out` and give Done; a bad command line gives UsageError with a one-line `error`.
+ParseStatus ParseCommandLine(const std::vector<std::string>& args, CliRequest& request,
+                             std::ostream& out, std::string& error);
+
+// What every conversion of one run starts from.
+struct ListingSetup {
+  ListingOptions options;
+  OutputPalette palette = StandardPalette();
+};
+
+// The settings file first, then the flags, then each --set in the order given. Returns 0,
+// or the exit status with a one-line `error`: 1 when the settings file cannot be read, 2 for
+// a malformed --set.
+int BuildListingSetup(const CliRequest& request, ListingSetup& setup, std::string& error);
+
+// Sets the ListingOptions field named by its settings key from `value`. Returns false with
+// a message naming the problem for an unknown key or a malformed value.
+bool SetOptionByKey(ListingOptions& options, const std::string& key, const std::string& value,
+                    std::string& error);
+
+}  // namespace listorama

@@ -1,0 +1,180 @@
+#include "cli/HtmlRender.h"
+
+#include <cstdio>
+#include <map>
+
+#include "cli/TextRender.h"
+
+namespace listorama {
+
+namespace {
+
+std::string CssColour(const ColourEntry& c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.red, c.green, c.blue);
+  return buf;
+}
+
+// Half-points as CSS points, "12pt" or "4.5pt".
+std::string Points(int halfPoints) {
+  std::string s = std::to_string(halfPoints / 2);
+  if (halfPoints % 2 != 0) s += ".5";
+  return s + "pt";
+}
+
+void AppendEscaped(std::string& out, unsigned char c) {
+  switch (c) {
+    case '&': out += "&amp;"; break;
+    case '<': out += "&lt;"; break;
+    case '>': out += "&gt;"; break;
+    case '"': out += "&quot;"; break;
+    default:
+      // The listing font's code points are U+0000-U+00FF one to one.
+      if ((c >= 0x20 && c < 0x7F) || c >= 0xA0)
+        AppendUtf8(out, c);
+      else
+        AppendUtf8(out, 0xFFFD);
+  }
+}
+
+// Raw bytes that should be UTF-8 (a file name); invalid sequences become U+FFFD.
+void AppendEscapedUtf8(std::string& out, const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t n = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3
+                  : c >= 0xF0 && c < 0xF5 ? 4 : 0;
+    bool valid = n > 0 && i + n <= text.size();
+    for (std::size_t k = 1; valid && k < n; ++k)
+      valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (!valid) {
+      AppendUtf8(out, 0xFFFD);
+      ++i;
+    } else if (n == 1) {
+      AppendEscaped(out, c);
+      ++i;
+    } else {
+      out.append(text, i, n);
+      i += n;
+    }
+  }
+}
+
+// The size used by most text: the page's own size, so only other sizes need a class.
+int BaseFontSize(const ListingDocument& document) {
+  std::map<int, std::size_t> counts;
+  for (const Paragraph& p : document.paragraphs)
+    for (const Line& l : p.lines)
+      for (const Run& r : l.runs)
+        if (!r.style.superscript) counts[r.style.fontSize] += r.text.size();
+  int best = 24;
+  std::size_t most = 0;
+  for (const auto& [size, count] : counts)
+    if (count > most) best = size, most = count;
+  return best;
+}
+
+void AppendRun(std::string& out, const Run& run, const ListingDocument& document, int baseSize) {
+  std::string classes;
+  auto add = [&classes](const std::string& c) {
+    if (!classes.empty()) classes += ' ';
+    classes += c;
+  };
+  if (document.Colour(run.style.foreground)) add("f" + std::to_string(run.style.foreground));
+  if (document.Colour(run.style.highlight)) add("h" + std::to_string(run.style.highlight));
+  if (run.style.bold) add("b");
+  if (run.style.italic) add("i");
+  if (run.style.superscript) add("sup");
+  std::string style;
+  if (run.style.fontSize != baseSize) style += "font-size:" + Points(run.style.fontSize) + ";";
+  if (!run.style.superscript && run.style.up > 0)
+    style += "vertical-align:" + Points(run.style.up) + ";";
+
+  const bool span = !classes.empty() || !style.empty();
+  if (span) {
+    out += "<span";
+    if (!classes.empty()) out += " class=\"" + classes + "\"";
+    if (!style.empty()) out += " style=\"" + style + "\"";
+    out += '>';
+  }
+  for (const char c : run.text) AppendEscaped(out, static_cast<unsigned char>(c));
+  if (span) out += "</span>";
+}
+
+}  // namespace
+
+std::string Base64(std::span<const std::uint8_t> bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const std::uint32_t v = std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += kDigits[(v >> 6) & 63];
+    out += kDigits[v & 63];
+  }
+  if (const std::size_t rest = bytes.size() - i; rest > 0) {
+    std::uint32_t v = std::uint32_t{bytes[i]} << 16;
+    if (rest == 2) v |= std::uint32_t{bytes[i + 1]} << 8;
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += rest == 2 ? kDigits[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+std::string RenderHtml(const ListingDocument& document, const HtmlPage& page) {
+  const int baseSize = BaseFontSize(document);
+  std::string out =
+      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"generator\" content=\"listorama-cli\">\n<title>";
+  AppendEscapedUtf8(out, page.title);
+  out += "</title>\n<style>\n";
+  const std::string family = document.fontName.empty() ? "ZX Spectrum" : document.fontName;
+  std::string familyCss;
+  AppendEscapedUtf8(familyCss, family);
+  if (!page.font.empty()) {
+    out += "@font-face { font-family: \"" + familyCss +
+           "\"; src: url(data:font/ttf;base64,";
+    out += Base64(page.font);
+    out += ") format(\"truetype\"); }\n";
+  }
+  out += "body { margin: 0; background: " +
+         (page.paper ? CssColour(*page.paper) : std::string("#ffffff")) + "; }\n";
+  out += "pre.listing { margin: 0; padding: 8px; font-family: \"" + familyCss +
+         "\", monospace; font-size: " + Points(baseSize) +
+         "; line-height: 1; color: #000000; white-space: pre; }\n";
+  out += ".par { display: block; }\n";
+  out += ".b { font-weight: bold; }\n.i { font-style: italic; }\n";
+  out += ".sup { vertical-align: super; line-height: 0; }\n";
+  for (std::size_t n = 1; n < document.colours.size(); ++n) {
+    const auto colour = document.Colour(static_cast<int>(n));
+    if (!colour) continue;
+    const std::string css = CssColour(*colour), index = std::to_string(n);
+    out += ".f" + index + " { color: " + css + "; }\n";
+    out += ".h" + index + " { background-color: " + css + "; }\n";
+  }
+  out += "</style>\n</head>\n<body>\n<pre class=\"listing\">";
+  for (const Paragraph& paragraph : document.paragraphs) {
+    // The line break inside the tag keeps the source readable without adding text.
+    out += "<span\nclass=\"par\"";
+    if (paragraph.spaceAfter > 0) {  // twips
+      char margin[48];
+      std::snprintf(margin, sizeof margin, " style=\"margin-bottom:%gpt\"", paragraph.spaceAfter / 20.0);
+      out += margin;
+    }
+    out += '>';
+    for (std::size_t l = 0; l < paragraph.lines.size(); ++l) {
+      if (l > 0) out += '\n';
+      for (const Run& run : paragraph.lines[l].runs) AppendRun(out, run, document, baseSize);
+    }
+    out += "</span>";
+  }
+  out += "</pre>\n</body>\n</html>\n";
+  return out;
+}
+
+}  // namespace listorama

@@ -1,0 +1,26 @@
+// A self-contained HTML page of a listing document: the listing font embedded as base64,
+// the document's colours as CSS classes, bold, italic and the raised number annotation,
+// in selectable preformatted text. Needs nothing installed to be read.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "document/ListingDocument.h"
+
+namespace listorama {
+
+struct HtmlPage {
+  std::string title;                  // the program file's name, raw bytes (UTF-8 expected)
+  std::optional<ColourEntry> paper;   // the page background; nullopt: white
+  std::span<const std::uint8_t> font; // TrueType bytes; empty: no @font-face, font by name
+};
+
+std::string RenderHtml(const ListingDocument& document, const HtmlPage& page);
+
+// Standard base64 with padding.
+std::string Base64(std::span<const std::uint8_t> bytes);
+
+}  // namespace listorama
