@@ -163,6 +163,7 @@ ParseStatus ParseCommandLine(const std::vector<std::string>& args, CliRequest& r
                  "list every program file below folder DIR\n(may be repeated)")
       ->type_name("DIR")
       ->expected(1)
+      ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->group(input);
   app.add_option("--image", rq.image,
@@ -213,6 +214,7 @@ ParseStatus ParseCommandLine(const std::vector<std::string>& args, CliRequest& r
   app.add_option("--set", rq.sets, "set a listing option by its settings key\n(see below)")
       ->type_name("KEY=VALUE")
       ->expected(1)
+      ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->group(listing);
   app.add_option("--settings", rq.settings,

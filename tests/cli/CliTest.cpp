@@ -1,50 +1,21 @@
+// The command line of one conversion: options, formats, messages and exit statuses.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
+#include "CliTestSupport.h"
 #include "cli/Cli.h"
 #include "engine/Interface.h"
 
 namespace listorama {
 namespace {
 
-class CliTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/lrmaclitestXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+using testing::CliFixture;
+using testing::ExamplePath;
+using testing::ReadFile;
+using testing::SpectrumImage;
+using testing::WriteFile;
 
-  int Run(std::vector<std::string> args) {
-    out_.str("");
-    err_.str("");
-    return RunCli(args, out_, err_);
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  static void Write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  // A 48K image holding 10 PRINT "hi".
-  static std::string SpectrumImage() {
-    std::string image(49152, '\0');
-    const std::string line = {0, 10, 6, 0, char(0xF5), '"', 'h', 'i', '"', 13};
-    image.replace(23755 - 0x4000, line.size(), line);
-    image[23635 - 0x4000] = char(23755 & 0xFF);
-    image[23636 - 0x4000] = char(23755 >> 8);
-    image[23627 - 0x4000] = char((23755 + line.size()) & 0xFF);
-    image[23628 - 0x4000] = char((23755 + line.size()) >> 8);
-    return image;
-  }
+class CliTest : public CliFixture {
+ protected:
   static std::string Expected(const std::string& image, MachineKind kind, ListingOptions o) {
     ListingState s;
     s.machineKind = kind;
@@ -52,13 +23,10 @@ class CliTest : public ::testing::Test {
     s.options = o;
     return RenderListing(s);
   }
-
-  std::string dir_;
-  std::ostringstream out_, err_;
 };
 
 TEST_F(CliTest, ListsRawImageWithOptions) {
-  Write(Path("prog.bin"), SpectrumImage());
+  WriteFile(Path("prog.bin"), SpectrumImage());
   ASSERT_EQ(Run({"--set", "bandw=1", "--set", "padlines=false", "--set", "column32=6", "--image",
                  "spectrum", Path("prog.bin")}),
             kExitOk)
@@ -72,23 +40,22 @@ TEST_F(CliTest, ListsRawImageWithOptions) {
 
 TEST_F(CliTest, ShortImageFillsAsFarAsItReaches) {
   std::string image = SpectrumImage().substr(0, 23755 - 0x4000 + 10);
-  Write(Path("short.bin"), image);
+  WriteFile(Path("short.bin"), image);
   ASSERT_EQ(Run({"-o", Path("out.rtf"), "--image", "spectrum", Path("short.bin")}), kExitOk);
   image.resize(49152, '\0');
-  EXPECT_EQ(Read(Path("out.rtf")), Expected(image, MachineKind::Spectrum, {}));
+  EXPECT_EQ(ReadFile(Path("out.rtf")), Expected(image, MachineKind::Spectrum, {}));
 }
 
 TEST_F(CliTest, ProgramFileAndMemoryOut) {
-  // A .sna: 27 bytes of registers, then the RAM.
-  Write(Path("game.sna"), std::string(27, '\0') + SpectrumImage());
+  WriteFile(Path("game.sna"), testing::SpectrumSna());
   ASSERT_EQ(Run({"--memory-out", Path("mem.bin"), Path("game.sna")}), kExitOk) << err_.str();
-  EXPECT_EQ(Read(Path("mem.bin")), SpectrumImage());
+  EXPECT_EQ(ReadFile(Path("mem.bin")), SpectrumImage());
   EXPECT_EQ(out_.str(), Expected(SpectrumImage(), MachineKind::Spectrum, {}));
 }
 
 TEST_F(CliTest, SettingsFileThenSet) {
-  Write(Path("Listorama.ini"), "bandw 1\r\nfont 2\r\noutputcol 0 1 2 3\r\n");
-  Write(Path("prog.bin"), SpectrumImage());
+  WriteFile(Path("Listorama.ini"), "bandw 1\r\nfont 2\r\noutputcol 0 1 2 3\r\n");
+  WriteFile(Path("prog.bin"), SpectrumImage());
   ASSERT_EQ(Run({"--settings", Path("Listorama.ini"), "--set", "font=0", "--image", "spectrum",
                  Path("prog.bin")}),
             kExitOk)
@@ -98,9 +65,104 @@ TEST_F(CliTest, SettingsFileThenSet) {
   EXPECT_EQ(out_.str().find("\\cf"), std::string::npos);
 }
 
+// Every flag, alone and combined, gives exactly the document the engine writes for the
+// same options, on both examples (the ZX81 one shows what the Spectrum-only flags leave).
+TEST_F(CliTest, FlagsGiveTheEnginesDocument) {
+  auto with = [](auto change) {
+    ListingOptions o;
+    change(o);
+    return o;
+  };
+  struct Case {
+    std::vector<std::string> flags;
+    ListingOptions options;
+  } cases[] = {
+      {{}, {}},
+      {{"--columns", "32"}, with([](auto& o) { o.column32 = 32; })},
+      {{"--columns", "0"}, with([](auto& o) { o.column32 = 0; })},
+      {{"--columns", "20", "--word-wrap"}, with([](auto& o) { o.column32 = 20, o.wordwrap = 1; })},
+      {{"--columns", "20", "--no-pad"}, with([](auto& o) { o.column32 = 20, o.padlines = 0; })},
+      {{"--bold-keywords"}, with([](auto& o) { o.keywordhighlight = 1; })},
+      {{"--numbers"}, with([](auto& o) { o.actualnumber = 1; })},
+      {{"--colour-codes"}, with([](auto& o) { o.colourcodes = 1, o.bandw = 1; })},
+      {{"--all-codes"}, with([](auto& o) { o.allcodes = 1, o.colourcodes = 1, o.bandw = 1, o.inteol = 0; })},
+      {{"--black-and-white"}, with([](auto& o) { o.bandw = 1; })},
+      {{"--separate-lines", "--columns", "16"}, with([](auto& o) { o.separatelines = 1, o.column32 = 16; })},
+      {{"--split-statements"}, with([](auto& o) { o.splitlines = 1; })},
+      {{"--no-eol"}, with([](auto& o) { o.inteol = 0; })},
+      {{"--font-size", "small"}, with([](auto& o) { o.font = 0; })},
+      {{"--font-size", "large"}, with([](auto& o) { o.font = 2; })},
+      {{"--font-size", "medium", "--set", "font=3"}, with([](auto& o) { o.font = 3; })},
+      {{"--black-and-white", "--set", "bandw=0"}, with([](auto& o) { o.bandw = 0; })},
+      {{"--colour-codes", "--set", "bandw=0", "--numbers"},
+       with([](auto& o) { o.colourcodes = 1, o.bandw = 0, o.actualnumber = 1; })},
+      {{"--columns", "24", "--word-wrap", "--no-pad", "--bold-keywords", "--numbers",
+        "--separate-lines", "--split-statements", "--font-size", "large"},
+       with([](auto& o) {
+         o.column32 = 24, o.wordwrap = 1, o.padlines = 0, o.keywordhighlight = 1;
+         o.actualnumber = 1, o.separatelines = 1, o.splitlines = 1, o.font = 2;
+       })},
+  };
+  bool any = false;
+  for (const char* example : {"colours.z80", "inverse.p"}) {
+    const std::string file = ExamplePath(example);
+    if (file.empty()) continue;
+    any = true;
+    for (const Case& c : cases) {
+      std::string shown;
+      for (const auto& f : c.flags) shown += f + " ";
+      SCOPED_TRACE(std::string(example) + ": " + shown);
+      std::vector<std::string> args = c.flags;
+      args.push_back(file);
+      ASSERT_EQ(Run(args), kExitOk) << err_.str();
+      EXPECT_EQ(out_.str(), testing::EngineListing(file, c.options));
+    }
+  }
+  if (!any) GTEST_SKIP() << "examples/colours.z80 and examples/inverse.p are missing";
+}
+
+TEST_F(CliTest, FormatFollowsTheOutputName) {
+  WriteFile(Path("game.sna"), testing::SpectrumSna("a<b"));
+  struct Case {
+    std::vector<std::string> args;
+    const char* output;
+    const char* begins;
+  } cases[] = {
+      {{"-o", Path("a.txt")}, "a.txt", "  10 PRINT \"a<b\"\n"},
+      {{"-o", Path("a.TXT")}, "a.TXT", "  10 PRINT"},
+      {{"-o", Path("a.html")}, "a.html", "<!DOCTYPE html>"},
+      {{"-o", Path("a.htm")}, "a.htm", "<!DOCTYPE html>"},
+      {{"-o", Path("a.rtf")}, "a.rtf", "{\\rtf1"},
+      {{"-o", Path("a.doc")}, "a.doc", "{\\rtf1"},
+      {{"-o", Path("b.txt"), "--format", "html"}, "b.txt", "<!DOCTYPE html>"},
+      {{"-o", Path("b.html"), "--format", "rtf"}, "b.html", "{\\rtf1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    std::vector<std::string> args = c.args;
+    args.push_back(Path("game.sna"));
+    ASSERT_EQ(Run(args), kExitOk) << err_.str();
+    EXPECT_EQ(ReadFile(Path(c.output)).rfind(c.begins, 0), 0u) << ReadFile(Path(c.output));
+  }
+  ASSERT_EQ(Run({"--format", "text", Path("game.sna")}), kExitOk);
+  EXPECT_EQ(out_.str(), "  10 PRINT \"a<b\"\n");
+}
+
+TEST_F(CliTest, HelpNamesEveryFlagAndVersionPrints) {
+  ASSERT_EQ(Run({"--help"}), kExitOk);
+  for (const char* flag : {"--columns", "--word-wrap", "--no-pad", "--bold-keywords", "--numbers",
+                           "--colour-codes", "--all-codes", "--black-and-white", "--separate-lines",
+                           "--split-statements", "--no-eol", "--font-size", "--settings", "--set",
+                           "--format", "-r,--recursive", "-j,--jobs", "-o,--output", "Exit status"})
+    EXPECT_NE(out_.str().find(flag), std::string::npos) << flag;
+  EXPECT_EQ(err_.str(), "");
+  ASSERT_EQ(Run({"--version"}), kExitOk);
+  EXPECT_EQ(out_.str().rfind("listorama-cli ", 0), 0u);
+}
+
 TEST_F(CliTest, ErrorsNameTheProblemAndWriteNothing) {
-  Write(Path("prog.bin"), SpectrumImage());
-  Write(Path("keep.rtf"), "old");
+  WriteFile(Path("prog.bin"), SpectrumImage());
+  WriteFile(Path("keep.rtf"), "old");
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -116,6 +178,12 @@ TEST_F(CliTest, ErrorsNameTheProblemAndWriteNothing) {
       {"no equals sign", {"--set", "font", "--image", "spectrum", Path("prog.bin")}, kExitUsage,
        "--set takes KEY=VALUE"},
       {"bad machine", {"--image", "c64", Path("prog.bin")}, kExitUsage, "--image"},
+      {"unknown option", {"--colours", Path("prog.bin")}, kExitUsage, "--colours"},
+      {"negative columns", {"--columns", "-1", Path("prog.bin")}, kExitUsage, "--columns"},
+      {"bad font size", {"--font-size", "huge", Path("prog.bin")}, kExitUsage, "--font-size"},
+      {"bad format", {"--format", "pdf", Path("prog.bin")}, kExitUsage, "--format"},
+      {"no jobs", {"-j", "0", Path("prog.bin")}, kExitUsage, "--jobs"},
+      {"no input", {"--numbers"}, kExitUsage, "no input"},
       {"missing image", {"--image", "zx81", Path("none.bin")}, kExitInputFailed,
        "No such file or directory"},
       {"missing program file", {Path("none.z80")}, kExitInputFailed, "none.z80"},
@@ -129,7 +197,8 @@ TEST_F(CliTest, ErrorsNameTheProblemAndWriteNothing) {
     EXPECT_EQ(Run(args), c.status);
     EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
     EXPECT_EQ(err_.str().find('\n'), err_.str().size() - 1);  // one line
-    EXPECT_EQ(Read(Path("keep.rtf")), "old");
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(ReadFile(Path("keep.rtf")), "old");
   }
 }
 

@@ -1,0 +1,206 @@
+// Batch conversion: many inputs into a folder, failures among good files, parallel runs
+// equal serial ones, and nothing on disk is replaced by a partial or failed listing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "CliTestSupport.h"
+#include "cli/TextRender.h"
+#include "document/RtfReader.h"
+
+namespace fs = std::filesystem;
+
+namespace listorama {
+namespace {
+
+using testing::CliFixture;
+using testing::EngineListing;
+using testing::Exists;
+using testing::ListFiles;
+using testing::ReadFile;
+using testing::SpectrumSna;
+using testing::WriteFile;
+
+class BatchTest : public CliFixture {
+ protected:
+  // A program file listing PRINT "text".
+  std::string Program(const std::string& name, const std::string& text) {
+    const std::string path = Path(name);
+    fs::create_directories(fs::path(path).parent_path());
+    WriteFile(path, SpectrumSna(text));
+    return path;
+  }
+  static std::string LastLine(const std::string& text) {
+    const std::size_t end = text.find_last_not_of('\n');
+    const std::size_t begin = text.rfind('\n', end);
+    return text.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1) + 1);
+  }
+};
+
+TEST_F(BatchTest, FailingFileAmongGoodOnes) {
+  const std::string a = Program("in/a.sna", "first");
+  const std::string b = Program("in/b.sna", "second");
+  fs::create_directories(Path("out/c.rtf"));  // the listing of c cannot be renamed into place
+  const std::string c = Program("in/c.sna", "third");
+  WriteFile(Path("out/d.rtf"), "old");        // d is missing: its old listing stays
+
+  EXPECT_EQ(Run({"-j", "4", a, Path("in/d.z80"), b, c, "-o", Path("out")}), kExitInputFailed);
+  const std::string err = err_.str();
+  EXPECT_NE(err.find("listorama-cli: cannot open " + Path("in/d.z80")), std::string::npos) << err;
+  EXPECT_NE(err.find("listorama-cli: " + c + ": cannot write " + Path("out/c.rtf")), std::string::npos) << err;
+  EXPECT_EQ(LastLine(err), "listorama-cli: 2 converted, 2 failed");
+  EXPECT_EQ(ReadFile(Path("out/a.rtf")), EngineListing(a, {}));
+  EXPECT_EQ(ReadFile(Path("out/b.rtf")), EngineListing(b, {}));
+  EXPECT_EQ(ReadFile(Path("out/d.rtf")), "old");
+  EXPECT_TRUE(fs::is_directory(Path("out/c.rtf")));
+  EXPECT_EQ(ListFiles(Path("out")), (std::vector<std::string>{"a.rtf", "b.rtf", "d.rtf"}));  // no temporaries
+}
+
+TEST_F(BatchTest, FolderTreeKeepsItsShape) {
+  Program("in/one.sna", "one");
+  Program("in/sub/TWO.SNA", "two");
+  Program("in/sub/deeper/three.sna", "three");
+  WriteFile(Path("in/readme.txt"), "not a program");
+  WriteFile(Path("in/mixed.Sna"), "not an ending the loader knows");
+  fs::create_directories(Path("in/empty"));
+
+  const std::string loose = Program("loose.sna", "loose");  // a FILE beside -r goes to the top
+
+  ASSERT_EQ(Run({"-r", Path("in"), loose, "-o", Path("out/new"), "--format", "text"}), kExitOk) << err_.str();
+  EXPECT_EQ(ListFiles(Path("out/new")),
+            (std::vector<std::string>{"loose.txt", "one.txt", "sub/TWO.txt", "sub/deeper/three.txt"}));
+  EXPECT_EQ(ReadFile(Path("out/new/sub/deeper/three.txt")), "  10 PRINT \"three\"\n");
+  EXPECT_EQ(err_.str(), "listorama-cli: 4 converted, 0 failed\n");
+}
+
+TEST_F(BatchTest, ParallelEqualsSerialInEveryFormat) {
+  std::vector<std::string> inputs;
+  for (int i = 0; i < 48; ++i) inputs.push_back(Program("in/p" + std::to_string(i) + ".sna", std::string(static_cast<std::size_t>(i), 'x')));
+  for (const char* example : {"colours.z80", "inverse.p"})
+    if (const std::string path = testing::ExamplePath(example); !path.empty()) inputs.push_back(path);
+
+  for (const char* format : {"rtf", "text", "html"}) {
+    SCOPED_TRACE(format);
+    const std::string serial = Path(std::string("serial-") + format);
+    const std::string parallel = Path(std::string("parallel-") + format);
+    std::vector<std::string> flags = {"--format", format, "--columns", "12", "--numbers"};
+    auto args = flags;
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    args.insert(args.end(), {"-o", serial, "-j", "1"});
+    ASSERT_EQ(Run(args), kExitOk) << err_.str();
+    args.resize(args.size() - 4);
+    args.insert(args.end(), {"-o", parallel, "-j", "8"});
+    ASSERT_EQ(Run(args), kExitOk) << err_.str();
+
+    const auto names = ListFiles(serial);
+    ASSERT_EQ(names.size(), inputs.size());
+    ASSERT_EQ(ListFiles(parallel), names);
+    for (const std::string& name : names)
+      EXPECT_EQ(ReadFile(parallel + "/" + name), ReadFile(serial + "/" + name)) << name;
+  }
+  ListingOptions o;
+  o.column32 = 12;
+  o.actualnumber = 1;
+  EXPECT_EQ(ReadFile(Path("parallel-rtf/p7.rtf")), EngineListing(Path("in/p7.sna"), o));
+  EXPECT_EQ(ReadFile(Path("parallel-text/p7.txt")),
+            RenderText(ReadListingRtf(EngineListing(Path("in/p7.sna"), o))));
+}
+
+TEST_F(BatchTest, OutputNamesThatClashAreRefused) {
+  const std::string first = Program("a/game.sna", "a");
+  const std::string second = Program("b/game.sna", "b");
+  const std::string third = Program("b/game.z80", "b");
+  EXPECT_EQ(Run({first, second, third, "-o", Path("out")}), kExitInputFailed);
+  EXPECT_NE(err_.str().find(second + ": not converted: its listing " + Path("out/game.rtf") +
+                            " would overwrite that of " + first),
+            std::string::npos) << err_.str();
+  EXPECT_EQ(LastLine(err_.str()), "listorama-cli: 1 converted, 2 failed");
+  EXPECT_EQ(ReadFile(Path("out/game.rtf")), EngineListing(first, {}));
+}
+
+TEST_F(BatchTest, BadFoldersAndCommandLines) {
+  const std::string a = Program("in/a.sna", "a");
+  const std::string b = Program("in/b.sna", "b");
+  WriteFile(Path("file"), "x");
+  fs::create_directories(Path("empty"));
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"output is a file", {a, b, "-o", Path("file")}, kExitInputFailed,
+       "cannot write into output folder"},
+      {"output below a file", {a, b, "-o", Path("file/sub")}, kExitInputFailed,
+       "cannot write into output folder"},
+      {"no output folder", {a, b}, kExitUsage, "several inputs need -o FOLDER"},
+      {"memory out", {a, b, "-o", Path("out"), "--memory-out", Path("m")}, kExitUsage,
+       "--memory-out takes one input only"},
+      {"missing folder", {"-r", Path("none"), "-o", Path("out")}, kExitInputFailed,
+       "cannot read folder"},
+      {"no program files", {"-r", Path("empty"), "-o", Path("out")}, kExitInputFailed,
+       "no program files found"},
+      {"single file, missing folder", {a, "-o", Path("none/a.rtf")}, kExitInputFailed,
+       "cannot write"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run(c.args), c.status);
+    EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+    EXPECT_FALSE(Exists(Path("out/a.rtf")));
+  }
+  EXPECT_EQ(ReadFile(Path("file")), "x");
+}
+
+TEST_F(BatchTest, UnreadableFoldersAreReported) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  Program("in/a.sna", "a");
+  Program("in/locked/b.sna", "b");
+  ASSERT_EQ(chmod(Path("in/locked").c_str(), 0), 0);
+  EXPECT_EQ(Run({"-r", Path("in"), "-o", Path("out")}), kExitInputFailed);
+  EXPECT_NE(err_.str().find("cannot read folder " + Path("in/locked") + ": Permission denied"),
+            std::string::npos) << err_.str();
+  EXPECT_TRUE(Exists(Path("out/a.rtf")));
+
+  fs::create_directories(Path("ro"));
+  ASSERT_EQ(chmod(Path("ro").c_str(), 0555), 0);
+  EXPECT_EQ(Run({"-r", Path("in"), "-o", Path("ro")}), kExitInputFailed);
+  EXPECT_NE(err_.str().find("cannot write into output folder " + Path("ro") + ": Permission denied"),
+            std::string::npos) << err_.str();
+}
+
+TEST_F(BatchTest, OneFileIntoAnExistingFolder) {
+  const std::string a = Program("in/a.sna", "a");
+  fs::create_directories(Path("out"));
+  ASSERT_EQ(Run({a, "-o", Path("out"), "--format", "html"}), kExitOk) << err_.str();
+  EXPECT_EQ(ListFiles(Path("out")), std::vector<std::string>{"a.html"});
+  EXPECT_EQ(out_.str(), "");
+}
+
+TEST_F(BatchTest, StopStartsNoFurtherFile) {
+  const std::string a = Program("in/a.sna", "a");
+  const std::string b = Program("in/b.sna", "b");
+  std::atomic<bool> stop{true};
+  CliEnvironment environment;
+  environment.stop = &stop;
+  EXPECT_EQ(Run({a, b, "-o", Path("out")}, environment), kExitInterrupted);
+  EXPECT_EQ(err_.str(), "listorama-cli: 0 converted, 0 failed, 2 not started (interrupted)\n");
+  EXPECT_EQ(ListFiles(Path("out")), std::vector<std::string>{});
+}
+
+TEST_F(BatchTest, ProgressBarOnlyOnATerminal) {
+  const std::string a = Program("in/a.sna", "a");
+  const std::string b = Program("in/b.sna", "b");
+  CliEnvironment terminal;
+  terminal.errIsTerminal = true;
+  ASSERT_EQ(Run({a, b, "-o", Path("out")}, terminal), kExitOk);
+  EXPECT_NE(err_.str().find("] 100%  2/2"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("\r\033[K"), std::string::npos);  // cleared before the summary
+  ASSERT_EQ(Run({a, b, "-o", Path("out")}), kExitOk);
+  EXPECT_EQ(err_.str(), "listorama-cli: 2 converted, 0 failed\n");
+}
+
+}  // namespace
+}  // namespace listorama

@@ -1,0 +1,113 @@
+// The HTML page: a self-contained, well-formed page with the font, colours and styles of
+// the document. Checked by structure; the rendering was looked at in a browser.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "CliTestSupport.h"
+#include "cli/EmbeddedFont.h"
+#include "cli/HtmlRender.h"
+#include "document/RtfReader.h"
+
+namespace listorama {
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::vector<std::uint8_t> DecodeBase64(const std::string& text) {
+  const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<std::uint8_t> out;
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (const char c : text) {
+    if (c == '=') break;
+    const std::size_t v = digits.find(c);
+    if (v == std::string::npos) return {};
+    bits = bits << 6 | static_cast<std::uint32_t>(v);
+    if ((count += 6) >= 8) out.push_back(static_cast<std::uint8_t>(bits >> (count -= 8)));
+  }
+  return out;
+}
+
+TEST(HtmlRender, Base64KnownValues) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"},
+      {std::string("\xFF\xFE\x00", 3), "//4A"}};
+  for (const auto& [plain, encoded] : cases) {
+    SCOPED_TRACE(encoded);
+    EXPECT_EQ(Base64(Bytes(plain)), encoded);
+    EXPECT_EQ(DecodeBase64(encoded), Bytes(plain));
+  }
+}
+
+TEST(HtmlRender, StylesEscapesAndCharacters) {
+  const std::string rtf =
+      "{\\rtf1{\\fonttbl\\f0 ZX Spectrum;}{\\colortbl;\\red0\\green0\\blue0;\\red160\\green0\\blue0;"
+      "\\red0\\green0\\blue254;}\\fs24 \r\n"
+      "\\cf1 \\highlight3 \xA0 10\\'afPRINT \"a&b<c>\"\\cf2 \\b RED\\b0 \\i F\\i0 "
+      "1\\up3 \\super \\fs18[1]\\plain\\fs24 \\'e5\r\n"
+      "\\line \\'a3\r\n}}";
+  const std::string page = RenderHtml(ReadListingRtf(rtf), {"a&b.z80", ColourEntry{false, 1, 2, 3}, {}});
+
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+  EXPECT_NE(page.find("<title>a&amp;b.z80</title>"), std::string::npos);
+  EXPECT_NE(page.find("background: #010203;"), std::string::npos);  // the paper
+  EXPECT_EQ(page.find("@font-face"), std::string::npos);            // no font given
+  EXPECT_NE(page.find("font-family: \"ZX Spectrum\", monospace"), std::string::npos);
+  for (const char* css : {".f1 { color: #000000; }", ".f2 { color: #a00000; }",
+                          ".h3 { background-color: #0000fe; }", "white-space: pre"})
+    EXPECT_NE(page.find(css), std::string::npos) << css;
+
+  // Runs: colours as classes, bold, italic, the raised annotation, escapes, and the font's
+  // code points as the same Unicode characters (0xA0 no-break space, 0xAF macron ...).
+  EXPECT_NE(page.find("<span class=\"f1 h3\">\u00A0 10\u00AFPRINT &quot;a&amp;b&lt;c&gt;&quot;</span>"),
+            std::string::npos) << page;
+  EXPECT_NE(page.find("<span class=\"f2 h3 b\">RED</span>"), std::string::npos);
+  EXPECT_NE(page.find("<span class=\"f2 h3 i\">F</span>"), std::string::npos);
+  EXPECT_NE(page.find("<span class=\"f2 h3 sup\" style=\"font-size:9pt;\">[1]</span>\u00E5\n\u00A3</span>"),
+            std::string::npos) << page;
+  EXPECT_NE(page.find("font-size: 12pt"), std::string::npos);
+
+  // Well nested: every span closed, one listing, the page closed.
+  const std::regex open("<span[\\s>]"), close("</span>");
+  const auto count = [&page](const std::regex& r) {
+    return std::distance(std::sregex_iterator(page.begin(), page.end(), r), std::sregex_iterator());
+  };
+  EXPECT_EQ(count(open), count(close));
+  EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+}
+
+TEST(HtmlRender, ExamplePageCarriesTheFontAndColours) {
+  const std::string example = testing::ExamplePath("colours.z80");
+  if (example.empty()) GTEST_SKIP() << "examples/colours.z80 is missing";
+  std::ostringstream out, err;
+  ASSERT_EQ(RunCli({"--format", "html", example}, out, err), kExitOk) << err.str();
+  const std::string page = out.str();
+
+  EXPECT_NE(page.find("<title>colours.z80</title>"), std::string::npos);
+  EXPECT_NE(page.find("background: #a0a0a0;"), std::string::npos);  // Spectrum paper
+  EXPECT_NE(page.find(".f3 { color: #a00000; }"), std::string::npos);  // red ink
+  EXPECT_NE(page.find("<span class=\"f3 h8\">Red\u00A0"), std::string::npos);
+  EXPECT_NE(page.find("<span class=\"f1 h8 i\">flashing</span>"), std::string::npos);
+
+  if (EmbeddedListingFont().empty()) GTEST_SKIP() << "built without the listing font";
+  const std::string head =
+      "@font-face { font-family: \"ZX Spectrum\"; src: url(data:font/ttf;base64,";
+  const std::size_t begin = page.find(head);
+  ASSERT_NE(begin, std::string::npos);
+  const std::size_t end = page.find(") format(\"truetype\"); }", begin);
+  ASSERT_NE(end, std::string::npos);
+  const std::string encoded = page.substr(begin + head.size(), end - begin - head.size());
+  const std::vector<std::uint8_t> font = DecodeBase64(encoded);
+  ASSERT_EQ(Base64(font), encoded);  // nothing but base64 in between
+  ASSERT_GE(font.size(), 12u);
+  EXPECT_EQ(std::vector<std::uint8_t>(font.begin(), font.begin() + 4),
+            (std::vector<std::uint8_t>{0, 1, 0, 0}));  // TrueType
+#ifdef LISTORAMA_FONT_FILE
+  EXPECT_EQ(testing::ReadFile(LISTORAMA_FONT_FILE), std::string(font.begin(), font.end()));
+#endif
+}
+
+}  // namespace
+}  // namespace listorama
