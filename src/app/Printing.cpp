@@ -1,0 +1,71 @@
+#include "app/Printing.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "engine/Interface.h"
+
+namespace listorama {
+
+std::int32_t PrinterColumnCount(PrinterDevice& printer, const RichPrinter& richPrinter,
+                                std::int32_t font) {
+  printer.SetFont("ZX Spectrum", font * 6 + 6);
+  const double w = printer.TextWidth(std::string(120, '\xA9')) / 120.0;
+  const double r = printer.PixelsPerInch();
+  const double pageWidth = printer.PageWidth();
+  double left = richPrinter.GetMarginLeft() * r;
+  double right = richPrinter.GetMarginRight() * r;
+  if (richPrinter.MeasureUnit() == TMeasureUnit::muMillimeters) {
+    left *= 0.03937007874015748;
+    right *= 0.03937007874015748;
+  }
+  // A font that measures nothing would divide by zero.
+  if (!(w > 0)) return 0;
+  const double columns = std::trunc((pageWidth - (left + right) - 3) / w);
+  constexpr double kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
+  if (!(columns >= kLow)) return std::numeric_limits<std::int32_t>::min();
+  if (columns > kHigh) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(columns);
+}
+
+PrintCommands::PrintCommands(ListingOptions& options, PrinterDevice& printer,
+                             RichPrinter& richPrinter, PrintDialog& printDialog,
+                             std::function<void()> convertAndLoad,
+                             std::function<void()> refreshKeepView)
+    : options_(options),
+      printer_(printer),
+      richPrinter_(richPrinter),
+      printDialog_(printDialog),
+      convertAndLoad_(std::move(convertAndLoad)),
+      refreshKeepView_(std::move(refreshKeepView)) {}
+
+std::int32_t PrintCommands::PrinterColumnCount() {
+  return listorama::PrinterColumnCount(printer_, richPrinter_, options_.font);
+}
+
+void PrintCommands::Print1Click() {
+  if (!printDialog_.Execute()) return;
+  // In fixed column mode the listing prints as the screen shows it.
+  if (options_.resizemode) {
+    SetColumn32(options_, PrinterColumnCount());
+    convertAndLoad_();
+  }
+  richPrinter_.PrintRichEdit(1);
+  refreshKeepView_();
+}
+
+void PrintCommands::PrintPreview1Click() {
+  const std::int32_t screenColumns = options_.column32;
+  SetColumn32(options_, PrinterColumnCount());
+  convertAndLoad_();
+  SetColumn32(options_, screenColumns);
+  richPrinter_.PrintRichEditPreview();
+  refreshKeepView_();
+}
+
+void PrintCommands::PageSetup1Click() { richPrinter_.PageDialog(); }
+
+}  // namespace listorama

@@ -1,0 +1,55 @@
+// The Print, Print Preview and Page Setup commands: the listing is generated again at the
+// printer's column count, handed to the rich-text printer, and the screen listing is put
+// back by the usual refresh.
+//
+// Plain C++: the printer, the rich-text printer and the print dialog come in through the
+// interfaces of platform/PrinterDevice.h and platform/RichPrinter.h, the window's work
+// through two callbacks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/ListingTypes.h"
+#include "platform/PrinterDevice.h"
+#include "platform/RichPrinter.h"
+
+namespace listorama {
+
+// How many listing characters fit across the page: the "ZX Spectrum" font at
+// font * 6 + 6 points measured on `printer` (120 characters 0xA9, divided by 120), the
+// page width less both margins and 3 pixels, truncated toward zero. Zero or less when the
+// margins leave no room; 0 when the font measures no width at all.
+std::int32_t PrinterColumnCount(PrinterDevice& printer, const RichPrinter& richPrinter,
+                                std::int32_t font);
+
+class PrintCommands {
+ public:
+  // `convertAndLoad`: ConvertListing, then load ListingFile into the viewer.
+  // `refreshKeepView`: RefreshListing(KeepView).
+  // `printer` is the printer the print dialog sets up: the column count is measured on the
+  // printer the user chose.
+  PrintCommands(ListingOptions& options, PrinterDevice& printer, RichPrinter& richPrinter,
+                PrintDialog& printDialog, std::function<void()> convertAndLoad,
+                std::function<void()> refreshKeepView);
+
+  std::int32_t PrinterColumnCount();
+
+  // Print dialog; if confirmed: in variable column mode the listing at the printer's
+  // column count, then print, then refresh. A cancelled dialog changes nothing.
+  void Print1Click();
+  // Always at the printer's column count; column32 is as before afterwards.
+  void PrintPreview1Click();
+  // The page-setup dialog; nothing is regenerated.
+  void PageSetup1Click();
+
+ private:
+  ListingOptions& options_;
+  PrinterDevice& printer_;
+  RichPrinter& richPrinter_;
+  PrintDialog& printDialog_;
+  std::function<void()> convertAndLoad_;
+  std::function<void()> refreshKeepView_;
+};
+
+}  // namespace listorama

@@ -1,0 +1,35 @@
+#include "app/Save.h"
+
+#include "common/FileUtil.h"
+
+namespace listorama {
+
+std::string WithRtfExtension(const std::string& name) {
+  const std::size_t n = name.size();
+  bool hasExtension = false;
+  if (n > 4) {
+    for (std::size_t i = n - 4; i >= 1; --i) {
+      if (name[i] == '/') break;
+      if (name[i] == '.') {
+        hasExtension = true;
+        break;
+      }
+    }
+  }
+  return hasExtension ? name : name + ".RTF";
+}
+
+std::string SaveListingAs(const std::string& listingFile, const std::string& name,
+                          bool addRtfExtension) {
+  const std::string target = addRtfExtension ? WithRtfExtension(name) : name;
+  // Read everything first: a listing that cannot be read must not cost the user an
+  // existing file of that name.
+  std::string bytes;
+  std::string error;
+  if (!ReadWholeFile(listingFile, bytes, error))
+    return "The listing could not be saved as " + target + ": " + error;
+  if (!WriteFileAtomically(target, bytes, error)) return "The listing could not be saved: " + error;
+  return {};
+}
+
+}  // namespace listorama

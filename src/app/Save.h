@@ -1,0 +1,21 @@
+// Saving the listing: a byte-exact copy of the listing document under a chosen name.
+#pragma once
+
+#include <string>
+
+namespace listorama {
+
+// The name with ".RTF" appended unless it already has an extension: a dot among the
+// characters from the fourth-last back to the second, not behind a '/'. So an extension
+// counts only when at least three characters follow its dot, and a dot in a folder name
+// never counts; a name of four characters or fewer always gets ".RTF".
+std::string WithRtfExtension(const std::string& name);
+
+// Copies `listingFile` to `name` (with WithRtfExtension applied when `addRtfExtension`).
+// The target is replaced all at once: it is either left exactly as it was or holds the
+// complete copy. Returns "" on success, else a message for the user naming the file and
+// the system's reason.
+std::string SaveListingAs(const std::string& listingFile, const std::string& name,
+                          bool addRtfExtension);
+
+}  // namespace listorama

@@ -1,0 +1,207 @@
+#include "platform/RichPrinter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace listorama {
+namespace {
+
+// Margins in millimetres: left, top, right, bottom.
+constexpr double kMarginLeft = 25;
+constexpr double kMarginTop = 30;
+constexpr double kMarginRight = 15;
+constexpr double kMarginBottom = 25;
+// The footer's column, measured from the left margin; its text is aligned to the right edge.
+constexpr double kFooterColumnWidth = 100;
+
+QFont FooterFont() {
+  QFont font(QStringLiteral("Courier New"));
+  font.setPointSize(10);
+  font.setStyleHint(QFont::TypeWriter);
+  return font;
+}
+
+QString Destination(const QPrinter& printer) {
+  if (printer.outputFormat() == QPrinter::PdfFormat)
+    return QStringLiteral("the file ") + printer.outputFileName();
+  return QStringLiteral("the printer ") + printer.printerName();
+}
+
+// What a preview shows, taken when it was asked for, with a printer of its own so that
+// later page setups and prints do not reach into an open preview window.
+class PreviewSnapshot : public QObject {
+ public:
+  PreviewSnapshot(const QTextDocument& document, const QPrinter& like)
+      : document_(document.clone()), printer_(QPrinter::HighResolution) {
+    if (like.outputFormat() == QPrinter::NativeFormat)
+      printer_.setPrinterName(like.printerName());
+    else
+      printer_.setOutputFormat(QPrinter::PdfFormat);
+    printer_.setResolution(like.resolution());
+    printer_.setPageLayout(like.pageLayout());
+    printer_.setColorMode(like.colorMode());
+  }
+  QPrinter& Printer() { return printer_; }
+  const QTextDocument& Document() const { return *document_; }
+
+ private:
+  std::unique_ptr<QTextDocument> document_;
+  QPrinter printer_;
+};
+
+}  // namespace
+
+void ApplyListingPageLayout(QPrinter& printer) {
+  // Full-page mode: the painter starts at the paper's corner and the margins are ours.
+  printer.setFullPage(true);
+  printer.setPageMargins(QMarginsF(kMarginLeft, kMarginTop, kMarginRight, kMarginBottom),
+                         QPageLayout::Millimeter);
+}
+
+PrintOutcome PrintDocument(const QTextDocument& source, QPrinter& printer, int firstPage,
+                           QWidget* progressParent) {
+  PrintOutcome outcome;
+  printer.setFullPage(true);
+  const QPageLayout page = printer.pageLayout();
+  const QRectF paper = page.fullRectPixels(printer.resolution());
+  const QMarginsF margins = page.margins(QPageLayout::Millimeter);
+  const double pixelsPerMm = printer.resolution() / 25.4;
+  const QRectF body(margins.left() * pixelsPerMm, margins.top() * pixelsPerMm,
+                    paper.width() - (margins.left() + margins.right()) * pixelsPerMm,
+                    paper.height() - (margins.top() + margins.bottom()) * pixelsPerMm);
+  if (body.width() < 1 || body.height() < 1) {
+    outcome.error = "The margins leave no room for the listing on the page.";
+    return outcome;
+  }
+
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    outcome.error = "The listing could not be printed: cannot open " +
+                    Destination(printer).toStdString() + ".";
+    return outcome;
+  }
+  // A copy laid out for the printer's resolution and page; the viewer keeps its own layout.
+  std::unique_ptr<QTextDocument> document(source.clone());
+  QAbstractTextDocumentLayout* layout = document->documentLayout();
+  layout->setPaintDevice(painter.device());
+  document->setPageSize(body.size());
+  const int pageCount = document->pageCount();
+
+  std::unique_ptr<QProgressDialog> progress;
+  if (progressParent) {
+    progress = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Cancel"), 0, pageCount,
+                                                 progressParent);
+    progress->setWindowTitle(QStringLiteral("Printing"));
+    progress->setWindowModality(Qt::ApplicationModal);
+    progress->setMinimumDuration(0);
+  }
+
+  const QFont footerFont = FooterFont();
+  const QRectF footer(body.left(), paper.height() - margins.bottom() * pixelsPerMm,
+                      kFooterColumnWidth * pixelsPerMm, margins.bottom() * pixelsPerMm);
+  for (int i = 0; i < pageCount; ++i) {
+    if (progress) {
+      progress->setLabelText(QStringLiteral("Printing page %1 of %2").arg(i + 1).arg(pageCount));
+      progress->setValue(i);
+      if (progress->wasCanceled()) {
+        printer.abort();
+        break;
+      }
+    }
+    if (i > 0 && !printer.newPage()) {
+      outcome.error = "The listing could not be printed: " + Destination(printer).toStdString() +
+                      " took no further page.";
+      break;
+    }
+    painter.save();
+    const QRectF view(0, i * body.height(), body.width(), body.height());
+    painter.translate(body.left(), body.top() - view.top());
+    painter.setClipRect(view);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = view;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    layout->draw(&painter, context);
+    painter.restore();
+
+    painter.setFont(footerFont);
+    painter.setPen(Qt::black);
+    painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter,
+                     QStringLiteral("Page %1").arg(firstPage + i));
+    ++outcome.pages;
+  }
+  if (progress) progress->setValue(pageCount);
+  if (!painter.end() && outcome.error.empty() && printer.printerState() == QPrinter::Error)
+    outcome.error = "The listing could not be printed to " + Destination(printer).toStdString() +
+                    ".";
+  return outcome;
+}
+
+QtRichPrinter::QtRichPrinter(const QTextEdit& viewer, QWidget* parent)
+    : viewer_(viewer), parent_(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+  if (QPrinterInfo::availablePrinters().isEmpty() ||
+      printer_->outputFormat() == QPrinter::PdfFormat) {
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    if (printer_->outputFileName().isEmpty())
+      printer_->setOutputFileName(QDir::home().filePath(QStringLiteral("listing.pdf")));
+  }
+  ApplyListingPageLayout(*printer_);
+}
+
+QtRichPrinter::~QtRichPrinter() = default;
+
+void QtRichPrinter::PrintRichEdit(int firstPage) {
+  const PrintOutcome outcome = PrintDocument(*viewer_.document(), *printer_, firstPage, parent_);
+  if (!outcome.error.empty())
+    QMessageBox::warning(parent_, QStringLiteral("Print"), QString::fromStdString(outcome.error));
+}
+
+QPrintPreviewDialog* QtRichPrinter::OpenPreview() {
+  auto* snapshot = new PreviewSnapshot(*viewer_.document(), *printer_);
+  auto* dialog = new QPrintPreviewDialog(&snapshot->Printer(), parent_);
+  // Made a child only now, after the dialog's own parts: it is deleted after them, so the
+  // printer outlives everything in the dialog that refers to it.
+  snapshot->setParent(dialog);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(Qt::NonModal);
+  QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, snapshot,
+                   [snapshot](QPrinter* printer) {
+                     PrintDocument(snapshot->Document(), *printer, 1, nullptr);
+                   });
+  dialog->show();
+  return dialog;
+}
+
+void QtRichPrinter::PrintRichEditPreview() { OpenPreview(); }
+
+void QtRichPrinter::PageDialog() {
+  QPageSetupDialog dialog(printer_.get(), parent_);
+  dialog.exec();
+}
+
+double QtRichPrinter::GetMarginLeft() const {
+  return printer_->pageLayout().margins(QPageLayout::Millimeter).left();
+}
+
+double QtRichPrinter::GetMarginRight() const {
+  return printer_->pageLayout().margins(QPageLayout::Millimeter).right();
+}
+
+bool QtPrintDialog::Execute() {
+  QPrintDialog dialog(&printer_, parent_);
+  // The whole listing is printed: no page ranges or selection to offer.
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                    QAbstractPrintDialog::PrintCollateCopies);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace listorama

@@ -1,0 +1,184 @@
+#include "app/Printing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace listorama {
+namespace {
+
+// A printer whose 120-character test string measures `width120` pixels.
+class FakePrinter : public PrinterDevice {
+ public:
+  void SetFont(const std::string& family, int pointSize) override {
+    fonts.push_back(family + " " + std::to_string(pointSize));
+  }
+  int TextWidth(std::string_view text) const override {
+    return text == std::string(120, '\xA9') ? width120 : -1;
+  }
+  int PixelsPerInch() const override { return ppi; }
+  int PageWidth() const override { return pageWidth; }
+
+  int width120 = 12000;
+  int ppi = 600;
+  int pageWidth = 4800;
+  std::vector<std::string> fonts;
+};
+
+// Logs what is asked of it, with the column limit in force at that moment.
+class FakeRichPrinter : public RichPrinter {
+ public:
+  explicit FakeRichPrinter(std::vector<std::string>& log, const ListingOptions& options)
+      : log_(log), options_(options) {}
+  void PrintRichEdit(int firstPage) override {
+    log_.push_back("print " + std::to_string(firstPage) + " at " + Columns());
+  }
+  void PrintRichEditPreview() override { log_.push_back("preview at " + Columns()); }
+  void PageDialog() override {
+    log_.push_back("page setup");
+    left = newLeft;
+    right = newRight;
+  }
+  double GetMarginLeft() const override { return left; }
+  double GetMarginRight() const override { return right; }
+  TMeasureUnit MeasureUnit() const override { return unit; }
+
+  double left = 25;
+  double right = 15;
+  double newLeft = 10;
+  double newRight = 10;
+  TMeasureUnit unit = TMeasureUnit::muMillimeters;
+
+ private:
+  std::string Columns() const { return std::to_string(options_.column32); }
+  std::vector<std::string>& log_;
+  const ListingOptions& options_;
+};
+
+class FakePrintDialog : public PrintDialog {
+ public:
+  bool Execute() override { return accept; }
+  bool accept = true;
+};
+
+TEST(PrinterColumnCountTest, WorkedExamplesAndMargins) {
+  const struct {
+    const char* name;
+    double left, right;
+    TMeasureUnit unit;
+    int width120;
+    std::int32_t expected;
+  } cases[] = {
+      // 40 mm at 600 ppi = 944.88 px; (4800 - 944.88 - 3) / 100 = 38.52
+      {"worked example", 25, 15, TMeasureUnit::muMillimeters, 12000, 38},
+      {"wider margins", 35, 25, TMeasureUnit::muMillimeters, 12000, 33},
+      {"no room for one", 100, 100, TMeasureUnit::muMillimeters, 12000, 0},
+      {"less than none", 150, 100, TMeasureUnit::muMillimeters, 12000, -11},  // toward zero
+      {"inches", 1.0, 0.5, TMeasureUnit::muInches, 12000, 38},  // (4800 - 900 - 3) / 100
+      {"fractional width", 25, 15, TMeasureUnit::muMillimeters, 9000, 51},  // w = 75
+      {"font measures nothing", 25, 15, TMeasureUnit::muMillimeters, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePrinter printer;
+    printer.width120 = c.width120;
+    std::vector<std::string> log;
+    ListingOptions options;
+    FakeRichPrinter rich(log, options);
+    rich.left = c.left;
+    rich.right = c.right;
+    rich.unit = c.unit;
+    EXPECT_EQ(PrinterColumnCount(printer, rich, 1), c.expected);
+    EXPECT_EQ(printer.fonts, std::vector<std::string>{"ZX Spectrum 12"});
+  }
+}
+
+TEST(PrinterColumnCountTest, FontSizeFollowsTheFontOption) {
+  std::vector<std::string> log;
+  ListingOptions options;
+  FakeRichPrinter rich(log, options);
+  FakePrinter printer;
+  for (std::int32_t font : {0, 1, 2}) PrinterColumnCount(printer, rich, font);
+  EXPECT_EQ(printer.fonts,
+            (std::vector<std::string>{"ZX Spectrum 6", "ZX Spectrum 12", "ZX Spectrum 18"}));
+}
+
+class PrintCommandsTest : public ::testing::Test {
+ protected:
+  PrintCommandsTest() {
+    options.column32 = 50;
+    options.font = 1;
+  }
+  PrintCommands Commands() {
+    return PrintCommands(
+        options, printer, rich, dialog,
+        [this] { log.push_back("convert at " + std::to_string(options.column32)); },
+        [this] { log.push_back("refresh"); });
+  }
+
+  std::vector<std::string> log;
+  ListingOptions options;
+  FakePrinter printer;
+  FakeRichPrinter rich{log, options};
+  FakePrintDialog dialog;
+};
+
+TEST_F(PrintCommandsTest, PrintInVariableModeListsAtThePrinterWidth) {
+  options.resizemode = 1;
+  Commands().Print1Click();
+  EXPECT_EQ(log, (std::vector<std::string>{"convert at 38", "print 1 at 38", "refresh"}));
+  EXPECT_EQ(options.column32, 38);  // until the refresh that follows sets the screen's count
+}
+
+TEST_F(PrintCommandsTest, PrintInFixedModeUsesTheScreenListing) {
+  options.resizemode = 0;
+  Commands().Print1Click();
+  EXPECT_EQ(log, (std::vector<std::string>{"print 1 at 50", "refresh"}));
+  EXPECT_EQ(options.column32, 50);
+}
+
+TEST_F(PrintCommandsTest, CancelledPrintDialogChangesNothing) {
+  dialog.accept = false;
+  for (std::int32_t mode : {0, 1}) {
+    options.resizemode = mode;
+    const ListingOptions before = options;
+    Commands().Print1Click();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(options, before);
+    EXPECT_TRUE(printer.fonts.empty());
+  }
+}
+
+TEST_F(PrintCommandsTest, PreviewAlwaysAtThePrinterWidthAndRestoresColumns) {
+  for (std::int32_t mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    log.clear();
+    options.resizemode = mode;
+    options.column32 = 50;
+    Commands().PrintPreview1Click();
+    EXPECT_EQ(log, (std::vector<std::string>{"convert at 38", "preview at 50", "refresh"}));
+    EXPECT_EQ(options.column32, 50);
+  }
+}
+
+TEST_F(PrintCommandsTest, PageSetupRegeneratesNothingAndNarrowerMarginsGiveMoreColumns) {
+  PrintCommands commands = Commands();
+  commands.PageSetup1Click();
+  EXPECT_EQ(log, std::vector<std::string>{"page setup"});
+  log.clear();
+  commands.PrintPreview1Click();
+  // 20 mm: (4800 - 472.44 - 3) / 100 = 43.2
+  EXPECT_EQ(log, (std::vector<std::string>{"convert at 43", "preview at 50", "refresh"}));
+}
+
+TEST_F(PrintCommandsTest, CountWithoutRoomIsPassedOnUnchanged) {
+  rich.left = 150;
+  rich.right = 100;
+  options.resizemode = 1;
+  Commands().Print1Click();
+  EXPECT_EQ(log, (std::vector<std::string>{"convert at -11", "print 1 at -11", "refresh"}));
+}
+
+}  // namespace
+}  // namespace listorama

@@ -1,0 +1,248 @@
+#include "app/Runexec.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "TestFiles.h"
+
+namespace listorama {
+namespace {
+
+using test::AllBytes;
+using test::Exists;
+using test::ReadBytes;
+using test::ScopedEnv;
+using test::TempDir;
+using test::WriteBytes;
+
+void WriteProgram(const std::string& path, const std::string& script, mode_t mode = 0755) {
+  WriteBytes(path, script);
+  chmod(path.c_str(), mode);
+}
+
+// Stands in for the outside programs: writes its argv, one argument per line in brackets,
+// and a copy of the file it was given to $LISTORAMA_TEST_RECORD (.copy).
+constexpr char kRecorder[] =
+    "#!/bin/sh\n"
+    "out=\"$LISTORAMA_TEST_RECORD\"\n"
+    "{ printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > \"$out.part\"\n"
+    "cp -- \"$1\" \"$out.copy\"\n"
+    "mv -- \"$out.part\" \"$out\"\n";
+
+// The program runs on its own; its record appears when it is done.
+std::optional<std::string> WaitForRecord(const std::string& path) {
+  for (int i = 0; i < 1000 && !Exists(path); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return ReadBytes(path);
+}
+
+// True when this process has no child left, neither running nor a zombie.
+bool NoChildren() {
+  int status = 0;
+  return waitpid(-1, &status, WNOHANG) == -1 && errno == ECHILD;
+}
+
+class RunexecTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    recorder = dir / "recorder";
+    WriteProgram(recorder, kRecorder);
+    listing = dir / "lrma1";
+    WriteBytes(listing, AllBytes());
+  }
+  std::function<void()> Counting(int& count) {
+    return [&count] { ++count; };
+  }
+
+  TempDir dir;
+  std::string recorder;
+  std::string listing;
+  // No program of the machine is ever picked by accident.
+  ScopedEnv notepad{"LISTORAMA_NOTEPAD", std::nullopt};
+  ScopedEnv wordpad{"LISTORAMA_WORDPAD", std::nullopt};
+  ScopedEnv word{"LISTORAMA_WORD", std::nullopt};
+  ScopedEnv tmp{"tmp", std::nullopt};
+};
+
+TEST_F(RunexecTest, HandOversAreNumberedCopiesGivenAsTheOnlyArgument) {
+  // A folder name that a shell would split and expand.
+  const std::string folder = dir / "copies 'quoted' $(touch x); *";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  ScopedEnv tmpFolder("tmp", folder);
+  ScopedEnv notepadProgram("LISTORAMA_NOTEPAD", recorder);
+  ScopedEnv wordpadProgram("LISTORAMA_WORDPAD", recorder);
+  ScopedEnv wordProgram("LISTORAMA_WORD", recorder);
+  RunexecState state;
+  int wordDisabled = 0;
+  int wordPadDisabled = 0;
+  LocateWord(state, Counting(wordDisabled));
+  EXPECT_EQ(state.WordPath, recorder);
+
+  const struct {
+    ViewerKind kind;
+    const char* copy;
+  } handOvers[] = {
+      {ViewerKind::Notepad, "/word0.RTF"},
+      {ViewerKind::WordPad, "/word1.RTF"},
+      {ViewerKind::Word, "/word2.RTF"},
+  };
+  std::string previous;
+  for (std::size_t i = 0; i < std::size(handOvers); ++i) {
+    SCOPED_TRACE(handOvers[i].copy);
+    const std::string record = dir / ("record" + std::to_string(i));
+    ScopedEnv recordFile("LISTORAMA_TEST_RECORD", record);
+    EXPECT_EQ(OpenInViewer(state, listing, handOvers[i].kind, Counting(wordPadDisabled)), "");
+    const std::string copy = folder + handOvers[i].copy;
+    EXPECT_EQ(state.ViewerCopy, copy);
+    EXPECT_EQ(state.copyCounter, static_cast<int>(i) + 1);
+    EXPECT_TRUE(NoChildren());
+
+    EXPECT_EQ(WaitForRecord(record), recorder + "\n[" + copy + "]\n");
+    EXPECT_EQ(ReadBytes(record + ".copy"), AllBytes());
+    EXPECT_EQ(ReadBytes(copy), AllBytes());
+    if (!previous.empty()) {
+      EXPECT_FALSE(Exists(previous));
+    }
+    previous = copy;
+  }
+  EXPECT_EQ(wordDisabled, 0);
+  EXPECT_EQ(wordPadDisabled, 0);
+
+  DeleteTemporaryFiles(state, listing);
+  EXPECT_FALSE(Exists(listing));
+  EXPECT_FALSE(Exists(previous));
+}
+
+TEST_F(RunexecTest, CopyFolderIsTmpThenTMPThenTMPDIRThenSlashTmp) {
+  const struct {
+    std::optional<std::string> tmpValue, tmpUpper, tmpdir;
+    std::string expected;
+  } cases[] = {
+      {"/a", "/b", "/c", "/a"},
+      {std::nullopt, "/b", "/c", "/b"},
+      {"", "", "/c", "/c"},  // empty counts as unset
+      {std::nullopt, std::nullopt, std::nullopt, "/tmp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    ScopedEnv a("tmp", c.tmpValue);
+    ScopedEnv b("TMP", c.tmpUpper);
+    ScopedEnv d("TMPDIR", c.tmpdir);
+    EXPECT_EQ(ViewerCopyFolder(), c.expected);
+  }
+}
+
+TEST_F(RunexecTest, FailedStartDisablesTheWordPadItemExceptForWord) {
+  ScopedEnv tmpFolder("tmp", dir.Path());
+  const std::string missing = dir / "no-such-program";
+  ScopedEnv notepadProgram("LISTORAMA_NOTEPAD", missing);
+  ScopedEnv wordpadProgram("LISTORAMA_WORDPAD", missing);
+  const struct {
+    ViewerKind kind;
+    int disabled;
+  } cases[] = {{ViewerKind::Notepad, 1}, {ViewerKind::WordPad, 1}, {ViewerKind::Word, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    RunexecState state;
+    state.WordPath = missing;
+    int disabled = 0;
+    EXPECT_EQ(OpenInViewer(state, listing, c.kind, Counting(disabled)), "");
+    EXPECT_EQ(disabled, c.disabled);
+    EXPECT_EQ(ReadBytes(state.ViewerCopy), AllBytes());  // the copy was made all the same
+    EXPECT_TRUE(NoChildren());
+  }
+
+  // Nothing suitable along PATH either.
+  ScopedEnv noNotepad("LISTORAMA_NOTEPAD", std::nullopt);
+  ScopedEnv emptyPath("PATH", dir / "empty");
+  RunexecState state;
+  int disabled = 0;
+  OpenInViewer(state, listing, ViewerKind::Notepad, Counting(disabled));
+  EXPECT_EQ(disabled, 1);
+}
+
+TEST_F(RunexecTest, CopyThatCannotBeWrittenIsReportedAndStartsNothing) {
+  ScopedEnv tmpFolder("tmp", dir / "missing");
+  ScopedEnv notepadProgram("LISTORAMA_NOTEPAD", dir / "no-such-program");
+  RunexecState state;
+  int disabled = 0;
+  const std::string message = OpenInViewer(state, listing, ViewerKind::Notepad, Counting(disabled));
+  EXPECT_NE(message.find(dir / "missing/word0.RTF"), std::string::npos) << message;
+  EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
+  EXPECT_EQ(disabled, 0);  // no start was tried
+  EXPECT_EQ(state.copyCounter, 1);
+}
+
+TEST_F(RunexecTest, LocateWordTakesTheVariableThenSofficeThenLibreoffice) {
+  const struct {
+    const char* name;
+    std::vector<std::string> programs;  // put along PATH
+    std::optional<std::string> variable;
+    std::string expected;  // relative to the PATH folder; "" = not found
+  } cases[] = {
+      {"both", {"libreoffice", "soffice"}, std::nullopt, "soffice"},
+      {"libreoffice only", {"libreoffice"}, std::nullopt, "libreoffice"},
+      {"none", {}, std::nullopt, ""},
+      {"variable by name", {"soffice", "writer"}, "writer", "writer"},
+      {"variable missing", {"soffice"}, "writer", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir bin;
+    for (const std::string& p : c.programs) WriteProgram(bin / p, "#!/bin/sh\n");
+    ScopedEnv path("PATH", bin.Path());
+    ScopedEnv variable("LISTORAMA_WORD", c.variable);
+    RunexecState state;
+    int disabled = 0;
+    LocateWord(state, Counting(disabled));
+    EXPECT_EQ(state.WordPath, c.expected.empty() ? "" : bin / c.expected);
+    EXPECT_EQ(disabled, c.expected.empty() ? 1 : 0);
+  }
+}
+
+TEST_F(RunexecTest, ViewersAreTheFirstSuitableProgramsAlongPath) {
+  using Command = std::vector<std::string>;
+  const struct {
+    std::vector<std::string> programs;
+    Command notepad;  // program names relative to the PATH folder
+    Command wordpad;
+  } cases[] = {
+      {{"xdg-open", "mousepad", "gedit", "abiword"}, {"gedit"}, {"abiword"}},
+      {{"xdg-open", "kate", "leafpad"}, {"kate"}, {"xdg-open"}},
+      {{"xdg-open", "soffice"}, {"xdg-open"}, {"soffice", "--writer"}},
+      {{"libreoffice", "soffice", "pluma"}, {"pluma"}, {"libreoffice", "--writer"}},
+      {{"gedit:not-executable", "xed"}, {"xed"}, {}},
+  };
+  for (const auto& c : cases) {
+    TempDir bin;
+    std::string trace;
+    for (std::string p : c.programs) {
+      const bool executable = p.find(":not-executable") == std::string::npos;
+      p = p.substr(0, p.find(':'));
+      WriteProgram(bin / p, "#!/bin/sh\n", executable ? 0755 : 0644);
+      trace += p + " ";
+    }
+    SCOPED_TRACE(trace);
+    ScopedEnv path("PATH", bin.Path());
+    auto inBin = [&bin](Command command) {
+      if (!command.empty()) command.front() = bin / command.front();
+      return command;
+    };
+    EXPECT_EQ(ViewerCommand(ViewerKind::Notepad, ""), inBin(c.notepad));
+    EXPECT_EQ(ViewerCommand(ViewerKind::WordPad, ""), inBin(c.wordpad));
+  }
+  ScopedEnv chosen("LISTORAMA_WORDPAD", "my-writer");
+  EXPECT_EQ(ViewerCommand(ViewerKind::WordPad, ""), Command{"my-writer"});
+  EXPECT_EQ(ViewerCommand(ViewerKind::Word, "/opt/lo/soffice"), Command{"/opt/lo/soffice"});
+  EXPECT_EQ(ViewerCommand(ViewerKind::Word, ""), Command{});
+}
+
+}  // namespace
+}  // namespace listorama

@@ -1,0 +1,133 @@
+#include "app/Save.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "TestFiles.h"
+
+namespace listorama {
+namespace {
+
+using test::AllBytes;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+TEST(RtfExtensionTest, AddedOnlyWhenTheNameHasNoExtension) {
+  const struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"/out/list", "/out/list.RTF"},
+      {"/out/list.rtf", "/out/list.rtf"},
+      {"/out/list.html", "/out/list.html"},
+      {"/out/list.tx", "/out/list.tx.RTF"},  // two characters after the dot are no extension
+      {"/old.dir/list", "/old.dir/list.RTF"},  // a dot in a folder name never counts
+      {"abcd", "abcd.RTF"},                   // four characters or fewer: always
+      {"a.rt", "a.rt.RTF"},
+      {"a.rtf", "a.rtf"},
+      {".abcd", ".abcd.RTF"},  // the first character is never looked at
+      {"", ".RTF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WithRtfExtension(c.name), c.expected);
+  }
+}
+
+TEST(SaveListingAsTest, CopiesEveryByteAndReplacesALongerFile) {
+  TempDir dir;
+  const std::string listing = dir / "lrma1";
+  WriteBytes(listing, AllBytes());
+
+  EXPECT_EQ(SaveListingAs(listing, dir / "first", true), "");
+  EXPECT_EQ(ReadBytes(dir / "first.RTF"), AllBytes());
+  EXPECT_FALSE(test::Exists(dir / "first"));
+
+  // An existing, longer file keeps nothing of its old tail; no rule: the name as given.
+  WriteBytes(dir / "old.rtf", std::string(5000, 'x'));
+  EXPECT_EQ(SaveListingAs(listing, dir / "old.rtf", false), "");
+  EXPECT_EQ(ReadBytes(dir / "old.rtf"), AllBytes());
+}
+
+TEST(SaveListingAsTest, UnwritableTargetIsReportedAndWritesNothing) {
+  TempDir dir;
+  const std::string listing = dir / "lrma1";
+  WriteBytes(listing, AllBytes());
+  WriteBytes(dir / "plain", "a file, not a folder");
+  const struct {
+    std::string name;
+    std::string reason;
+  } cases[] = {
+      {dir / "missing/list", "No such file or directory"},
+      {dir / "plain/list", "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string message = SaveListingAs(listing, c.name, true);
+    EXPECT_NE(message.find(c.name + ".RTF"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+  }
+  EXPECT_EQ(ReadBytes(dir / "plain"), "a file, not a folder");
+}
+
+TEST(SaveListingAsTest, MissingListingLeavesAnExistingFileAsItWas) {
+  TempDir dir;
+  WriteBytes(dir / "keep.rtf", "the user's own document");
+  const std::string message = SaveListingAs(dir / "lrma-gone", dir / "keep.rtf", true);
+  EXPECT_NE(message.find(dir / "lrma-gone"), std::string::npos) << message;
+  EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
+  EXPECT_EQ(ReadBytes(dir / "keep.rtf"), "the user's own document");
+}
+
+// A folder the saving user may not write to, with a file in it. Root writes anywhere, so
+// then the save runs in a child that has given up root.
+TEST(SaveListingAsTest, ReadOnlyFolderLeavesAnExistingFileAsItWas) {
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  const std::string listing = dir / "lrma1";
+  WriteBytes(listing, AllBytes());
+  ASSERT_EQ(mkdir((dir / "locked").c_str(), 0755), 0);
+  const std::string target = dir / "locked/keep.rtf";
+  WriteBytes(target, "the user's own document");
+  ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+  ASSERT_EQ(chmod((dir / "locked").c_str(), 0555), 0);
+
+  std::string message;
+  if (geteuid() != 0) {
+    message = SaveListingAs(listing, target, true);
+  } else {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
+      const std::string m = SaveListingAs(listing, target, true);
+      const bool written = write(fds[1], m.data(), m.size()) == static_cast<ssize_t>(m.size());
+      _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    char buffer[1024];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+      message.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot give up root here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+  }
+  EXPECT_NE(message.find(target), std::string::npos) << message;
+  EXPECT_NE(message.find("Permission denied"), std::string::npos) << message;
+  EXPECT_EQ(ReadBytes(target), "the user's own document");
+  chmod((dir / "locked").c_str(), 0755);
+}
+
+}  // namespace
+}  // namespace listorama
