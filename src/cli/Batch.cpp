@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "common/FileUtil.h"
+#include "cli/OutputFile.h"
 
 namespace fs = std::filesystem;
 
@@ -153,17 +153,18 @@ BatchSummary RunBatch(const std::vector<BatchItem>& items, const ConvertSettings
       ListingState state;  // each conversion starts from scratch, as a fresh desktop run does
       std::string output, error;
       if (ConvertProgram(items[i].input, settings, state, output, error) &&
-          !WriteFileAtomically(items[i].output, output, error))
+          !WriteOutputFile(items[i].output, output, error))
         error = items[i].input + ": " + error;
+      // No wake-up per file: the reporting thread looks every few milliseconds.
       std::lock_guard lock(mutex);
       finished.push_back({i, std::move(error)});
-      changed.notify_one();
     }
     std::lock_guard lock(mutex);
     --running;
     changed.notify_one();
   };
 
+  PrepareOutputFiles();
   std::vector<std::thread> threads;
   const unsigned count = running;
   for (unsigned t = 0; t < count; ++t) threads.emplace_back(work);
@@ -173,8 +174,11 @@ BatchSummary RunBatch(const std::vector<BatchItem>& items, const ConvertSettings
   bar.Show(0);
   std::unique_lock lock(mutex);
   for (;;) {
-    changed.wait(lock, [&] { return !finished.empty() || running == 0; });
-    if (finished.empty()) break;
+    changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return running == 0; });
+    if (finished.empty()) {
+      if (running == 0) break;
+      continue;
+    }
     std::deque<Finished> batch;
     batch.swap(finished);
     lock.unlock();  // report without holding up the workers

@@ -9,6 +9,7 @@
 
 #include "cli/Batch.h"
 #include "cli/Convert.h"
+#include "cli/OutputFile.h"
 #include "common/FileUtil.h"
 
 namespace fs = std::filesystem;
@@ -80,6 +81,8 @@ int RunMany(const CliRequest& rq, const ConvertSettings& settings, std::ostream&
   options.progress = env.errIsTerminal;
   options.stop = env.stop;
   const BatchSummary summary = RunBatch(plan.items, settings, options, err);
+  if (summary.converted > 0 && !SyncOutputs(rq.output, error))
+    return Message(err, kExitInputFailed, error);
 
   const std::size_t failed = summary.failed + plan.problems.size();
   std::string line = std::to_string(summary.converted) + " converted, " + std::to_string(failed) +

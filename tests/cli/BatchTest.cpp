@@ -2,6 +2,8 @@
 // equal serial ones, and nothing on disk is replaced by a partial or failed listing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
 #include <filesystem>
@@ -56,6 +58,25 @@ TEST_F(BatchTest, FailingFileAmongGoodOnes) {
   EXPECT_EQ(ReadFile(Path("out/d.rtf")), "old");
   EXPECT_TRUE(fs::is_directory(Path("out/c.rtf")));
   EXPECT_EQ(ListFiles(Path("out")), (std::vector<std::string>{"a.rtf", "b.rtf", "d.rtf"}));  // no temporaries
+}
+
+TEST_F(BatchTest, ExistingListingsAreReplacedWhole) {
+  const std::string a = Program("in/a.sna", "new");
+  const std::string b = Program("in/b.sna", "b");
+  WriteFile(Path("out/a.rtf"), "old");
+  ASSERT_EQ(chmod(Path("out/a.rtf").c_str(), 0604), 0);
+  ASSERT_EQ(Run({a, b, "-o", Path("out")}), kExitOk) << err_.str();
+  EXPECT_EQ(ReadFile(Path("out/a.rtf")), EngineListing(a, {}));
+  EXPECT_EQ(ReadFile(Path("out/b.rtf")), EngineListing(b, {}));
+
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct stat st {};
+  ASSERT_EQ(stat(Path("out/a.rtf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);  // an existing listing keeps its permissions
+  ASSERT_EQ(stat(Path("out/b.rtf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
+  EXPECT_EQ(ListFiles(Path("out")), (std::vector<std::string>{"a.rtf", "b.rtf"}));
 }
 
 TEST_F(BatchTest, FolderTreeKeepsItsShape) {
@@ -188,6 +209,38 @@ TEST_F(BatchTest, StopStartsNoFurtherFile) {
   EXPECT_EQ(Run({a, b, "-o", Path("out")}, environment), kExitInterrupted);
   EXPECT_EQ(err_.str(), "listorama-cli: 0 converted, 0 failed, 2 not started (interrupted)\n");
   EXPECT_EQ(ListFiles(Path("out")), std::vector<std::string>{});
+}
+
+// The real program, interrupted part way: whatever it wrote is whole, nothing is left
+// under a temporary name, and it says how far it got.
+TEST_F(BatchTest, InterruptedRunLeavesOnlyWholeListings) {
+  const std::string program = std::string(LISTORAMA_BINARY_DIR) + "/src/cli/listorama-cli";
+  const std::string first = Program("in/p0.sna", "same text in every file");
+  for (int i = 1; i < 3000; ++i) fs::copy_file(first, Path("in/p" + std::to_string(i) + ".sna"));
+  const std::string expected = EngineListing(first, {});
+
+  const std::string command = "exec '" + program + "' -j 2 -r '" + Path("in") + "' -o '" +
+                              Path("out") + "' 2>'" + Path("err.txt") + "'";
+  FILE* child = popen(("( " + command + " ) & echo $!; wait $!").c_str(), "r");
+  ASSERT_NE(child, nullptr);
+  int pid = 0;
+  ASSERT_EQ(std::fscanf(child, "%d", &pid), 1);
+  usleep(20000);
+  kill(pid, SIGINT);
+  std::fgetc(child);  // the shell's wait ends when the program does
+  pclose(child);
+
+  const std::string err = ReadFile(Path("err.txt"));
+  const auto names = ListFiles(Path("out"));
+  for (const std::string& name : names) {
+    ASSERT_EQ(name.find(".lrma"), std::string::npos) << name;
+    ASSERT_EQ(ReadFile(Path("out/" + name)), expected) << name;
+  }
+  if (names.size() < 3000u) {
+    EXPECT_NE(err.find(std::to_string(names.size()) + " converted, 0 failed, " +
+                       std::to_string(3000 - names.size()) + " not started (interrupted)"),
+              std::string::npos) << err;
+  }
 }
 
 TEST_F(BatchTest, ProgressBarOnlyOnATerminal) {

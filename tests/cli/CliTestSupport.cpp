@@ -33,6 +33,7 @@ int CliFixture::Run(std::vector<std::string> args, const CliEnvironment& environ
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
+  if (const fs::path parent = fs::path(path).parent_path(); !parent.empty()) fs::create_directories(parent);
   std::ofstream(path, std::ios::binary) << bytes;
 }
 

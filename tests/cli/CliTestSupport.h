@@ -25,6 +25,7 @@ class CliFixture : public ::testing::Test {
   std::ostringstream out_, err_;
 };
 
+// Creates missing parent folders.
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
