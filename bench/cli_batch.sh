@@ -1,0 +1,56 @@
+#!/bin/bash
+# Batch throughput of listorama-cli against listbasic (fuse-emulator-utils) run once per
+# file, on COUNT copies of the Spectrum example.
+#
+#   bench/cli_batch.sh [BUILD_DIR] [COUNT]      defaults: build, 10000
+#
+# Prints files per second for both, the ratio, and how many cores the batch kept busy
+# (CPU time / wall time). Everything is made in a temporary folder below $TMPDIR (else
+# /tmp) and removed afterwards; TMPDIR=/dev/shm takes the disk out of the figure. With
+# thousands of files landing in one folder, the file system's lock on that folder is
+# what bounds the batch on ext4 (a conversion itself takes some 40 microseconds).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build}
+count=${2:-10000}
+cli=$build/src/cli/listorama-cli
+example=$here/examples/colours.z80
+cores=$(nproc)
+
+[[ -x $cli ]] || { echo "no $cli: build the listorama-cli target first" >&2; exit 1; }
+[[ -f $example ]] || { echo "no $example" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/lrma-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/in"
+for ((i = 1; i <= count; i++)); do cp "$example" "$work/in/game$i.z80"; done
+sync
+
+# seconds(real) cpu(user+sys) of a command, children included
+measure() {
+  local TIMEFORMAT='%R %U %S'
+  { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%s %.3f\n", $1, $2 + $3 }'
+}
+rate() { awk -v n="$count" -v t="$1" 'BEGIN { printf "%.0f", n / t }'; }
+
+read -r cli_real cli_cpu < <(measure "$cli" -r "$work/in" -o "$work/out" -j "$cores")
+converted=$(find "$work/out" -name '*.rtf' | wc -l)
+[[ $converted -eq $count ]] || { echo "listorama-cli wrote $converted of $count listings" >&2; exit 1; }
+echo "listorama-cli -j $cores: $count files in ${cli_real}s = $(rate "$cli_real") files/s," \
+     "$(awk -v c="$cli_cpu" -v r="$cli_real" 'BEGIN { printf "%.1f", c / r }') of $cores cores busy"
+
+read -r serial_real _ < <(measure "$cli" -r "$work/in" -o "$work/out1" -j 1)
+echo "listorama-cli -j 1:  $count files in ${serial_real}s = $(rate "$serial_real") files/s"
+
+if ! command -v listbasic >/dev/null; then
+  echo "listbasic not installed (apt-get install fuse-emulator-utils): no comparison"
+  exit 0
+fi
+one_by_one() {
+  mkdir -p "$work/lb"
+  for f in "$work"/in/*.z80; do listbasic "$f" >"$work/lb/${f##*/}.txt"; done
+}
+read -r lb_real _ < <(measure one_by_one)
+echo "listbasic per file:  $count files in ${lb_real}s = $(rate "$lb_real") files/s"
+awk -v a="$lb_real" -v b="$cli_real" 'BEGIN { printf "listorama-cli -j is %.0f times as fast\n", a / b }'
