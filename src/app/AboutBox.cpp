@@ -1,0 +1,71 @@
+#include "app/AboutBox.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/AppIcons.h"
+#include "platform/Fonts.h"
+
+#ifndef LISTORAMA_VERSION
+#define LISTORAMA_VERSION "0"
+#endif
+
+namespace listorama {
+
+TAboutBox::TAboutBox(QWidget* mainWindow) : QDialog(mainWindow), mainWindow_(mainWindow) {
+  setWindowTitle(QStringLiteral("About"));
+  setFont(DialogFormFont());
+  setFixedSize(298, 218);
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+  auto* panel = new QFrame(this);
+  panel->setObjectName(QStringLiteral("Panel1"));
+  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel->setGeometry(8, 8, 282, 161);
+
+  ProgramIcon = new QLabel(panel);
+  ProgramIcon->setGeometry(8, 8, 65, 57);
+  ProgramIcon->setPixmap(ApplicationIcon().pixmap(48, 48));
+  ProgramIcon->setAlignment(Qt::AlignCenter);
+
+  ProductName = new QLabel(QStringLiteral("Listorama"), panel);
+  ProductName->setGeometry(88, 16, 180, 16);
+  QFont bold = font();
+  bold.setBold(true);
+  ProductName->setFont(bold);
+
+  Version = new QLabel(QStringLiteral("Version %1").arg(QStringLiteral(LISTORAMA_VERSION)), panel);
+  Version->setGeometry(88, 40, 180, 16);
+
+  Comments = new QLabel(
+      QStringLiteral("Lists the BASIC programs of ZX Spectrum snapshots and ZX81 program "
+                     "files in colour, with the machines' own graphics, ready to print or "
+                     "save as RTF."),
+      panel);
+  Comments->setGeometry(8, 80, 266, 72);
+  Comments->setWordWrap(true);
+  Comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  OKButton = new QPushButton(QStringLiteral("OK"), this);
+  OKButton->setGeometry(111, 180, 75, 25);
+  OKButton->setDefault(true);
+  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+
+  CentreOverMainWindow();
+}
+
+void TAboutBox::CentreOverMainWindow() {
+  if (!mainWindow_) return;
+  const QRect main = mainWindow_->frameGeometry();
+  const QRect own = frameGeometry();
+  move(main.left() + main.width() / 2 - own.width() / 2,
+       main.top() + main.height() / 2 - own.height() / 2);
+}
+
+int TAboutBox::ShowModal() {
+  CentreOverMainWindow();
+  return exec();
+}
+
+}  // namespace listorama

@@ -1,0 +1,127 @@
+#include "app/RefreshCycle.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "document/RtfReader.h"
+#include "platform/Fonts.h"
+
+namespace listorama {
+namespace {
+
+constexpr unsigned char kSeparator = 0xAF;
+constexpr int kMinimumColumns = 6;
+// A load that shows or hides the scroll bar is repeated at the new width; the second load
+// settles it, the bound only keeps a misbehaving viewer from looping.
+constexpr int kMaxReloads = 3;
+
+std::int32_t Truncate(double value) {
+  if (!std::isfinite(value)) return value > 0 ? INT32_MAX : (value < 0 ? INT32_MIN : 0);
+  return static_cast<std::int32_t>(std::clamp(std::trunc(value), double{INT32_MIN},
+                                              double{INT32_MAX}));
+}
+
+}  // namespace
+
+RefreshCycle::RefreshCycle(ListingState& state, ListingViewer& viewer, MeasuringSurface& surface)
+    : state_(state), viewer_(viewer), surface_(surface) {}
+
+void RefreshCycle::MeasureScreenFont(bool bold) {
+  surface_.SetFont(kListingFontFamily, state_.options.font * 6 + 6, bold);
+  const std::string sample(120, static_cast<char>(0xA9));
+  charWidth = static_cast<float>(surface_.TextWidth(sample)) / 120.0f;
+}
+
+int RefreshCycle::ColumnsForClientWidth() const {
+  if (charWidth == 0) return 0;  // nothing measured yet: no column limit
+  return Truncate(static_cast<double>(viewer_.ClientWidth() - 3) / static_cast<double>(charWidth));
+}
+
+void RefreshCycle::SetColumnsFromViewer() {
+  columnCount = ColumnsForClientWidth();
+  SetColumn32(state_.options, columnCount);
+}
+
+void RefreshCycle::LoadListingFile() {
+  ListingDocument document;
+  // An unreadable file shows as an empty listing, as an empty file would.
+  ReadListingRtfFile(state_.listingFile, document);
+  viewer_.LoadDocument(document);
+  viewer_.ClearModified();
+}
+
+void RefreshCycle::RefreshListing(RefreshKind kind) {
+  const bool resize = state_.options.resizemode != 0;
+  if (resize) SetColumnsFromViewer();
+  int notedWidth = viewer_.ClientWidth();
+  if (kind == RefreshKind::KeepView) CaptureTopLine(previousColumnCount > columnCount);
+  previousColumnCount = columnCount;
+  ConvertListing(state_);
+  LoadListingFile();
+  for (int reload = 0; resize && viewer_.ClientWidth() != notedWidth && reload < kMaxReloads;
+       ++reload) {
+    SetColumnsFromViewer();
+    notedWidth = viewer_.ClientWidth();
+    previousColumnCount = columnCount;
+    ConvertListing(state_);
+    LoadListingFile();
+  }
+  if (kind == RefreshKind::KeepView) RestoreTopLine();
+  viewer_.SetBackground(PaperColour(state_));
+}
+
+bool RefreshCycle::StartsBasicLine(int line) const {
+  const std::string text = viewer_.LineText(line);
+  if (text.size() > 4 && static_cast<unsigned char>(text[4]) == kSeparator) return true;
+  if (line + 1 >= viewer_.LineCount()) return false;
+  const std::string next = viewer_.LineText(line + 1);
+  return !next.empty() && static_cast<unsigned char>(next[0]) == kSeparator;
+}
+
+std::int32_t RefreshCycle::LineNumberOf(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || static_cast<unsigned char>(text[i]) == 0xA0)) ++i;
+  const std::string rest = text.substr(i);
+  const long value = std::strtol(rest.c_str(), nullptr, 10);
+  return static_cast<std::int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
+
+void RefreshCycle::CaptureTopLine(bool shrunk) {
+  topLineNumber = -1;
+  topLineOffset = 0;
+  const int first = viewer_.FirstVisibleLine();
+  for (int i = first; i > 0; --i) {
+    if (StartsBasicLine(i)) {
+      topLineNumber = LineNumberOf(viewer_.LineText(i));
+      topLineOffset = first - i;
+      break;
+    }
+  }
+  if (shrunk) topLineOffset = (topLineOffset + 1) / 2;
+}
+
+void RefreshCycle::RestoreTopLine() {
+  if (topLineNumber <= 0) return;
+  const int count = viewer_.LineCount();
+  for (int i = 0; i < count; ++i) {
+    if (StartsBasicLine(i) && LineNumberOf(viewer_.LineText(i)) == topLineNumber) {
+      viewer_.ScrollLines(i + topLineOffset);
+      return;
+    }
+  }
+}
+
+std::optional<int> RefreshCycle::FormResize(int windowWidth) {
+  if (state_.options.resizemode == 0) return std::nullopt;
+  const int cols = ColumnsForClientWidth();
+  if (cols == columnCount) return std::nullopt;
+  if (cols >= kMinimumColumns) {
+    RefreshListing(RefreshKind::KeepView);
+    return std::nullopt;
+  }
+  return Truncate(6.0 * static_cast<double>(charWidth) + 3.0) + windowWidth - viewer_.ClientWidth();
+}
+
+}  // namespace listorama

@@ -1,0 +1,227 @@
+// The main window's construction, start-up, shut-down, settings and window events.
+#include "app/SDIAppForm.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QResizeEvent>
+#include <QToolBar>
+#include <QUrl>
+
+#include <cstdio>
+
+#include "app/AboutBox.h"
+#include "app/AppIcons.h"
+#include "import/Import.h"
+#include "settings/Defaults.h"
+#include "settings/Unit1.h"
+#include "settings/Unit2.h"
+
+namespace listorama {
+
+TSDIAppForm::TSDIAppForm(ListingState& state, QWidget* parent)
+    : QMainWindow(parent),
+      ToolBar1(nullptr),
+      RichEdit981(new RichEditViewer(this)),
+      state_(state),
+      surface_(std::make_unique<WidgetMeasuringSurface>(*this)),
+      cycle_(state, *RichEdit981, *surface_),
+      openDialog_(std::make_unique<FileOpenDialog>(this, kOpenDialogFilter)) {
+  setObjectName(QStringLiteral("SDIAppForm"));
+  setWindowTitle(QStringLiteral("Listorama - Untitled"));
+  setWindowIcon(ApplicationIcon());
+  setAcceptDrops(true);
+  RichEdit981->setObjectName(QStringLiteral("RichEdit981"));
+  setCentralWidget(RichEdit981);
+  CreateMenus();
+  CreateToolBar();
+  blackWhiteItem_ = std::make_unique<ActionMenuItem>(*BlackWhite1);
+  showColourCodesItem_ = std::make_unique<ActionMenuItem>(*ShowColourCodes1);
+  interpretEolItem_ = std::make_unique<ActionMenuItem>(*InterpretEOLFlags1);
+  interlocks_ = std::make_unique<OptionInterlocks>(state_.options, *blackWhiteItem_,
+                                                   *showColourCodesItem_, *interpretEolItem_);
+  // Placement before any settings file has been read.
+  move(200, 419);
+  resize(597, 486);
+  FormCreate();
+}
+
+TSDIAppForm::~TSDIAppForm() = default;
+
+void TSDIAppForm::CreateToolBar() {
+  ToolBar1 = new QToolBar(this);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setMovable(false);
+  ToolBar1->setFloatable(false);
+  ToolBar1->toggleViewAction()->setEnabled(false);
+  ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+  ToolBar1->setIconSize(QSize(16, 16));
+  ToolBar1->setFixedHeight(30);
+  addToolBar(Qt::TopToolBarArea, ToolBar1);
+  FileOpen1->setIcon(ToolBarIcon(ToolIcon::Open));
+  FileSave1->setIcon(ToolBarIcon(ToolIcon::Save));
+  EditCopy1->setIcon(ToolBarIcon(ToolIcon::Copy));
+  PageSetup1->setIcon(ToolBarIcon(ToolIcon::PageSetup));
+  PrintPreview1->setIcon(ToolBarIcon(ToolIcon::PrintPreview));
+  Print1->setIcon(ToolBarIcon(ToolIcon::Print));
+  ToolBar1->addAction(FileOpen1);
+  ToolBar1->addAction(FileSave1);
+  ToolBar1->addSeparator();
+  ToolBar1->addAction(EditCopy1);
+  ToolBar1->addSeparator();
+  ToolBar1->addAction(PageSetup1);
+  ToolBar1->addAction(PrintPreview1);
+  ToolBar1->addAction(Print1);
+  ToolBar1->addSeparator();
+}
+
+void TSDIAppForm::CreateDialogs() {
+  AboutBox = new TAboutBox(this);
+  SetColumns = new TSetColumns(
+      state_.options, this, [this](bool verticalOnly) { RichEdit981->SetScrollBars(verticalOnly); },
+      fixedColumnCount_);
+  OpColour = new TOpColour(state_.outputPalette, state_.machineKind, this,
+                           [this](std::int32_t colour) { RichEdit981->SetBackground(colour); });
+}
+
+void TSDIAppForm::FormCreate() {
+  MakeListingFileName(state_);
+  LocateWord();
+  LoadSettings();
+  MeasureScreenFont();
+}
+
+// Looking for a word processor to hand copies to comes with the hand-over commands.
+void TSDIAppForm::LocateWord() {}
+
+void TSDIAppForm::DeleteTemporaryFiles() {
+  if (!state_.listingFile.empty()) std::remove(state_.listingFile.c_str());
+}
+
+void TSDIAppForm::FormClose() {
+  DeleteTemporaryFiles();
+  SaveSettings();
+}
+
+void TSDIAppForm::MeasureScreenFont() {
+  cycle_.MeasureScreenFont(HighlightKeywords1->isChecked());
+  Small6pt1->setChecked(false);
+  Medium12pt1->setChecked(false);
+  Large18Pt1->setChecked(false);
+  switch (state_.options.font) {
+    case 0: Small6pt1->setChecked(true); break;
+    case 1: Medium12pt1->setChecked(true); break;
+    case 2: Large18Pt1->setChecked(true); break;
+    default: break;
+  }
+}
+
+void TSDIAppForm::OpenProgramFile(const std::string& path) {
+  openDialog_->SetFileName(path);
+  const LoadResult result = LoadProgramFile(path, state_.memoryImage, state_.machineKind);
+  if (!result.caption.empty())
+    setWindowTitle(QFile::decodeName(QByteArray::fromStdString(result.caption)));
+  RefreshListing(RefreshKind::NewFile);
+}
+
+namespace {
+
+void Apply(QAction* action, const MenuItemState& s) {
+  action->setChecked(s.checked);
+  action->setEnabled(s.enabled);
+}
+
+MenuItemState StateOf(const QAction* action) {
+  return MenuItemState{action->isChecked(), action->isEnabled()};
+}
+
+}  // namespace
+
+void TSDIAppForm::LoadSettings() {
+  settingsPath_ = SettingsPath();
+  SettingsValues v;
+  if (!listorama::LoadSettings(settingsPath_, v)) return;
+  move(v.left, v.top);
+  resize(v.width, v.height);
+  Apply(BlackWhite1, v.blackWhite);
+  Apply(HighlightKeywords1, v.highlightKeywords);
+  Apply(ShowActualNumbers1, v.showActualNumbers);
+  Apply(ShowColourCodes1, v.showColourCodes);
+  Apply(ShowAllCodes1, v.showAllCodes);
+  Apply(SeparateLines1, v.separateLines);
+  Apply(InterpretEOLFlags1, v.interpretEolFlags);
+  SplitMultistatementlines1->setChecked(v.splitMultistatementChecked);
+  state_.options = v.options;
+  openDialog_->SetFileName(v.initialDir);
+  openDialog_->SetFilterIndex(v.filterIndex);
+  state_.outputPalette = v.palette;
+  RichEdit981->SetScrollBars(v.verticalScrollBarOnly);
+  fixedColumnCount_ = v.fixedColumnCount;
+}
+
+void TSDIAppForm::SaveSettings() {
+  if (settingsPath_.empty()) return;
+  SettingsValues v;
+  v.top = y();
+  v.left = x();
+  v.width = width();
+  v.height = height();
+  v.blackWhite = StateOf(BlackWhite1);
+  v.highlightKeywords = StateOf(HighlightKeywords1);
+  v.showActualNumbers = StateOf(ShowActualNumbers1);
+  v.showColourCodes = StateOf(ShowColourCodes1);
+  v.showAllCodes = StateOf(ShowAllCodes1);
+  v.separateLines = StateOf(SeparateLines1);
+  v.interpretEolFlags = StateOf(InterpretEOLFlags1);
+  if (SetColumns) v.columns = SetColumns->ControlStates();
+  v.options = state_.options;
+  v.initialDir = openDialog_->FileName();
+  v.filterIndex = openDialog_->FilterIndex();
+  v.palette = state_.outputPalette;
+  listorama::SaveSettings(settingsPath_, v);
+}
+
+void TSDIAppForm::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void TSDIAppForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  FormResize();
+}
+
+void TSDIAppForm::FormResize() {
+  if (!isVisible() || !isEnabled()) return;
+  if (const auto wider = cycle_.FormResize(width())) resize(*wider, height());
+}
+
+namespace {
+
+// The first local file among the dropped items, as the platform's bytes.
+std::string DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) return QFile::encodeName(url.toLocalFile()).toStdString();
+  return {};
+}
+
+}  // namespace
+
+void TSDIAppForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void TSDIAppForm::dropEvent(QDropEvent* event) {
+  const std::string path = DroppedFile(event->mimeData());
+  if (path.empty()) return;
+  event->acceptProposedAction();
+  OpenProgramFile(path);
+}
+
+}  // namespace listorama

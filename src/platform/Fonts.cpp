@@ -1,0 +1,47 @@
+#include "platform/Fonts.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+
+#ifndef LISTORAMA_EMBEDDED_FONT
+#define LISTORAMA_EMBEDDED_FONT 0
+#endif
+
+#if LISTORAMA_EMBEDDED_FONT
+// Resources in a static library must be registered by hand; outside any namespace.
+static void InitListingFontResource() { Q_INIT_RESOURCE(ListingFont); }
+#endif
+
+namespace listorama {
+
+bool LoadListingFont() {
+#if LISTORAMA_EMBEDDED_FONT
+  static const bool loaded = [] {
+    InitListingFontResource();
+    return QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/ZXSpectrum.ttf")) >= 0;
+  }();
+  return loaded;
+#else
+  return false;
+#endif
+}
+
+QFont ListingScreenFont(int pointSize, bool bold) {
+  QFont font(QString::fromLatin1(kListingFontFamily));
+  if (pointSize > 0)
+    font.setPointSize(pointSize);
+  else
+    font.setPixelSize(16);
+  font.setBold(bold);
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  return font;
+}
+
+QFont DialogFormFont() {
+  const QString family = QStringLiteral("MS Sans Serif");
+  if (QFontDatabase::hasFamily(family)) return QFont(family, 8);
+  return QApplication::font();
+}
+
+}  // namespace listorama

@@ -1,0 +1,55 @@
+#include "platform/OpenDialog.h"
+
+#include <QFile>
+#include <QFileDialog>
+
+namespace listorama {
+namespace {
+
+QString Patterns(const QString& patterns) {
+  QStringList out;
+  for (const QString& p : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QString pattern = p.trimmed();
+    if (pattern == QStringLiteral("*.*")) {
+      out << QStringLiteral("*");
+      continue;
+    }
+    for (const QString& form : {pattern, pattern.toUpper(), pattern.toLower()})
+      if (!out.contains(form)) out << form;
+  }
+  return out.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+QStringList FileDialogFilters(std::string_view filter) {
+  const QStringList parts = QString::fromLatin1(filter.data(), static_cast<qsizetype>(filter.size()))
+                                .split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i].trimmed();
+    const QString shown = QStringLiteral("(") + parts[i + 1].trimmed() + QStringLiteral(")");
+    if (description.endsWith(shown)) description.chop(shown.size());
+    filters << description.trimmed() + QStringLiteral(" (") + Patterns(parts[i + 1]) +
+                   QStringLiteral(")");
+  }
+  return filters;
+}
+
+FileOpenDialog::FileOpenDialog(QWidget* parent, std::string_view filter)
+    : parent_(parent), filters_(FileDialogFilters(filter)) {}
+
+bool FileOpenDialog::Execute() {
+  QString selected;
+  if (filterIndex_ >= 1 && filterIndex_ <= filters_.size()) selected = filters_[filterIndex_ - 1];
+  const QString name =
+      QFileDialog::getOpenFileName(parent_, QString(), QFile::decodeName(QByteArray::fromStdString(fileName_)),
+                                   filters_.join(QStringLiteral(";;")), &selected);
+  if (name.isEmpty()) return false;
+  fileName_ = QFile::encodeName(name).toStdString();
+  const qsizetype index = filters_.indexOf(selected);
+  if (index >= 0) filterIndex_ = static_cast<int>(index) + 1;
+  return true;
+}
+
+}  // namespace listorama

@@ -1,0 +1,139 @@
+#include "platform/RichEditViewer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Fonts.h"
+#include "platform/TextDocumentBuilder.h"
+
+namespace listorama {
+namespace {
+
+void PrepareDocument(QTextDocument& doc, const QFont& font) {
+  doc.setUndoRedoEnabled(false);
+  // No margin: the whole client width is available to the text, so the column count
+  // worked out from it is what fits.
+  doc.setDocumentMargin(0);
+  doc.setDefaultFont(font);
+}
+
+}  // namespace
+
+RichEditViewer::RichEditViewer(QWidget* parent) : QTextEdit(parent) {
+  setReadOnly(true);
+  setUndoRedoEnabled(false);
+  setAcceptRichText(false);
+  // Files dropped on the viewer are meant for the main window.
+  setAcceptDrops(false);
+  setFont(ListingScreenFont());
+  setViewportMargins(0, 0, 0, 0);
+  PrepareDocument(*document(), font());
+  SetScrollBars(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Text, Qt::black);
+  setPalette(p);
+  SetBackground(background_);
+}
+
+void RichEditViewer::LoadDocument(const ListingDocument& listing) {
+  // A document built apart from the widget is not laid out at every insertion.
+  auto* doc = new QTextDocument(this);
+  PrepareDocument(*doc, font());
+  BuildTextDocument(listing, *doc, font(), logicalDpiY() / 72.0);
+  QTextDocument* old = shown_;
+  setDocument(doc);
+  shown_ = doc;
+  delete old;
+  // Lay out everything now: the scroll bar shows or hides at once, so the client width
+  // and the line table are final when the caller asks.
+  document()->documentLayout()->documentSize();
+  verticalScrollBar()->setValue(0);
+  horizontalScrollBar()->setValue(0);
+}
+
+void RichEditViewer::ClearModified() { document()->setModified(false); }
+
+const std::vector<RichEditViewer::ViewLine>& RichEditViewer::Lines() const {
+  const QTextDocument* doc = document();
+  doc->documentLayout()->documentSize();
+  const double width = doc->textWidth();
+  if (doc == linesDocument_ && doc->revision() == linesRevision_ && width == linesWidth_)
+    return lines_;
+  lines_.clear();
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    const double y = layout->position().y();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      lines_.push_back({block, i, y + line.y(), y + line.y() + line.height()});
+    }
+  }
+  linesDocument_ = doc;
+  linesRevision_ = doc->revision();
+  linesWidth_ = width;
+  return lines_;
+}
+
+int RichEditViewer::FirstVisibleLine() const {
+  const auto& lines = Lines();
+  const double y = verticalScrollBar()->value();
+  const auto it = std::upper_bound(lines.begin(), lines.end(), y,
+                                   [](double v, const ViewLine& l) { return v < l.bottom; });
+  if (it == lines.end()) return lines.empty() ? 0 : static_cast<int>(lines.size()) - 1;
+  return static_cast<int>(it - lines.begin());
+}
+
+int RichEditViewer::LineCount() const {
+  return std::max(1, static_cast<int>(Lines().size()));
+}
+
+std::string RichEditViewer::LineText(int line) const {
+  const auto& lines = Lines();
+  if (line < 0 || line >= static_cast<int>(lines.size())) return {};
+  const ViewLine& v = lines[static_cast<std::size_t>(line)];
+  const QTextLine l = v.block.layout()->lineAt(v.line);
+  QString text = v.block.text().mid(l.textStart(), l.textLength());
+  if (text.endsWith(QChar::LineSeparator)) text.chop(1);
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(text.size()));
+  for (const QChar c : text) bytes.push_back(c.toLatin1());
+  return bytes;
+}
+
+void RichEditViewer::ScrollLines(int count) {
+  const auto& lines = Lines();
+  if (lines.empty()) return;
+  const int target =
+      std::clamp(FirstVisibleLine() + count, 0, static_cast<int>(lines.size()) - 1);
+  // Rounded up so that the line is the first one whose bottom lies below the top edge.
+  verticalScrollBar()->setValue(
+      static_cast<int>(std::ceil(lines[static_cast<std::size_t>(target)].top)));
+}
+
+int RichEditViewer::ClientWidth() const { return viewport()->width(); }
+
+void RichEditViewer::SetBackground(std::int32_t packedColour) {
+  background_ = packedColour;
+  QPalette p = palette();
+  p.setColor(QPalette::Base, QColor(packedColour & 0xFF, (packedColour >> 8) & 0xFF,
+                                    (packedColour >> 16) & 0xFF));
+  setPalette(p);
+}
+
+void RichEditViewer::SetScrollBars(bool verticalOnly) {
+  verticalOnly_ = verticalOnly;
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setHorizontalScrollBarPolicy(verticalOnly ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  setLineWrapMode(verticalOnly ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+}
+
+void RichEditViewer::SelectAll() { selectAll(); }
+
+void RichEditViewer::CopySelection() { copy(); }
+
+}  // namespace listorama

@@ -1,0 +1,58 @@
+// The listing viewer of the main window (RichEdit981): a read-only QTextEdit that shows a
+// ListingDocument and answers the ListingViewer questions about its laid-out lines.
+#pragma once
+
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/ListingViewer.h"
+
+namespace listorama {
+
+class RichEditViewer : public QTextEdit, public ListingViewer {
+  Q_OBJECT
+
+ public:
+  // The viewer's font is the listing font, 16 pixels high; vertical scroll bar only.
+  explicit RichEditViewer(QWidget* parent = nullptr);
+
+  void LoadDocument(const ListingDocument& document) override;
+  void ClearModified() override;
+  int FirstVisibleLine() const override;
+  int LineCount() const override;
+  std::string LineText(int line) const override;
+  void ScrollLines(int count) override;
+  int ClientWidth() const override;
+  void SetBackground(std::int32_t packedColour) override;
+  void SetScrollBars(bool verticalOnly) override;
+  void SelectAll() override;
+  void CopySelection() override;
+
+  bool VerticalScrollBarOnly() const { return verticalOnly_; }
+  std::int32_t Background() const { return background_; }
+
+ private:
+  struct ViewLine {
+    QTextBlock block;
+    int line;       // index within the block's layout
+    double top;     // document coordinates
+    double bottom;
+  };
+
+  // The view-line table, rebuilt when the document or its layout width changed.
+  const std::vector<ViewLine>& Lines() const;
+
+  QTextDocument* shown_ = nullptr;  // the document made by the last load, owned here
+  bool verticalOnly_ = true;
+  std::int32_t background_ = 0xFFFFFF;
+
+  mutable std::vector<ViewLine> lines_;
+  mutable const QTextDocument* linesDocument_ = nullptr;
+  mutable int linesRevision_ = -1;
+  mutable double linesWidth_ = -2;
+};
+
+}  // namespace listorama

@@ -1,0 +1,22 @@
+// Builds the Qt text document that shows a listing: one text block per paragraph, the
+// paragraph's lines separated by line separators, every run in its own character format
+// (colours from the listing's colour table, bold, italic, size, superscript).
+#pragma once
+
+#include <QFont>
+
+#include "document/ListingDocument.h"
+
+class QTextDocument;
+
+namespace listorama {
+
+// Replaces the content of `out` by `listing`. `baseFont` gives the family used where the
+// listing names none, and the text shaping strategy. `pixelsPerPoint` converts paragraph
+// spacing to the device the document is laid out for (96 / 72 on a usual screen). Bytes
+// are taken as Latin-1 code points of the listing font. Runs with automatic colours keep
+// the document's default text colour and no background.
+void BuildTextDocument(const ListingDocument& listing, QTextDocument& out, const QFont& baseFont,
+                       double pixelsPerPoint);
+
+}  // namespace listorama

@@ -1,0 +1,302 @@
+// The main window's commands: menus and tool bar as laid out, option interlocks, the
+// screen character width, opening files, the About box and the settings file.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QToolBar>
+#include <QUrl>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "AppTestSupport.h"
+#include "QtApp.h"
+#include "app/AboutBox.h"
+#include "app/SDIAppForm.h"
+#include "platform/MeasuringSurface.h"
+
+namespace listorama::test {
+namespace {
+
+// A menu as "caption<TAB>shortcut" per item, "caption >" for a submenu and "-" for a
+// separator.
+std::vector<std::string> Describe(const QList<QAction*>& actions) {
+  std::vector<std::string> out;
+  for (const QAction* a : actions) {
+    if (a->isSeparator()) {
+      out.push_back("-");
+    } else if (a->menu()) {
+      out.push_back(a->text().toStdString() + " >");
+    } else {
+      std::string item = a->text().toStdString();
+      if (!a->shortcut().isEmpty()) item += "\t" + a->shortcut().toString().toStdString();
+      out.push_back(item);
+    }
+  }
+  return out;
+}
+
+class ScriptedOpenDialog : public OpenDialog {
+ public:
+  explicit ScriptedOpenDialog(std::string answer) : answer_(std::move(answer)) {}
+  bool Execute() override {
+    ++shown;
+    if (answer_.empty()) return false;
+    name_ = answer_;
+    return true;
+  }
+  std::string FileName() const override { return name_; }
+  void SetFileName(const std::string& name) override { name_ = name; }
+  int FilterIndex() const override { return 1; }
+  void SetFilterIndex(int) override {}
+  int shown = 0;
+
+ private:
+  std::string answer_;
+  std::string name_;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApp();
+    std::remove("Listorama.ini");
+    form = std::make_unique<TSDIAppForm>(*state);
+    form->CreateDialogs();
+    form->show();
+  }
+  void TearDown() override {
+    form->DeleteTemporaryFiles();
+    form.reset();
+    std::remove("Listorama.ini");
+  }
+
+  std::unique_ptr<ListingState> state = std::make_unique<ListingState>();
+  std::unique_ptr<TSDIAppForm> form;
+};
+
+TEST_F(WindowTest, MenusHoldEveryCommandWithItsCaptionShortcutAndSeparators) {
+  EXPECT_EQ(form->windowTitle().toStdString(), "Listorama - Untitled");
+  const struct {
+    const char* name;
+    QList<QAction*> actions;
+    std::vector<std::string> expected;
+  } menus[] = {
+      {"menu bar", form->menuBar()->actions(), {"&File >", "&Edit >", "&Options >", "&Help >"}},
+      {"File", form->File1->actions(),
+       {"&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-", "Open in &WordPad",
+        "Open in &M$ Word", "View RTF &Source", "-", "Print...\tCtrl+P", "Print Pre&view...",
+        "Page Set&up...", "-", "E&xit"}},
+      {"Edit", form->Edit1->actions(), {"Select All\tCtrl+A", "-", "&Copy\tCtrl+C"}},
+      {"Options", form->Options1->actions(), {"&Appearance >", "&Program Internals >"}},
+      {"Appearance", form->Appearance1->actions(),
+       {"&Black && White", "&Font Size >", "Highlight &Keywords", "Output &Colours...",
+        "S&eparate Lines", "Set. No. of &Columns...", "Split &Multistatement lines"}},
+      {"Font Size", form->FontSize1->actions(),
+       {"&Small (6pt)", "&Medium (12pt)", "&Large (18pt)"}},
+      {"Program Internals", form->ProgramInternals1->actions(),
+       {"Show Actual &Numbers", "Show &Colour Codes", "Show &All Codes", "Interpret EOL Flags"}},
+      {"Help", form->Help1->actions(), {"&About..."}},
+  };
+  for (const auto& m : menus) {
+    SCOPED_TRACE(m.name);
+    EXPECT_EQ(Describe(m.actions), m.expected);
+  }
+
+  std::vector<std::string> tips;
+  for (const QAction* a : form->ToolBar1->actions())
+    tips.push_back(a->isSeparator() ? "-" : a->toolTip().toStdString());
+  EXPECT_EQ(tips, (std::vector<std::string>{"Open", "Save", "-", "Copy", "-", "Page Setup",
+                                            "Print Preview", "Print", "-"}));
+  EXPECT_EQ(form->FileOpen1->text(), QStringLiteral("&Open"));
+  EXPECT_EQ(form->FileOpen1->statusTip(), QStringLiteral("Open a file"));
+  EXPECT_EQ(form->FileSave1->statusTip(), QStringLiteral("Save current file"));
+  EXPECT_EQ(form->EditCopy1->statusTip(),
+            QStringLiteral("Copies the selection and puts it on the Clipboard"));
+  EXPECT_EQ(form->ToolBar1->height(), 30);
+  EXPECT_EQ(form->Medium12pt1->isChecked(), true);  // font 1 at start-up
+}
+
+TEST_F(WindowTest, ShowColourCodesForcesBlackAndWhiteAndGivesItBack) {
+  for (const bool blackWhite : {false, true}) {
+    SCOPED_TRACE(blackWhite);
+    if (form->BlackWhite1->isChecked() != blackWhite) form->BlackWhite1->trigger();
+    ASSERT_EQ(state->options.bandw, blackWhite ? 1 : 0);
+
+    form->ShowColourCodes1->trigger();
+    EXPECT_TRUE(form->ShowColourCodes1->isChecked());
+    EXPECT_EQ(state->options.colourcodes, 1);
+    EXPECT_TRUE(form->BlackWhite1->isChecked());
+    EXPECT_FALSE(form->BlackWhite1->isEnabled());
+    EXPECT_EQ(state->options.bandw, 1);
+
+    form->ShowColourCodes1->trigger();
+    EXPECT_EQ(state->options.colourcodes, 0);
+    EXPECT_EQ(form->BlackWhite1->isChecked(), blackWhite);
+    EXPECT_TRUE(form->BlackWhite1->isEnabled());
+    EXPECT_EQ(state->options.bandw, blackWhite ? 1 : 0);
+  }
+}
+
+TEST_F(WindowTest, ShowAllCodesOnAndOffRestoresTheThreeItems) {
+  const struct {
+    bool blackWhite, colourCodes, eol;
+  } cases[] = {{false, false, false}, {false, false, true}, {true, false, true},
+               {false, true, false}, {true, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.blackWhite << c.colourCodes << c.eol);
+    if (form->ShowColourCodes1->isChecked()) form->ShowColourCodes1->trigger();
+    if (form->BlackWhite1->isChecked() != c.blackWhite) form->BlackWhite1->trigger();
+    if (c.colourCodes) form->ShowColourCodes1->trigger();
+    if (form->InterpretEOLFlags1->isChecked() != c.eol) form->InterpretEOLFlags1->trigger();
+    const ListingOptions before = state->options;
+    const bool blackWhiteChecked = form->BlackWhite1->isChecked();
+
+    form->ShowAllCodes1->trigger();
+    EXPECT_EQ(state->options.allcodes, 1);
+    EXPECT_EQ(state->options.colourcodes, 1);
+    EXPECT_EQ(state->options.bandw, 1);
+    EXPECT_EQ(state->options.inteol, 0);
+    EXPECT_TRUE(form->BlackWhite1->isChecked() && !form->BlackWhite1->isEnabled());
+    EXPECT_TRUE(form->ShowColourCodes1->isChecked() && !form->ShowColourCodes1->isEnabled());
+    EXPECT_TRUE(!form->InterpretEOLFlags1->isChecked() && !form->InterpretEOLFlags1->isEnabled());
+
+    form->ShowAllCodes1->trigger();
+    EXPECT_EQ(state->options.allcodes, 0);
+    EXPECT_EQ(state->options.bandw, before.bandw);
+    EXPECT_EQ(state->options.colourcodes, before.colourcodes);
+    EXPECT_EQ(state->options.inteol, c.eol ? 1 : 0);  // from the remembered check mark
+    EXPECT_EQ(form->BlackWhite1->isChecked(), blackWhiteChecked);
+    EXPECT_EQ(form->ShowColourCodes1->isChecked(), c.colourCodes);
+    EXPECT_EQ(form->InterpretEOLFlags1->isChecked(), c.eol);
+    EXPECT_TRUE(form->InterpretEOLFlags1->isEnabled());
+    EXPECT_TRUE(form->ShowColourCodes1->isEnabled());
+    EXPECT_EQ(form->BlackWhite1->isEnabled(), !c.colourCodes);
+  }
+}
+
+TEST_F(WindowTest, HighlightKeywordsMovesCharWidthByOnePixelEachWay) {
+  WidgetMeasuringSurface measure(*form);
+  auto measured = [&](int points, bool bold) {
+    measure.SetFont("ZX Spectrum", points, bold);
+    return static_cast<float>(measure.TextWidth(std::string(120, '\xA9'))) / 120.0f;
+  };
+  const float regular = form->Cycle().charWidth;
+  EXPECT_EQ(regular, measured(12, false));
+  EXPECT_GT(regular, 0.0f);
+
+  form->HighlightKeywords1->trigger();
+  EXPECT_EQ(state->options.keywordhighlight, 1);
+  EXPECT_EQ(form->Cycle().charWidth, regular + 1.0f);
+  form->HighlightKeywords1->trigger();
+  EXPECT_EQ(state->options.keywordhighlight, 0);
+  EXPECT_EQ(form->Cycle().charWidth, regular);
+
+  form->Large18Pt1->trigger();
+  EXPECT_EQ(state->options.font, 2);
+  EXPECT_EQ(form->Cycle().charWidth, measured(18, false));
+  EXPECT_TRUE(form->Large18Pt1->isChecked());
+  EXPECT_FALSE(form->Medium12pt1->isChecked() || form->Small6pt1->isChecked());
+
+  form->HighlightKeywords1->trigger();  // bold from now on: a new size measures bold
+  form->Small6pt1->trigger();
+  EXPECT_EQ(form->Cycle().charWidth, measured(6, true));
+  EXPECT_TRUE(form->Small6pt1->isChecked());
+  EXPECT_FALSE(form->Large18Pt1->isChecked());
+}
+
+TEST_F(WindowTest, OptionChangeWithNothingLoadedLeavesTheViewerEmpty) {
+  form->SeparateLines1->trigger();
+  form->BlackWhite1->trigger();
+  EXPECT_TRUE(form->RichEdit981->document()->isEmpty());
+  EXPECT_EQ(form->RichEdit981->LineCount(), 1);
+  EXPECT_EQ(form->RichEdit981->Background(), PackColour(160, 160, 160));
+}
+
+TEST_F(WindowTest, OpenCommandCommandLineAndDropAllOpenTheFile) {
+  const std::string path = "opened.sna";
+  WriteSna(path, SpectrumImage({{10, Text("\xF5\"HI\"")}}));  // PRINT "HI"
+
+  auto* dialog = new ScriptedOpenDialog("");
+  form->SetOpenDialog(std::unique_ptr<OpenDialog>(dialog));
+  form->FileOpen1->trigger();  // cancelled: nothing happens
+  EXPECT_EQ(dialog->shown, 1);
+  EXPECT_EQ(state->machineKind, MachineKind::None);
+
+  dialog = new ScriptedOpenDialog(path);
+  form->SetOpenDialog(std::unique_ptr<OpenDialog>(dialog));
+  form->Open1->trigger();
+  EXPECT_EQ(form->windowTitle().toStdString(), "Listorama - opened.sna");
+  EXPECT_EQ(form->RichEdit981->LineText(0).substr(0, 10), "\xA0\xA0""10\xAF""PRINT");
+
+  // A dropped file replaces it; a missing one keeps the caption but still refreshes.
+  WriteSna("dropped.sna", SpectrumImage({{20, Text("\xF5\"HO\"")}}));
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QDir::current().absoluteFilePath("dropped.sna"))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.get(), &drop);
+  EXPECT_EQ(form->windowTitle().toStdString(), "Listorama - dropped.sna");
+  EXPECT_EQ(form->RichEdit981->LineText(0).substr(0, 4), "\xA0\xA0""20");
+  EXPECT_EQ(form->OpenDialogBox().FileName(), QDir::current().absoluteFilePath("dropped.sna").toStdString());
+
+  form->OpenProgramFile("no-such-file");
+  EXPECT_EQ(form->windowTitle().toStdString(), "Listorama - dropped.sna");
+  EXPECT_EQ(form->RichEdit981->LineText(0).substr(0, 5), "Sorry");
+  std::remove(path.c_str());
+  std::remove("dropped.sna");
+}
+
+TEST_F(WindowTest, AboutBoxIsCentredOverTheMainWindow) {
+  TAboutBox& about = *form->AboutBox;
+  EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
+  EXPECT_EQ(about.size(), QSize(298, 218));
+  EXPECT_TRUE(about.OKButton->isDefault());
+  EXPECT_EQ(about.OKButton->text(), QStringLiteral("OK"));
+
+  form->move(100, 60);
+  about.CentreOverMainWindow();
+  const QRect main = form->frameGeometry();
+  EXPECT_EQ(about.frameGeometry().left(),
+            main.left() + main.width() / 2 - about.frameGeometry().width() / 2);
+  EXPECT_EQ(about.frameGeometry().top(),
+            main.top() + main.height() / 2 - about.frameGeometry().height() / 2);
+}
+
+TEST_F(WindowTest, CloseSavesTheSettingsAndDeletesTheListingFile) {
+  form->BlackWhite1->trigger();
+  form->Large18Pt1->trigger();
+  const std::string listing = state->listingFile;
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(listing)));
+  form->close();
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(listing)));
+
+  std::ifstream in("Listorama.ini");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("bwc true\r\n"), std::string::npos);
+  EXPECT_NE(text.str().find("font 2\r\n"), std::string::npos);
+
+  // The next run starts from them.
+  auto state2 = std::make_unique<ListingState>();
+  TSDIAppForm next(*state2);
+  EXPECT_TRUE(next.BlackWhite1->isChecked());
+  EXPECT_EQ(state2->options.bandw, 1);
+  EXPECT_TRUE(next.Large18Pt1->isChecked());
+  next.DeleteTemporaryFiles();
+}
+
+}  // namespace
+}  // namespace listorama::test
