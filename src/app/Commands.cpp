@@ -151,16 +151,6 @@ void TSDIAppForm::FileOpen1Execute() {
   if (openDialog_->Execute()) OpenProgramFile(openDialog_->FileName());
 }
 
-// Saving, the outside viewers and printing come with their own modules; until then the
-// commands are in place and do nothing.
-void TSDIAppForm::FileSave1Execute() {}
-void TSDIAppForm::OpeninWordPad1Click() {}
-void TSDIAppForm::OpeninMWord1Click() {}
-void TSDIAppForm::ViewRTFSource1Click() {}
-void TSDIAppForm::Print1Click() {}
-void TSDIAppForm::PrintPreview1Click() {}
-void TSDIAppForm::PageSetup1Click() {}
-
 void TSDIAppForm::FileExit1Execute() { close(); }
 
 void TSDIAppForm::SelectAll1Click() { RichEdit981->SelectAll(); }

@@ -13,8 +13,6 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include <cstdio>
-
 #include "app/AboutBox.h"
 #include "app/AppIcons.h"
 #include "import/Import.h"
@@ -94,13 +92,6 @@ void TSDIAppForm::FormCreate() {
   LocateWord();
   LoadSettings();
   MeasureScreenFont();
-}
-
-// Looking for a word processor to hand copies to comes with the hand-over commands.
-void TSDIAppForm::LocateWord() {}
-
-void TSDIAppForm::DeleteTemporaryFiles() {
-  if (!state_.listingFile.empty()) std::remove(state_.listingFile.c_str());
 }
 
 void TSDIAppForm::FormClose() {

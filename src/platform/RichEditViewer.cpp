@@ -47,6 +47,7 @@ void RichEditViewer::LoadDocument(const ListingDocument& listing) {
   BuildTextDocument(listing, *doc, font(), logicalDpiY() / 72.0);
   QTextDocument* old = shown_;
   setDocument(doc);
+  linesDocument_ = nullptr;  // a new document may take the old one's address
   shown_ = doc;
   delete old;
   // Lay out everything now: the scroll bar shows or hides at once, so the client width

@@ -147,9 +147,10 @@ TEST_F(ViewerTest, NarrowingTheWindowBelowSixColumnsWidensItAgain) {
   Open(RemLines(10, 10, 5, 40));
   form->resize(40, 486);
   QApplication::processEvents();
-  EXPECT_GE(form->Cycle().columnCount, 6);
-  EXPECT_GE(state->options.column32, 6);
-  EXPECT_GE(viewer().ClientWidth() - 3, static_cast<int>(6 * form->Cycle().charWidth));
+  ASSERT_LT(form->minimumSizeHint().width(), 6 * 16);  // Qt alone would allow fewer columns
+  EXPECT_EQ(form->Cycle().columnCount, 6);
+  EXPECT_EQ(state->options.column32, 6);
+  EXPECT_EQ(viewer().ClientWidth(), static_cast<int>(6 * form->Cycle().charWidth + 3));
 }
 
 TEST_F(ViewerTest, PictureOfAColourfulSpectrumListing) {
@@ -168,6 +169,12 @@ TEST_F(ViewerTest, PictureOfAColourfulSpectrumListing) {
   if (QFile::exists(QString::fromStdString(example))) {
     form->OpenProgramFile(example);
     SaveSnapshot(*form, QStringLiteral("app_example_colours"));
+  }
+  const std::string zx81 = LISTORAMA_SOURCE_DIR "/examples/inverse.p";
+  if (QFile::exists(QString::fromStdString(zx81))) {
+    form->OpenProgramFile(zx81);
+    EXPECT_EQ(viewer().Background(), PackColour(254, 254, 254));
+    SaveSnapshot(*form, QStringLiteral("app_example_inverse"));
   }
 }
 
