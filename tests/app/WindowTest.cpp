@@ -298,5 +298,14 @@ TEST_F(WindowTest, CloseSavesTheSettingsAndDeletesTheListingFile) {
   next.DeleteTemporaryFiles();
 }
 
+TEST(FileDialogFiltersTest, OpenFilterMatchesBothCasesAndEveryName) {
+  const QStringList filters = FileDialogFilters(kOpenDialogFilter);
+  EXPECT_EQ(filters.join(QStringLiteral(";;")).toStdString(),
+            ".Z80 Files (*.Z80 *.z80);;.SNA Files (*.SNA *.sna);;.SP Files (*.SP *.sp);;"
+            ".ZX (*.ZX *.zx);;.P (ZX81) Files (*.P *.p);;All Files (*)");
+  EXPECT_EQ(FileDialogFilters(kSaveDialogFilter).join(QStringLiteral(";;")).toStdString(),
+            "Rich Text Files (*.RTF *.rtf);;All Files (*)");
+}
+
 }  // namespace
 }  // namespace listorama::test
