@@ -16,7 +16,12 @@ else()
   set(data "alignas(4) const std::uint8_t kFont[${size}] = {\n${bytes}\n};\n")
   set(body "  return {kFont, sizeof kFont};")
 endif()
-file(WRITE "${OUTPUT}.tmp" "// Generated from ${INPUT} by EmbedFile.cmake; do not edit.
+if(INPUT)
+  set(origin "from ${INPUT}")
+else()
+  set(origin "without a font file")
+endif()
+file(WRITE "${OUTPUT}.tmp" "// Generated ${origin} by EmbedFile.cmake; do not edit.
 #include \"cli/EmbeddedFont.h\"
 
 namespace listorama {

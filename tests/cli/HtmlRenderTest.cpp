@@ -2,7 +2,7 @@
 // the document. Checked by structure; the rendering was looked at in a browser.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <string_view>
 
 #include "CliTestSupport.h"
 #include "cli/EmbeddedFont.h"
@@ -70,11 +70,14 @@ TEST(HtmlRender, StylesEscapesAndCharacters) {
   EXPECT_NE(page.find("font-size: 12pt"), std::string::npos);
 
   // Well nested: every span closed, one listing, the page closed.
-  const std::regex open("<span[\\s>]"), close("</span>");
-  const auto count = [&page](const std::regex& r) {
-    return std::distance(std::sregex_iterator(page.begin(), page.end(), r), std::sregex_iterator());
+  const auto count = [&page](const std::string& tag) {
+    std::size_t n = 0;
+    for (std::size_t at = page.find(tag); at != std::string::npos; at = page.find(tag, at + 1))
+      n += std::string_view(" \n>").find(page[at + tag.size()]) != std::string_view::npos;
+    return n;
   };
-  EXPECT_EQ(count(open), count(close));
+  EXPECT_EQ(count("<span"), count("</span"));
+  EXPECT_GT(count("<span"), 4u);
   EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
 }
 

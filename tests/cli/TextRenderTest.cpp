@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <regex>
+#include <cctype>
+#include <sstream>
 
 #include "CliTestSupport.h"
 #include "cli/TextRender.h"
@@ -92,16 +93,26 @@ TEST(TextRender, AgreesWithListbasic) {
   auto parse = [](const std::string& listing) {
     std::vector<std::pair<int, std::vector<std::string>>> lines;
     std::istringstream in(listing);
-    const std::regex numbered(R"(^\s*(\d+) (.*)$)"), word(R"([A-Z]+\$?)");
     for (std::string line; std::getline(in, line);) {
-      std::smatch m;
-      if (!std::regex_match(line, m, numbered)) continue;
-      std::string code = std::regex_replace(m[2].str(), std::regex(R"("[^"]*")"), "\"\"");
-      if (const std::size_t rem = code.find("REM"); rem != std::string::npos) code.resize(rem + 3);
+      std::size_t at = line.find_first_not_of(' ');
+      if (at == std::string::npos || !std::isdigit(static_cast<unsigned char>(line[at]))) continue;
+      std::size_t digits = 0;
+      const int number = std::stoi(line.substr(at), &digits);
       std::vector<std::string> words;
-      for (std::sregex_iterator it(code.begin(), code.end(), word), end; it != end; ++it)
-        words.push_back(it->str());
-      lines.emplace_back(std::stoi(m[1].str()), words);
+      std::string word;
+      bool quoted = false;
+      for (at += digits; at <= line.size(); ++at) {
+        const char c = at < line.size() ? line[at] : ' ';
+        if (c == '"') quoted = !quoted;
+        if (!quoted && (std::isupper(static_cast<unsigned char>(c)) || (c == '$' && !word.empty()))) {
+          word += c;
+          continue;
+        }
+        if (!word.empty()) words.push_back(word);
+        if (word == "REM") break;
+        word.clear();
+      }
+      lines.emplace_back(number, words);
     }
     return lines;
   };
