@@ -62,16 +62,18 @@ bool PrepareFolder(const std::string& folder, std::string& error) {
 int RunMany(const CliRequest& rq, const ConvertSettings& settings, std::ostream& err,
             const CliEnvironment& env) {
   if (rq.output.empty())
-    return Message(err, kExitUsage, "several inputs need -o FOLDER for the listings (see --help)");
+    return Message(err, kExitUsage, "several inputs, or -r, need -o FOLDER for the listings (see --help)");
   if (!rq.memoryOut.empty())
     return Message(err, kExitUsage, "--memory-out takes one input only");
 
   const BatchPlan plan = PlanBatch(rq.files, rq.folders, rq.output, settings.format);
   std::string error;
-  for (const std::string& folder : plan.folders)
-    if (!PrepareFolder(folder, error)) return Message(err, kExitInputFailed, error);
   if (plan.items.empty() && plan.problems.empty())
     return Message(err, kExitInputFailed, "no program files found (.z80 .sna .sp .zx .p .81)");
+  if (!plan.items.empty()) {  // no empty output folder when there is nothing to convert
+    for (const std::string& folder : plan.folders)
+      if (!PrepareFolder(folder, error)) return Message(err, kExitInputFailed, error);
+  }
   for (const std::string& problem : plan.problems) Message(err, 0, problem);
 
   BatchOptions options;

@@ -156,7 +156,7 @@ TEST_F(BatchTest, BadFoldersAndCommandLines) {
        "cannot write into output folder"},
       {"output below a file", {a, b, "-o", Path("file/sub")}, kExitInputFailed,
        "cannot write into output folder"},
-      {"no output folder", {a, b}, kExitUsage, "several inputs need -o FOLDER"},
+      {"no output folder", {a, b}, kExitUsage, "several inputs, or -r, need -o FOLDER"},
       {"memory out", {a, b, "-o", Path("out"), "--memory-out", Path("m")}, kExitUsage,
        "--memory-out takes one input only"},
       {"missing folder", {"-r", Path("none"), "-o", Path("out")}, kExitInputFailed,
@@ -170,7 +170,7 @@ TEST_F(BatchTest, BadFoldersAndCommandLines) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Run(c.args), c.status);
     EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
-    EXPECT_FALSE(Exists(Path("out/a.rtf")));
+    EXPECT_FALSE(Exists(Path("out")));
   }
   EXPECT_EQ(ReadFile(Path("file")), "x");
 }
