@@ -43,6 +43,7 @@ TSDIAppForm::TSDIAppForm(ListingState& state, QWidget* parent)
   interpretEolItem_ = std::make_unique<ActionMenuItem>(*InterpretEOLFlags1);
   interlocks_ = std::make_unique<OptionInterlocks>(state_.options, *blackWhiteItem_,
                                                    *showColourCodesItem_, *interpretEolItem_);
+  CreatePrinting();
   // Placement before any settings file has been read.
   move(200, 419);
   resize(597, 486);

@@ -9,12 +9,16 @@
 #include <string>
 
 #include "app/Interlocks.h"
+#include "app/Printing.h"
 #include "app/RefreshCycle.h"
+#include "app/Runexec.h"
 #include "engine/Interface.h"
 #include "platform/MeasuringSurface.h"
 #include "platform/MenuItem.h"
 #include "platform/OpenDialog.h"
+#include "platform/PrinterDevice.h"
 #include "platform/RichEditViewer.h"
+#include "platform/RichPrinter.h"
 
 class QAction;
 class QMenu;
@@ -154,6 +158,11 @@ class TSDIAppForm : public QMainWindow {
  private:
   void CreateMenus();
   void CreateToolBar();
+  void CreatePrinting();
+  // Hands a copy of the listing to an outside program.
+  void HandOver(ViewerKind kind);
+  // Shows a failure's message; nothing for an empty one.
+  void ShowFailure(const QString& title, const std::string& message);
   // Runs `handler` when `action` is triggered. The handlers set check marks themselves,
   // so the toggle that Qt makes on its own is taken back first.
   void Connect(QAction* action, void (TSDIAppForm::*handler)());
@@ -168,6 +177,11 @@ class TSDIAppForm : public QMainWindow {
   std::unique_ptr<ActionMenuItem> showColourCodesItem_;
   std::unique_ptr<ActionMenuItem> interpretEolItem_;
   std::unique_ptr<OptionInterlocks> interlocks_;
+  RunexecState runexec_;  // WordPath, ViewerCopy and the copy counter
+  std::unique_ptr<QtRichPrinter> RichPrinter1;
+  std::unique_ptr<QtPrintDialog> PrintDialog1;
+  std::unique_ptr<QtPrinterDevice> printerDevice_;
+  std::unique_ptr<PrintCommands> printing_;
   std::string settingsPath_;
   std::int32_t fixedColumnCount_ = 32;  // the columns dialog's count as the settings gave it
 };
