@@ -5,10 +5,16 @@ Every character is one square cell of 8 x 8 pixels; each run of lit pixels
 becomes one outline with its corners on the pixel grid, so the font stays
 sharp at any size and graphics in neighbouring cells meet without a seam.
 
-usage: build_font.py --source glyphs.txt --output ZXSpectrum.ttf [--chart chart.png]
+The Bold face comes from the same drawings: each row is OR'd with itself moved
+one pixel to the right, the way the machines' own bold was made, in the same cell
+with the same advance.  Cells that are pictures rather than letters stay as drawn.
+
+usage: build_font.py --source glyphs.txt --output ZXSpectrum.ttf
+                     [--bold-output ZXSpectrum-Bold.ttf] [--chart chart.png]
 """
 
 import argparse
+import dataclasses
 import os
 import sys
 from collections import defaultdict
@@ -28,9 +34,13 @@ ASCENT = (CELL - DESCENT_ROWS) * PIXEL
 DESCENT = DESCENT_ROWS * PIXEL
 
 FAMILY = "ZX Spectrum"
-STYLE = "Regular"
-PS_NAME = "ZXSpectrum-Regular"
 VERSION = "1.000"
+
+# Cells the Bold face keeps exactly as drawn: the spaces and the line separator, which
+# must not grow; the user-defined graphics, lit cells with the letter dark; the control
+# codes, whose two small hex digits a wider stroke would run together; and the block
+# graphics and greys, which must keep their quadrants and tile without a seam.
+KEEP_IN_BOLD = frozenset([0xA0, 0xAF, 0xB3, 0xB5, 0xB6, *range(0xB8, 0x100)])
 
 # Code points the listing documents rely on: printable ASCII and all of Latin-1's upper half.
 REQUIRED_CODEPOINTS = tuple(range(0x20, 0x7F)) + tuple(range(0xA0, 0x100))
@@ -104,6 +114,15 @@ def _drop_straight_points(points):
     return corners
 
 
+def emboldened(glyph):
+    """The glyph with each lit pixel also lighting its right neighbour, inside the cell."""
+    if any(cp in KEEP_IN_BOLD for cp in glyph.codepoints):
+        return glyph
+    rows = tuple("".join("#" if "#" in row[max(col - 1, 0):col + 1] else "."
+                         for col in range(CELL)) for row in glyph.rows)
+    return dataclasses.replace(glyph, rows=rows)
+
+
 def glyph_outline(glyph):
     pen = TTGlyphPen(None)
     for contour in pixel_contours(glyph):
@@ -115,8 +134,12 @@ def glyph_outline(glyph):
     return pen.glyph()
 
 
-def build_font(glyphs, source_epoch=DEFAULT_EPOCH):
-    """A TTFont holding the glyphs; raises SourceError if a required code point is missing."""
+def build_font(glyphs, source_epoch=DEFAULT_EPOCH, bold=False):
+    """A TTFont holding the glyphs, the Regular face or the Bold one; raises SourceError if
+    a required code point is missing."""
+    style = "Bold" if bold else "Regular"
+    if bold:
+        glyphs = [emboldened(g) for g in glyphs]
     cmap = {cp: g.name for g in glyphs for cp in g.codepoints}
     missing = [cp for cp in REQUIRED_CODEPOINTS if cp not in cmap]
     if missing:
@@ -132,7 +155,8 @@ def build_font(glyphs, source_epoch=DEFAULT_EPOCH):
     fb = FontBuilder(CELL_UNITS, isTTF=True)
     stamp = source_epoch + MAC_EPOCH_OFFSET
     fb.updateHead(created=stamp, modified=stamp, fontRevision=float(VERSION),
-                  lowestRecPPEM=CELL, flags=0x000B)  # baseline and lsb at 0, integer ppem
+                  lowestRecPPEM=CELL, flags=0x000B,  # baseline and lsb at 0, integer ppem
+                  macStyle=1 if bold else 0)
     fb.setupGlyphOrder(order)
     fb.setupCharacterMap(cmap)
     fb.setupGlyf({name: glyph_outline(by_name[name]) for name in order})
@@ -144,16 +168,16 @@ def build_font(glyphs, source_epoch=DEFAULT_EPOCH):
     fb.setupNameTable({
         "copyright": "Drawn pixel by pixel for Listorama.",
         "familyName": FAMILY,
-        "styleName": STYLE,
-        "uniqueFontIdentifier": f"Listorama: {FAMILY} {STYLE}: {VERSION}",
-        "fullName": f"{FAMILY} {STYLE}",
+        "styleName": style,
+        "uniqueFontIdentifier": f"Listorama: {FAMILY} {style}: {VERSION}",
+        "fullName": f"{FAMILY} {style}",
         "version": f"Version {VERSION}",
-        "psName": PS_NAME,
+        "psName": FAMILY.replace(" ", "") + "-" + style,
         "description": "8 x 8 pixel cells for ZX Spectrum and ZX81 BASIC listings.",
     })
     fb.setupOS2(
         version=4,
-        usWeightClass=400,
+        usWeightClass=700 if bold else 400,
         usWidthClass=5,
         fsType=0,  # installable: no embedding restrictions
         ySubscriptXSize=4 * PIXEL, ySubscriptYSize=4 * PIXEL,
@@ -161,13 +185,13 @@ def build_font(glyphs, source_epoch=DEFAULT_EPOCH):
         ySuperscriptXSize=4 * PIXEL, ySuperscriptYSize=4 * PIXEL,
         ySuperscriptXOffset=0, ySuperscriptYOffset=4 * PIXEL,
         yStrikeoutSize=PIXEL, yStrikeoutPosition=3 * PIXEL,
-        panose={"bFamilyType": 2, "bSerifStyle": 0, "bWeight": 5, "bProportion": 9,
+        panose={"bFamilyType": 2, "bSerifStyle": 0, "bWeight": 8 if bold else 5, "bProportion": 9,
                 "bContrast": 0, "bStrokeVariation": 0, "bArmStyle": 0, "bLetterForm": 0,
-                "bMidline": 0, "bXHeight": 0},  # Latin text, book weight, monospaced
+                "bMidline": 0, "bXHeight": 0},  # Latin text, book or bold weight, monospaced
         ulUnicodeRange1=(1 << 0) | (1 << 1),  # Basic Latin, Latin-1 Supplement
         ulCodePageRange1=1 << 0,               # Latin 1 (Windows-1252)
         achVendID="LSTR",
-        fsSelection=(1 << 6) | (1 << 7),       # regular, use the typo metrics
+        fsSelection=(1 << 5 if bold else 1 << 6) | (1 << 7),  # bold or regular; typo metrics
         sTypoAscender=ASCENT, sTypoDescender=-DESCENT, sTypoLineGap=0,
         usWinAscent=ASCENT, usWinDescent=DESCENT,
         sxHeight=5 * PIXEL, sCapHeight=ASCENT,
@@ -185,18 +209,23 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--source", required=True, help="glyph drawings (glyphs.txt)")
     parser.add_argument("--output", required=True, help="TrueType file to write")
+    parser.add_argument("--bold-output", help="TrueType file of the Bold face to write")
     parser.add_argument("--chart", help="PNG chart of all glyphs to write")
     args = parser.parse_args(argv)
     epoch = int(os.environ.get("SOURCE_DATE_EPOCH", DEFAULT_EPOCH))
     try:
-        font = build_font(glyph_source.load(args.source), epoch)
+        glyphs = glyph_source.load(args.source)
+        font = build_font(glyphs, epoch)
+        bold = build_font(glyphs, epoch, bold=True) if args.bold_output else None
     except (glyph_source.SourceError, OSError) as e:
         print(f"build_font: {e}", file=sys.stderr)
         return 1
     font.save(args.output)
+    if bold:
+        bold.save(args.bold_output)
     if args.chart:
         import font_chart
-        font_chart.write_chart(args.output, args.chart)
+        font_chart.write_chart(args.output, args.chart, args.bold_output)
     return 0
 
 

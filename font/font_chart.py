@@ -3,7 +3,9 @@
 The glyphs are read back from the TrueType file (each pixel sampled at its
 centre), not from the drawings, so the chart shows what the font holds.  Below
 the code chart, sample lines are set without gaps, the way a listing sets
-them, to show spacing and that graphics tile without seams.
+them, to show spacing and that graphics tile without seams.  With the Bold face
+given, further lines follow with keywords set in it, as a highlighted listing
+sets them, and the graphics in bold beside regular to show they are unchanged.
 """
 
 import struct
@@ -39,6 +41,19 @@ SAMPLES = [
     "ABCDEFGHIJKLMNOPQRSTU",
     "".join(chr(0xC0 + k) for k in range(16)),
     "".join(chr(0xD0 + k) for k in range(16)),
+]
+
+# Lines of (text, bold) pieces, drawn when the Bold face is given.
+BOLD_SAMPLES = [
+    [("\xa0\xa010\xaf", False), ("REM", True), ("\xa0The\xa0quick\xa0brown\xa0fox", False)],
+    [("\xa0\xa020\xaf", False), ("PRINT\xa0AT\xa0", True), ("0,0;\"\xa3\xa9 1982\";", False),
+     ("TAB\xa0", True), ("7;x$(2\xa0", False), ("TO\xa0", True), ("4)", False)],
+    [("THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG", True)],
+    [("the quick brown fox jumps over the lazy dog", True)],
+    [("0123456789 !\"#$%&'*+,-./:;=?@\\^_`~ {[(<>)]}", True)],
+    [("".join(chr(0xE0 + v) for v in range(16)) + "\xf0\xf1\xf2\xf3\xf4\xf5", False),
+     ("".join(chr(0xE0 + v) for v in range(16)) + "\xf0\xf1\xf2\xf3\xf4\xf5", True)],
+    [("\xf6\xf7\xf8\xc0\xc1\xdf\xa0\xaf", False), ("\xf6\xf7\xf8\xc0\xc1\xdf\xa0\xaf", True)],
 ]
 
 
@@ -106,8 +121,10 @@ def _text(canvas, raster, text, x, y, scale, ink=LABEL):
         canvas.glyph(raster.bitmap(ord(ch)), x + k * CELL * scale, y, scale, ink, WHITE)
 
 
-def write_chart(ttf_path, png_path):
+def write_chart(ttf_path, png_path, bold_path=None):
     raster = Raster(ttf_path)
+    bold = Raster(bold_path) if bold_path else None
+    lines = [[(text, False)] for text in SAMPLES] + (BOLD_SAMPLES if bold else [])
     pitch = CELL * SCALE + GAP
     label = CELL * LABEL_SCALE
     margin = 12
@@ -118,9 +135,9 @@ def write_chart(ttf_path, png_path):
     section_gap = 2 * GAP
     chart_height = 12 * pitch + section_gap
     sample_top = chart_top + chart_height + 3 * GAP
-    sample_width = max(len(s) for s in SAMPLES) * CELL * SAMPLE_SCALE
+    sample_width = max(sum(len(t) for t, _ in line) for line in lines) * CELL * SAMPLE_SCALE
     width = max(chart_left + 16 * pitch, margin + sample_width) + margin
-    height = sample_top + len(SAMPLES) * CELL * SAMPLE_SCALE + margin
+    height = sample_top + len(lines) * CELL * SAMPLE_SCALE + (GAP if bold else 0) + margin
     canvas = Canvas(width, height)
 
     for col in range(16):
@@ -139,11 +156,16 @@ def write_chart(ttf_path, png_path):
                 canvas.glyph(bitmap, x, y, SCALE)
 
     # Sample lines abut like the lines of a listing; missing characters show .notdef.
-    for k, line in enumerate(SAMPLES):
-        y = sample_top + k * CELL * SAMPLE_SCALE
-        for n, ch in enumerate(line):
-            bitmap = raster.bitmap(ord(ch)) or raster.glyph_bitmap(".notdef")
-            canvas.glyph(bitmap, margin + n * CELL * SAMPLE_SCALE, y, SAMPLE_SCALE)
+    # The bold lines stand a little apart from the regular ones.
+    for k, line in enumerate(lines):
+        y = sample_top + k * CELL * SAMPLE_SCALE + (GAP if k >= len(SAMPLES) else 0)
+        n = 0
+        for text, in_bold in line:
+            face = bold if in_bold else raster
+            for ch in text:
+                bitmap = face.bitmap(ord(ch)) or face.glyph_bitmap(".notdef")
+                canvas.glyph(bitmap, margin + n * CELL * SAMPLE_SCALE, y, SAMPLE_SCALE)
+                n += 1
 
     with open(png_path, "wb") as f:
         f.write(canvas.png())

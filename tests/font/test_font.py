@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Reads the built "ZX Spectrum" font back and checks what listings rely on.
 
-usage: test_font.py ZXSpectrum.ttf
+usage: test_font.py ZXSpectrum.ttf ZXSpectrum-Bold.ttf
+
+The Bold face must pass every check of the Regular one and, beyond that, be
+the Regular face thickened by one pixel to the right, with its pictures as they are.
 
 Each glyph is rasterised by sampling its outline at the 64 pixel centres of
 its cell; together with the checks that every outline corner lies on the pixel
@@ -20,6 +23,7 @@ from fontTools.ttLib import TTFont
 
 CELL = 8
 FONT_PATH = None
+BOLD_FONT_PATH = None
 
 PRINTABLE_ASCII = range(0x20, 0x7F)
 LATIN1_UPPER = range(0xA0, 0x100)
@@ -30,15 +34,16 @@ UDG_POSITIONS = [0xF6 + k for k in range(10)] + [0xB5, 0xB6, 0xB3] + [0xB8 + k f
 SPECIAL = {0xA0, 0xA3, 0xA9, 0xAF}
 
 
-class FontTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.font = TTFont(FONT_PATH)
-        cls.glyphs = cls.font.getGlyphSet()
-        cls.cmap = cls.font.getBestCmap()
-        cls.advance = cls.font["hmtx"][".notdef"][0]
-        cls.pixel = cls.advance // CELL
-        cls.ascent = cls.font["hhea"].ascent
+class Face:
+    """One font file, its glyphs read back as bitmaps."""
+
+    def __init__(self, path):
+        self.font = TTFont(path)
+        self.glyphs = self.font.getGlyphSet()
+        self.cmap = self.font.getBestCmap()
+        self.advance = self.font["hmtx"][".notdef"][0]
+        self.pixel = self.advance // CELL
+        self.ascent = self.font["hhea"].ascent
 
     def bitmap(self, name):
         """Tuple of CELL rows of CELL booleans, top row first."""
@@ -53,6 +58,25 @@ class FontTest(unittest.TestCase):
             rows.append(tuple(line))
         return tuple(rows)
 
+
+class FontTest(unittest.TestCase):
+    """The Regular face; BoldFontTest runs the same checks on the Bold one."""
+    STYLE = "Regular"
+    WEIGHT = 400
+
+    @classmethod
+    def path(cls):
+        return FONT_PATH
+
+    @classmethod
+    def setUpClass(cls):
+        cls.face = Face(cls.path())
+        cls.font, cls.glyphs, cls.cmap = cls.face.font, cls.face.glyphs, cls.face.cmap
+        cls.advance, cls.pixel, cls.ascent = cls.face.advance, cls.face.pixel, cls.face.ascent
+
+    def bitmap(self, name):
+        return self.face.bitmap(name)
+
     def at(self, codepoint):
         self.assertIn(codepoint, self.cmap, f"U+{codepoint:04X} not mapped")
         return self.bitmap(self.cmap[codepoint])
@@ -66,19 +90,25 @@ class FontTest(unittest.TestCase):
         for platform in ((3, 1, 0x409), (1, 0, 0)):
             with self.subTest(platform=platform):
                 self.assertEqual(name.getName(1, *platform).toUnicode(), "ZX Spectrum")
-                self.assertEqual(name.getName(2, *platform).toUnicode(), "Regular")
-                self.assertIn("ZX Spectrum", name.getName(4, *platform).toUnicode())
-                self.assertEqual(name.getName(6, *platform).toUnicode(), "ZXSpectrum-Regular")
+                self.assertEqual(name.getName(2, *platform).toUnicode(), self.STYLE)
+                self.assertEqual(name.getName(4, *platform).toUnicode(), "ZX Spectrum " + self.STYLE)
+                self.assertEqual(name.getName(6, *platform).toUnicode(), "ZXSpectrum-" + self.STYLE)
+
+    def test_style_flags(self):
+        os2, bold = self.font["OS/2"], self.STYLE == "Bold"
+        self.assertEqual(os2.usWeightClass, self.WEIGHT)
+        self.assertEqual(bool(os2.fsSelection & (1 << 5)), bold, "BOLD bit")
+        self.assertEqual(bool(os2.fsSelection & (1 << 6)), not bold, "REGULAR bit")
+        self.assertFalse(os2.fsSelection & 1, "marked italic")
+        self.assertEqual(self.font["head"].macStyle, 1 if bold else 0)
 
     def test_tables_for_installing_and_layout(self):
         os2 = self.font["OS/2"]
         self.assertEqual(os2.fsType, 0, "must be installable")
-        self.assertEqual(os2.usWeightClass, 400)
         self.assertEqual(os2.panose.bFamilyType, 2)
         self.assertEqual(os2.panose.bProportion, 9, "panose must say monospaced")
         self.assertTrue(os2.ulCodePageRange1 & 1, "Latin 1 code page not declared")
-        self.assertTrue(os2.fsSelection & (1 << 6), "not marked regular")
-        self.assertEqual(self.font["head"].macStyle, 0)
+        self.assertTrue(os2.fsSelection & (1 << 7), "typo metrics not to be used")
         self.assertNotEqual(self.font["post"].isFixedPitch, 0)
         self.assertEqual(self.font["post"].formatType, 2.0, "glyph names missing")
         self.assertEqual(self.font.getGlyphOrder()[0], ".notdef")
@@ -207,8 +237,53 @@ class FontTest(unittest.TestCase):
                     self.assertGreater(self.lit_count(self.at(cp)), 0)
 
 
+class BoldFontTest(FontTest):
+    STYLE = "Bold"
+    WEIGHT = 700
+
+    @classmethod
+    def path(cls):
+        return BOLD_FONT_PATH
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.regular = Face(FONT_PATH)
+
+    def test_same_cell_widths_and_cmap_as_regular(self):
+        self.assertEqual(self.cmap, self.regular.cmap)
+        self.assertEqual(self.font.getGlyphOrder(), self.regular.font.getGlyphOrder())
+        self.assertEqual(self.font["hmtx"].metrics.keys(), self.regular.font["hmtx"].metrics.keys())
+        for name, (width, _) in self.font["hmtx"].metrics.items():
+            self.assertEqual(width, self.regular.font["hmtx"][name][0], name)
+        for table, fields in (("hhea", ("ascent", "descent", "lineGap")),
+                              ("OS/2", ("sTypoAscender", "sTypoDescender", "usWinAscent",
+                                        "usWinDescent")),
+                              ("head", ("unitsPerEm",))):
+            for field in fields:
+                self.assertEqual(getattr(self.font[table], field),
+                                 getattr(self.regular.font[table], field), f"{table}.{field}")
+
+    def test_pictures_stay_as_drawn(self):
+        # Block graphics must keep their quadrants to tile; the rest would lose their shape.
+        kept = (list(BLOCKS) + list(GREYS) + list(UDG_POSITIONS) + list(CONTROL_CODES)
+                + [0x20, 0xA0, 0xAF])
+        for cp in kept:
+            with self.subTest(cp=f"U+{cp:04X}"):
+                self.assertEqual(self.at(cp), self.regular.bitmap(self.regular.cmap[cp]))
+
+    def test_characters_are_regular_widened_one_pixel_right(self):
+        # Letters, digits and signs, and the placeholder box; the right-hand column
+        # spills out of the cell.
+        for cp in [*range(0x21, 0x7F), 0xA3, 0xA9, 0xA1]:
+            with self.subTest(cp=f"U+{cp:04X} {chr(cp)}"):
+                regular = self.regular.bitmap(self.regular.cmap[cp])
+                widened = tuple(tuple(row[c] or (c > 0 and row[c - 1]) for c in range(CELL))
+                                for row in regular)
+                self.assertEqual(self.at(cp), widened)
+
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: test_font.py ZXSpectrum.ttf")
-    FONT_PATH = sys.argv.pop(1)
+    if len(sys.argv) < 3:
+        sys.exit("usage: test_font.py ZXSpectrum.ttf ZXSpectrum-Bold.ttf")
+    FONT_PATH, BOLD_FONT_PATH = sys.argv.pop(1), sys.argv.pop(1)
     unittest.main()
