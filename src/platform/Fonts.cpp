@@ -19,7 +19,12 @@ bool LoadListingFont() {
 #if LISTORAMA_EMBEDDED_FONT
   static const bool loaded = [] {
     InitListingFontResource();
-    return QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/ZXSpectrum.ttf")) >= 0;
+    // Both faces, so that bold text uses the drawn Bold face and Qt needs to invent none.
+    const bool regular =
+        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/ZXSpectrum.ttf")) >= 0;
+    const bool bold =
+        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/ZXSpectrum-Bold.ttf")) >= 0;
+    return regular && bold;
   }();
   return loaded;
 #else
