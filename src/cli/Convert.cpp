@@ -33,7 +33,8 @@ std::string RenderOutput(ListingState& state, OutputFormat format, const std::st
   if (format == OutputFormat::Rtf) return rtf;
   const ListingDocument document = ReadListingRtf(rtf);
   if (format == OutputFormat::Text) return RenderText(document);
-  return RenderHtml(document, HtmlPage{title, Paper(state), EmbeddedListingFont()});
+  return RenderHtml(document, HtmlPage{title, Paper(state), EmbeddedListingFont(),
+                                       EmbeddedListingBoldFont()});
 }
 
 bool ConvertProgram(const std::string& input, const ConvertSettings& settings,

@@ -1,5 +1,5 @@
-# cmake -DINPUT=font.ttf -DOUTPUT=EmbeddedFontData.cpp -P EmbedFile.cmake
-# Writes a C++ source defining EmbeddedListingFont() over INPUT's bytes (none if INPUT is empty).
+# cmake -DINPUT=font.ttf -DOUTPUT=EmbeddedFontData.cpp -DFUNCTION=EmbeddedListingFont -P EmbedFile.cmake
+# Writes a C++ source defining FUNCTION() over INPUT's bytes (none if INPUT is empty).
 set(bytes "")
 set(size 0)
 if(INPUT)
@@ -28,7 +28,7 @@ namespace listorama {
 namespace {
 ${data}}  // namespace
 
-std::span<const std::uint8_t> EmbeddedListingFont() {
+std::span<const std::uint8_t> ${FUNCTION}() {
 ${body}
 }
 

@@ -141,6 +141,12 @@ std::string RenderHtml(const ListingDocument& document, const HtmlPage& page) {
            "\"; src: url(data:font/ttf;base64,";
     out += Base64(page.font);
     out += ") format(\"truetype\"); }\n";
+    if (!page.boldFont.empty()) {
+      out += "@font-face { font-family: \"" + familyCss +
+             "\"; font-weight: bold; src: url(data:font/ttf;base64,";
+      out += Base64(page.boldFont);
+      out += ") format(\"truetype\"); }\n";
+    }
   }
   out += "body { margin: 0; background: " +
          (page.paper ? CssColour(*page.paper) : std::string("#ffffff")) + "; }\n";

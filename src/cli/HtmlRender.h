@@ -1,4 +1,5 @@
-// A self-contained HTML page of a listing document: the listing font embedded as base64,
+// A self-contained HTML page of a listing document: the listing font (Regular and Bold
+// faces) embedded as base64,
 // the document's colours as CSS classes, bold, italic and the raised number annotation,
 // in selectable preformatted text. Needs nothing installed to be read.
 #pragma once
@@ -16,6 +17,8 @@ struct HtmlPage {
   std::string title;                  // the program file's name, raw bytes (UTF-8 expected)
   std::optional<ColourEntry> paper;   // the page background; nullopt: white
   std::span<const std::uint8_t> font; // TrueType bytes; empty: no @font-face, font by name
+  // The Bold face's bytes, used only with `font`; empty: the browser emboldens by itself.
+  std::span<const std::uint8_t> boldFont = {};
 };
 
 std::string RenderHtml(const ListingDocument& document, const HtmlPage& page);

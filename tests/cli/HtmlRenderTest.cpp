@@ -2,12 +2,20 @@
 // the document. Checked by structure; the rendering was looked at in a browser.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string_view>
 
 #include "CliTestSupport.h"
 #include "cli/EmbeddedFont.h"
 #include "cli/HtmlRender.h"
 #include "document/RtfReader.h"
+
+#ifndef LISTORAMA_FONT_FILE
+#define LISTORAMA_FONT_FILE ""
+#endif
+#ifndef LISTORAMA_FONT_BOLD_FILE
+#define LISTORAMA_FONT_BOLD_FILE ""
+#endif
 
 namespace listorama {
 namespace {
@@ -54,6 +62,9 @@ TEST(HtmlRender, StylesEscapesAndCharacters) {
   EXPECT_NE(page.find("<title>a&amp;b.z80</title>"), std::string::npos);
   EXPECT_NE(page.find("background: #010203;"), std::string::npos);  // the paper
   EXPECT_EQ(page.find("@font-face"), std::string::npos);            // no font given
+  const std::uint8_t bold[] = {1, 2, 3};
+  EXPECT_EQ(RenderHtml(ReadListingRtf(rtf), {"a", std::nullopt, {}, bold}).find("@font-face"),
+            std::string::npos);  // a Bold face alone is not carried
   EXPECT_NE(page.find("font-family: \"ZX Spectrum\", monospace"), std::string::npos);
   for (const char* css : {".f1 { color: #000000; }", ".f2 { color: #a00000; }",
                           ".h3 { background-color: #0000fe; }", "white-space: pre"})
@@ -95,21 +106,39 @@ TEST(HtmlRender, ExamplePageCarriesTheFontAndColours) {
   EXPECT_NE(page.find("<span class=\"f1 h8 i\">flashing</span>"), std::string::npos);
 
   if (EmbeddedListingFont().empty()) GTEST_SKIP() << "built without the listing font";
-  const std::string head =
-      "@font-face { font-family: \"ZX Spectrum\"; src: url(data:font/ttf;base64,";
-  const std::size_t begin = page.find(head);
-  ASSERT_NE(begin, std::string::npos);
-  const std::size_t end = page.find(") format(\"truetype\"); }", begin);
-  ASSERT_NE(end, std::string::npos);
-  const std::string encoded = page.substr(begin + head.size(), end - begin - head.size());
-  const std::vector<std::uint8_t> font = DecodeBase64(encoded);
-  ASSERT_EQ(Base64(font), encoded);  // nothing but base64 in between
-  ASSERT_GE(font.size(), 12u);
-  EXPECT_EQ(std::vector<std::uint8_t>(font.begin(), font.begin() + 4),
-            (std::vector<std::uint8_t>{0, 1, 0, 0}));  // TrueType
-#ifdef LISTORAMA_FONT_FILE
-  EXPECT_EQ(testing::ReadFile(LISTORAMA_FONT_FILE), std::string(font.begin(), font.end()));
-#endif
+  const struct {
+    const char* head;
+    std::span<const std::uint8_t> built;
+    const char* file;
+  } faces[] = {
+      {"@font-face { font-family: \"ZX Spectrum\"; src: url(data:font/ttf;base64,",
+       EmbeddedListingFont(), LISTORAMA_FONT_FILE},
+      {"@font-face { font-family: \"ZX Spectrum\"; font-weight: bold; src: url(data:font/ttf;base64,",
+       EmbeddedListingBoldFont(), LISTORAMA_FONT_BOLD_FILE},
+  };
+  std::size_t previous = 0;
+  for (const auto& face : faces) {
+    SCOPED_TRACE(face.head);
+    const std::string head = face.head;
+    const std::size_t begin = page.find(head);
+    ASSERT_NE(begin, std::string::npos);
+    EXPECT_GT(begin, previous);  // the Bold face after the Regular one
+    previous = begin;
+    const std::size_t end = page.find(") format(\"truetype\"); }", begin);
+    ASSERT_NE(end, std::string::npos);
+    const std::string encoded = page.substr(begin + head.size(), end - begin - head.size());
+    const std::vector<std::uint8_t> font = DecodeBase64(encoded);
+    ASSERT_EQ(Base64(font), encoded);  // nothing but base64 in between
+    ASSERT_GE(font.size(), 12u);
+    EXPECT_EQ(std::vector<std::uint8_t>(font.begin(), font.begin() + 4),
+              (std::vector<std::uint8_t>{0, 1, 0, 0}));  // TrueType
+    EXPECT_EQ(std::string(font.begin(), font.end()),
+              std::string(face.built.begin(), face.built.end()));
+    // The page must carry exactly the face that was built.
+    if (*face.file) {
+      EXPECT_EQ(testing::ReadFile(face.file), std::string(font.begin(), font.end()));
+    }
+  }
 }
 
 }  // namespace
