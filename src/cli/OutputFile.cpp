@@ -1,27 +1,14 @@
 #include "cli/OutputFile.h"
 
+#include "common/FileUtil.h"
+
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 namespace listorama {
-
-namespace {
-
-mode_t NewFileMode() {
-  static const mode_t mode = [] {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-  }();
-  return mode;
-}
-
-}  // namespace
 
 void PrepareOutputFiles() { NewFileMode(); }
 
@@ -70,33 +57,7 @@ bool WriteOutputFile(const std::string& path, const std::string& bytes, std::str
     return done > 0;
   }
 
-  std::string pattern = folder + ".lrma-XXXXXX";
-  std::vector<char> temp(pattern.begin(), pattern.end());
-  temp.push_back('\0');
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = WriteAll(fd, bytes);
-  if (ok) {
-    struct stat st {};
-    ok = fchmod(fd, stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : NewFileMode()) == 0;
-  }
-  int savedErrno = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    savedErrno = errno;
-  }
-  if (ok && rename(temp.data(), path.c_str()) != 0) {
-    ok = false;
-    savedErrno = errno;
-  }
-  if (!ok) {
-    unlink(temp.data());
-    error = "cannot write " + path + ": " + std::strerror(savedErrno);
-  }
-  return ok;
+  return WriteFileAtomically(path, bytes, error, Durability::Unsynced);
 }
 
 bool SyncOutputs(const std::string& folder, std::string& error) {

@@ -1,6 +1,6 @@
 // Output files of a batch: each written unnamed (or under a temporary name) beside its
 // final one and linked or renamed into place when complete, so an interrupted run leaves
-// every listing either as it was or whole. Unlike WriteFileAtomically there is no sync per file (thousands of them
+// every listing either as it was or whole. No file is synced on its own (thousands of them
 // would spend the run waiting for the disk); SyncOutputs makes the lot durable at the end.
 #pragma once
 

@@ -14,16 +14,17 @@ namespace listorama {
 namespace {
 std::string Reason() { return std::strerror(errno); }
 
-// Read once: umask can only be read by setting it, which must not race with other threads.
-mode_t ProcessUmask() {
-  static const mode_t mask = [] {
-    const mode_t m = umask(0);
-    umask(m);
-    return m;
-  }();
-  return mask;
-}
+
 }  // namespace
+
+unsigned NewFileMode() {
+  static const mode_t mode = [] {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -46,7 +47,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
   return true;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error,
+                         Durability durability) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   std::string pattern = folder + (slash == std::string::npos ? "/" : "") + ".lrma-XXXXXX";
@@ -68,11 +70,9 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
   if (ok) {
     // Keep an existing file's permissions; a new one gets the usual mode.
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0) {
-      fchmod(fd, st.st_mode & 07777);
-    } else {
-      fchmod(fd, 0666 & ~ProcessUmask());
-    }
+    ok = fchmod(fd, stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : NewFileMode()) == 0;
+  }
+  if (ok && durability == Durability::Synced) {
     ok = fsync(fd) == 0 || errno == EINVAL;
   }
   int savedErrno = errno;
