@@ -1,17 +1,12 @@
 #include "settings/Defaults.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string_view>
 #include <system_error>
+
+#include "common/FileUtil.h"
 
 namespace listorama {
 namespace {
@@ -153,19 +148,6 @@ void AddMenuItem(std::string& out, std::string_view checkedKey, std::string_view
   AddLine(out, enabledKey, item.enabled);
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string SettingsPath() {
@@ -194,9 +176,9 @@ void ParseSettings(const std::string& text, SettingsValues& values) {
 }
 
 bool LoadSettings(const std::string& path, SettingsValues& values) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text;
+  std::string error;
+  if (!ReadWholeFile(path, text, error)) return false;
   ParseSettings(text, values);
   values.verticalScrollBarOnly = values.options.varcols != 0;
   return true;
@@ -251,23 +233,8 @@ std::string FormatSettings(const SettingsValues& v) {
 }
 
 bool SaveSettings(const std::string& path, const SettingsValues& values) {
-  const std::string text = FormatSettings(values);
-  // A fresh, exclusively created name beside the target keeps the rename on one file
-  // system and never clobbers someone else's file.
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, text);
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  std::string error;
+  return WriteFileAtomically(path, FormatSettings(values), error);
 }
 
 }  // namespace listorama

@@ -72,7 +72,7 @@ struct SettingsValues {
 std::string SettingsPath();
 
 // Applies every recognised line of the file at `path` to `values`, later lines winning.
-// Returns false, leaving `values` untouched, when the file cannot be opened.
+// Returns false, leaving `values` untouched, when the file cannot be opened or read.
 bool LoadSettings(const std::string& path, SettingsValues& values);
 
 // Writes the 61 lines (CR LF) into a temporary file beside `path` and renames it into
