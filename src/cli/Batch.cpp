@@ -135,13 +135,9 @@ BatchPlan PlanBatch(const std::vector<std::string>& files, const std::vector<std
 
 BatchSummary RunBatch(const std::vector<BatchItem>& items, const ConvertSettings& settings,
                       const BatchOptions& options, std::ostream& err) {
-  struct Finished {
-    std::size_t index;
-    std::string error;  // empty: converted
-  };
   std::mutex mutex;
   std::condition_variable changed;
-  std::deque<Finished> finished;
+  std::deque<std::string> finished;  // one error per finished item; empty: converted
   std::atomic<std::size_t> next{0};
   unsigned running = std::max(1u, std::min<unsigned>(options.jobs, static_cast<unsigned>(items.size())));
 
@@ -157,7 +153,7 @@ BatchSummary RunBatch(const std::vector<BatchItem>& items, const ConvertSettings
         error = items[i].input + ": " + error;
       // No wake-up per file: the reporting thread looks every few milliseconds.
       std::lock_guard lock(mutex);
-      finished.push_back({i, std::move(error)});
+      finished.push_back(std::move(error));
     }
     std::lock_guard lock(mutex);
     --running;
@@ -179,17 +175,17 @@ BatchSummary RunBatch(const std::vector<BatchItem>& items, const ConvertSettings
       if (running == 0) break;
       continue;
     }
-    std::deque<Finished> batch;
+    std::deque<std::string> batch;
     batch.swap(finished);
     lock.unlock();  // report without holding up the workers
-    for (const Finished& f : batch) {
-      if (f.error.empty()) {
+    for (const std::string& error : batch) {
+      if (error.empty()) {
         ++summary.converted;
         continue;
       }
       ++summary.failed;
       bar.Clear();
-      err << "listorama-cli: " << f.error << "\n";
+      err << "listorama-cli: " << error << "\n";
     }
     bar.Show(summary.converted + summary.failed);
     lock.lock();
