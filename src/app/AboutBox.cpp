@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "app/AppIcons.h"
-#include "platform/Fonts.h"
+#include "settings/DialogSupport.h"
 
 #ifndef LISTORAMA_VERSION
 #define LISTORAMA_VERSION "0"
@@ -15,7 +15,7 @@ namespace listorama {
 
 TAboutBox::TAboutBox(QWidget* mainWindow) : QDialog(mainWindow), mainWindow_(mainWindow) {
   setWindowTitle(QStringLiteral("About"));
-  setFont(DialogFormFont());
+  setFont(FormFont());
   setFixedSize(298, 218);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -56,11 +56,8 @@ TAboutBox::TAboutBox(QWidget* mainWindow) : QDialog(mainWindow), mainWindow_(mai
 }
 
 void TAboutBox::CentreOverMainWindow() {
-  if (!mainWindow_) return;
-  const QRect main = mainWindow_->frameGeometry();
-  const QRect own = frameGeometry();
-  move(main.left() + main.width() / 2 - own.width() / 2,
-       main.top() + main.height() / 2 - own.height() / 2);
+  // Unlike the option dialogs, the box may start above or left of the screen.
+  if (mainWindow_) move(CentredOver(*this, *mainWindow_));
 }
 
 int TAboutBox::ShowModal() {

@@ -18,7 +18,7 @@ class TAboutBox : public QDialog {
 
   // Centres the box and shows it modally; returns when OK or the close box is used.
   int ShowModal();
-  // left = main left + main width / 2 - own width / 2, likewise top (outer rectangles).
+  // Moves the box to CentredOver the main window; negative coordinates are kept.
   void CentreOverMainWindow();
 
   QLabel* ProgramIcon;

@@ -1,7 +1,5 @@
 #include "platform/Fonts.h"
 
-#include <QApplication>
-#include <QFile>
 #include <QFontDatabase>
 
 #ifndef LISTORAMA_EMBEDDED_FONT
@@ -41,12 +39,6 @@ QFont ListingScreenFont(int pointSize, bool bold) {
   font.setBold(bold);
   font.setStyleStrategy(QFont::PreferNoShaping);
   return font;
-}
-
-QFont DialogFormFont() {
-  const QString family = QStringLiteral("MS Sans Serif");
-  if (QFontDatabase::hasFamily(family)) return QFont(family, 8);
-  return QApplication::font();
 }
 
 }  // namespace listorama

@@ -1,5 +1,5 @@
-// The fonts of the desktop program: the "ZX Spectrum" listing font, which is built into the
-// program so that nothing has to be installed, and the dialogs' form font.
+// The "ZX Spectrum" listing font of the desktop program, built into the program so that
+// nothing has to be installed. The dialogs' form font is FormFont in settings/DialogSupport.h.
 #pragma once
 
 #include <QFont>
@@ -16,8 +16,5 @@ bool LoadListingFont();
 // The listing font as the viewer and the screen measurement use it: `pointSize` points (or
 // 16 pixels when 0), bold as asked. Text in it needs no shaping, which keeps layout fast.
 QFont ListingScreenFont(int pointSize = 0, bool bold = false);
-
-// "MS Sans Serif" 8 pt where the system has it, else the desktop's own font.
-QFont DialogFormFont();
 
 }  // namespace listorama

@@ -13,14 +13,18 @@ QFont FormFont() {
   return font;
 }
 
-void CentreOverMainWindow(QWidget& dialog, const QWidget* mainWindow) {
-  if (mainWindow == nullptr) return;
-  const QRect main = mainWindow->frameGeometry();
+QPoint CentredOver(const QWidget& dialog, const QWidget& mainWindow) {
+  const QRect main = mainWindow.frameGeometry();
   const QRect own = dialog.frameGeometry();
   // int division truncates toward zero, as the placement rule wants.
-  const int left = main.x() + main.width() / 2 - own.width() / 2;
-  const int top = main.y() + main.height() / 2 - own.height() / 2;
-  dialog.move(std::max(left, 0), std::max(top, 0));
+  return {main.x() + main.width() / 2 - own.width() / 2,
+          main.y() + main.height() / 2 - own.height() / 2};
+}
+
+void CentreOverMainWindow(QWidget& dialog, const QWidget* mainWindow) {
+  if (mainWindow == nullptr) return;
+  const QPoint place = CentredOver(dialog, *mainWindow);
+  dialog.move(std::max(place.x(), 0), std::max(place.y(), 0));
 }
 
 FormDialog::FormDialog(QWidget* mainWindow) : QDialog(mainWindow), mainWindow_(mainWindow) {

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QPoint>
 
 class QKeyEvent;
 
@@ -12,9 +13,13 @@ namespace listorama {
 // "MS Sans Serif" 8 pt, asked for by name; the desktop's font stands in where it is missing.
 QFont FormFont();
 
-// left = main left + main width / 2 - own width / 2, likewise top, each half truncated
-// toward zero and a negative result raised to 0. Frame geometry on both sides (the outer
-// window rectangle). Nothing happens without a main window.
+// Where `dialog` sits over the centre of `mainWindow`: left = main left + main width / 2 -
+// own width / 2, likewise top, each half truncated toward zero. Frame geometry on both
+// sides (the outer window rectangle).
+QPoint CentredOver(const QWidget& dialog, const QWidget& mainWindow);
+
+// Moves `dialog` to CentredOver, a negative coordinate raised to 0. Nothing happens without
+// a main window.
 void CentreOverMainWindow(QWidget& dialog, const QWidget* mainWindow);
 
 // A dialog form whose buttons are neither default nor cancel buttons: Escape does not
