@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "cli/OutputFile.h"
+#include "common/FileUtil.h"
 
 namespace fs = std::filesystem;
 
@@ -160,7 +161,7 @@ BatchSummary RunBatch(const std::vector<BatchItem>& items, const ConvertSettings
     changed.notify_one();
   };
 
-  PrepareOutputFiles();
+  NewFileMode();  // reads the umask, which threads must not do side by side
   std::vector<std::thread> threads;
   const unsigned count = running;
   for (unsigned t = 0; t < count; ++t) threads.emplace_back(work);

@@ -1,5 +1,5 @@
 // Batch conversion: many program files into an output folder, in parallel, each through
-// its own ListingState, each output written to a temporary name and renamed into place.
+// its own ListingState, each output put in place only when complete (cli/OutputFile.h).
 #pragma once
 
 #include <atomic>

@@ -10,8 +10,6 @@
 
 namespace listorama {
 
-void PrepareOutputFiles() { NewFileMode(); }
-
 namespace {
 
 bool WriteAll(int fd, const std::string& bytes) {

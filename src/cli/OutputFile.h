@@ -8,13 +8,11 @@
 
 namespace listorama {
 
-// Call once before writing from several threads: the file mode for new outputs depends on
-// the process's umask, which can only be read by changing it.
-void PrepareOutputFiles();
-
-// Writes `bytes` to `path` (temporary file + rename). An existing file keeps its
-// permissions. On failure returns false with `error` = "cannot write PATH: reason"; `path`
-// is then untouched and no temporary file is left.
+// Writes `bytes` to `path`: a new file unnamed and linked in when complete, else through
+// WriteFileAtomically without a sync. An existing file keeps its permissions. On failure
+// returns false with `error` = "cannot write PATH: reason"; `path` is then untouched and
+// no temporary file is left. Call NewFileMode() (common/FileUtil.h) once before writing
+// from several threads.
 bool WriteOutputFile(const std::string& path, const std::string& bytes, std::string& error);
 
 // Flushes the file system holding `folder` to disk. Returns false with `error` on failure.
