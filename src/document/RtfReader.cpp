@@ -1,12 +1,10 @@
 #include "document/RtfReader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "common/FileUtil.h"
 
 namespace listorama {
 namespace {
@@ -349,10 +347,8 @@ ListingDocument ReadListingRtf(std::string_view rtf) { return Reader(rtf).Read()
 
 std::string ReadListingRtfFile(const std::filesystem::path& path, ListingDocument& document) {
   document = ListingDocument{};
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return "cannot open " + path.string() + ": " + std::strerror(errno);
-  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) return "cannot read " + path.string() + ": " + std::strerror(errno);
+  std::string bytes, error;
+  if (!ReadWholeFile(path.string(), bytes, error)) return error;
   document = ReadListingRtf(bytes);
   return {};
 }

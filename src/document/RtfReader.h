@@ -18,7 +18,8 @@ namespace listorama {
 ListingDocument ReadListingRtf(std::string_view rtf);
 
 // Reads a file and parses it. Returns "" on success, else a message such as
-// "cannot open x.rtf: No such file or directory" (document is then left empty).
+// "cannot open x.rtf: No such file or directory" or "cannot read x.rtf: Is a directory"
+// (document is then left empty).
 std::string ReadListingRtfFile(const std::filesystem::path& path, ListingDocument& document);
 
 }  // namespace listorama
