@@ -1,5 +1,5 @@
-// What the two option dialogs share: the form font, centring over the main window, and
-// buttons that are not bound to Enter or Escape.
+// What the two option dialogs share: the form font, centring over the main window, placing
+// controls, and buttons that are not bound to Enter or Escape.
 #pragma once
 
 #include <QDialog>
@@ -21,6 +21,14 @@ QPoint CentredOver(const QWidget& dialog, const QWidget& mainWindow);
 // Moves `dialog` to CentredOver, a negative coordinate raised to 0. Nothing happens without
 // a main window.
 void CentreOverMainWindow(QWidget& dialog, const QWidget* mainWindow);
+
+// Gives `widget` its natural size and puts it at `left`, `top` of its parent; returns it.
+template <typename W>
+W* Place(W* widget, int left, int top) {
+  widget->adjustSize();
+  widget->move(left, top);
+  return widget;
+}
 
 // A dialog form whose buttons are neither default nor cancel buttons: Escape does not
 // close it and Enter presses only a button that has the focus.

@@ -17,13 +17,6 @@ int Byte(std::int32_t packed, int shift) {
 
 QColor ToQColor(std::int32_t packed) { return QColor(Byte(packed, 0), Byte(packed, 8), Byte(packed, 16)); }
 
-QLabel* MakeLabel(const QString& text, QWidget* parent, int left, int top) {
-  auto* label = new QLabel(text, parent);
-  label->adjustSize();
-  label->move(left, top);
-  return label;
-}
-
 QSlider* MakeColourSlider(QWidget* parent, int top) {
   auto* slider = new QSlider(Qt::Horizontal, parent);
   slider->setRange(0, 255);
@@ -78,8 +71,8 @@ TOpColour::TOpColour(OutputPalette& palette, const MachineKind& machineKind, QWi
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFixedSize(562, 224);
 
-  Label4 = MakeLabel(QStringLiteral("ZX Spectrum"), this, 208, 8);
-  Label5 = MakeLabel(QStringLiteral("ZX81"), this, 504, 8);
+  Label4 = Place(new QLabel(QStringLiteral("ZX Spectrum"), this), 208, 8);
+  Label5 = Place(new QLabel(QStringLiteral("ZX81"), this), 504, 8);
 
   const char* const names[] = {"Black", "Blue", "Red", "Magenta", "Green", "Cyan", "Yellow", "White"};
   for (int k = 0; k < 16; ++k) {
@@ -92,16 +85,16 @@ TOpColour::TOpColour(OutputPalette& palette, const MachineKind& machineKind, QWi
   panels_[17] = new ColourPanel(QStringLiteral("White"), this);
   panels_[17]->setGeometry(488, 64, 57, 33);
 
-  Label1 = MakeLabel(QStringLiteral("Red"), this, 40, 120);
-  Label2 = MakeLabel(QStringLiteral("Green"), this, 40, 152);
-  Label3 = MakeLabel(QStringLiteral("Blue"), this, 40, 184);
+  Label1 = Place(new QLabel(QStringLiteral("Red"), this), 40, 120);
+  Label2 = Place(new QLabel(QStringLiteral("Green"), this), 40, 152);
+  Label3 = Place(new QLabel(QStringLiteral("Blue"), this), 40, 184);
   TbRed = MakeColourSlider(this, 120);
   TbGreen = MakeColourSlider(this, 152);
   TbBlue = MakeColourSlider(this, 184);
   // Wide enough for "255" so the text never needs a new size.
-  LabelRed = MakeLabel(QStringLiteral("255"), this, 368, 120);
-  LabelGreen = MakeLabel(QStringLiteral("255"), this, 368, 152);
-  LabelBlue = MakeLabel(QStringLiteral("255"), this, 368, 184);
+  LabelRed = Place(new QLabel(QStringLiteral("255"), this), 368, 120);
+  LabelGreen = Place(new QLabel(QStringLiteral("255"), this), 368, 152);
+  LabelBlue = Place(new QLabel(QStringLiteral("255"), this), 368, 184);
 
   OK1 = new QPushButton(QStringLiteral("OK"), this);
   OK1->setGeometry(448, 128, 97, 25);
@@ -144,6 +137,10 @@ void TOpColour::LoadTrackBars() {
   TbRed->setValue(Byte(colour, 0));
   TbGreen->setValue(Byte(colour, 8));
   TbBlue->setValue(Byte(colour, 16));
+  ShowPositions();
+}
+
+void TOpColour::ShowPositions() {
   LabelRed->setText(QString::number(TbRed->value()));
   LabelGreen->setText(QString::number(TbGreen->value()));
   LabelBlue->setText(QString::number(TbBlue->value()));
@@ -155,9 +152,7 @@ void TOpColour::PanelClick(ColourPanel* sender) {
 }
 
 void TOpColour::TbChange() {
-  LabelRed->setText(QString::number(TbRed->value()));
-  LabelGreen->setText(QString::number(TbGreen->value()));
-  LabelBlue->setText(QString::number(TbBlue->value()));
+  ShowPositions();
   CurrentPanel->SetColor(PackColour(TbRed->value(), TbGreen->value(), TbBlue->value()));
 }
 

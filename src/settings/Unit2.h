@@ -87,7 +87,10 @@ class TOpColour : public FormDialog {
   QPushButton* Cancel;
 
  private:
+  // The sliders from CurrentPanel, then their numbers.
   void LoadTrackBars();
+  // The three number labels from the sliders' positions.
+  void ShowPositions();
 
   OutputPalette& palette_;
   const MachineKind& machineKind_;
