@@ -9,16 +9,6 @@
 #include <utility>
 
 namespace listorama {
-namespace {
-
-template <typename W>
-W* Place(W* widget, int left, int top) {
-  widget->adjustSize();
-  widget->move(left, top);
-  return widget;
-}
-
-}  // namespace
 
 TSetColumns::TSetColumns(ListingOptions& options, QWidget* mainWindow,
                          ScrollBarsSetter setScrollBars, std::int32_t fixedColumnCount)
@@ -110,21 +100,15 @@ void TSetColumns::TrackBar1Change() {
 }
 
 void TSetColumns::OKClick() {
+  const bool fixed = Fixed1->isChecked();
   const bool wrap = WordWrap1->isChecked();
-  if (Fixed1->isChecked()) {
-    options_.column32 = FixedColumnCount;
-    options_.wordwrap = wrap ? 1 : 0;
-    if (setScrollBars_) setScrollBars_(false);
-    options_.resizemode = 0;
-    options_.varcols = 0;
-  } else {
-    options_.column32 = 0;
-    options_.wordwrap = wrap ? 1 : 0;
-    if (setScrollBars_) setScrollBars_(true);
-    // With word wrap the listing takes no line length at all, so nothing follows the width.
-    options_.resizemode = wrap ? 0 : 1;
-    options_.varcols = 1;
-  }
+  options_.column32 = fixed ? FixedColumnCount : 0;
+  options_.wordwrap = wrap ? 1 : 0;
+  if (setScrollBars_) setScrollBars_(!fixed);
+  // Only a variable count without word wrap follows the viewer's width: with word wrap the
+  // listing takes no line length at all.
+  options_.resizemode = fixed || wrap ? 0 : 1;
+  options_.varcols = fixed ? 0 : 1;
   options_.padlines = Padlines1->isChecked() ? 1 : 0;
   accept();
 }
