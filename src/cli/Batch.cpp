@@ -123,11 +123,8 @@ BatchPlan PlanBatch(const std::vector<std::string>& files, const std::vector<std
                     const std::string& outputFolder, OutputFormat format) {
   Planner planner{format, {}, {}, {}};
   planner.folders.insert(outputFolder);
-  for (const std::string& file : files) {
-    const std::size_t slash = file.find_last_of('/');
-    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-    planner.Add(file, Join(outputFolder, OutputName(name, format)));
-  }
+  for (const std::string& file : files)
+    planner.Add(file, Join(outputFolder, OutputName(fs::path(file).filename().string(), format)));
   for (const std::string& folder : folders) planner.Walk(folder, folder, outputFolder);
   // A set orders a parent before its children.
   planner.plan.folders.assign(planner.folders.begin(), planner.folders.end());

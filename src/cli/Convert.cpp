@@ -1,6 +1,7 @@
 #include "cli/Convert.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "cli/EmbeddedFont.h"
 #include "cli/HtmlRender.h"
@@ -19,11 +20,6 @@ std::uint8_t Clamp(std::int32_t v) { return static_cast<std::uint8_t>(std::clamp
 ColourEntry Paper(const ListingState& state) {
   const PaletteEntry& e = state.outputPalette[state.machineKind == MachineKind::ZX81 ? 17 : 7];
   return ColourEntry{false, Clamp(e.red), Clamp(e.green), Clamp(e.blue)};
-}
-
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -55,7 +51,7 @@ bool ConvertProgram(const std::string& input, const ConvertSettings& settings,
       return false;
     }
   }
-  output = RenderOutput(state, settings.format, BaseName(input));
+  output = RenderOutput(state, settings.format, std::filesystem::path(input).filename().string());
   return true;
 }
 
