@@ -39,10 +39,16 @@ struct DecodeContext {
 // Token texts for codes 165-255, spacing included.
 extern const char* const SpectrumKeywords[91];
 
+// The whole listing from PROG to VARS, or an apology when those two frame no program.
 void DecodeSpectrumProgram(DecodeContext& cx);
+// One BASIC line at address (body cut at VARS); returns the address after it, or 65536 for
+// a line number above 9999, which ends the listing.
 int DecodeSpectrumLine(DecodeContext& cx, int address);
+// One body byte; nextByte is the one after it (a ':' before a statement keyword splits).
 void DecodeSpectrumByte(DecodeContext& cx, int b, int nextByte);
+// A keyword token 165-255, in bold with keyword highlighting.
 void ExpandSpectrumKeyword(DecodeContext& cx, int code);
+// A control code below 32, or a parameter byte of the control code before it.
 void HandleControlCode(DecodeContext& cx, int b);
 
 }  // namespace listorama

@@ -14,11 +14,19 @@ const char* Zx81KeywordText(int code);
 // The code whose glyph shows the same pattern as ZX81 graphic 1-10 or 128-138.
 int Zx81GraphicCode(int code);
 
+// The whole listing, in ink 1 on paper 2.
 void DecodeZx81Program(DecodeContext& cx);
+// One BASIC line at address; returns where the next line starts (with inteol, right after
+// an embedded NEWLINE), 65535 for a line number above 9999, and 65536 when an embedded
+// NEWLINE is followed by another: both end the listing.
 int DecodeZx81Line(DecodeContext& cx, int address);
+// The character at address, with its inverse video.
 void DecodeZx81Char(DecodeContext& cx, int address);
+// A keyword, in bold with keyword highlighting.
 void ExpandZx81Keyword(DecodeContext& cx, int code);
+// A graphic as the listing-font glyph of the same pattern.
 void MapZx81Graphic(DecodeContext& cx, int code);
+// Ends the output line with inverse video off.
 void EndZx81Line(DecodeContext& cx);
 
 }  // namespace listorama

@@ -46,6 +46,7 @@ bool ConvertListing(ListingState& state);
 // to standard error and returns false.
 bool MakeListingFileName(ListingState& state);
 
+// The viewer's plain background for the current machine kind.
 inline std::int32_t PaperColour(const ListingState& s) {
   return PaperColour(s.outputPalette, s.machineKind);
 }

@@ -51,24 +51,48 @@ class ListingWriter {
   ListingWriter(WriterState& state, const ListingOptions& options, const OutputPalette& palette,
                 MachineKind machine, std::string& document);
 
+  // Clears the document and writes its header (font and colour tables, font size); resets
+  // the per-document part of the state and sets ink 1 on paper 8.
   void BeginListing();
+  // Writes the pending output line and the closing braces.
   void EndListing();
+  // Ends the current output line for the given reason: a line with nothing stored is not
+  // written; a LineEnd pads to the column limit (padlines); with separatelines a Wrap or
+  // StatementSplit starts the next line with an indent in plain colours.
   void NewLine(BreakKind kind);
+  // One character. Byte 0x0A ends the line; nothing is stored while suppressed; a full line
+  // wraps first. Unless raw, backslash and braces are escaped and, without word wrap, a
+  // space becomes 0xA0.
   void PutChar(std::uint8_t ch, bool raw);
+  // A character code in one column: a listing-font glyph escape (EscapeFor) or the byte.
   void PutCode(int code);
+  // Text. With word wrap, text that does not fit starts a new line (without its leading
+  // space), unless only its trailing space would overrun: that space is dropped.
   void PutText(std::string_view text);
+  // RTF control text, stored raw; it takes no column.
   void PutControl(std::string_view text);
+  // The number right-aligned in four columns and the separator glyph; a leading space of
+  // the text after it is dropped.
   void PutLineNumber(unsigned number);
+  // The control word for the listing's font size.
   void PutFontSize();
+  // The hidden number's value in small raised text, then \plain and the font size again.
   void PutNumberAnnotation(double value);
+  // Attribute changes write their control words only when the attribute changes; colours
+  // and italic are left out in black and white.
   void SetBold(bool on);
   void SetItalic(bool on);
   void SetBright(bool on);
   void SetInverse(bool on);
+  // Colour 1-8 for ink or paper, shifted to 9-16 while bright; under inverse the ink goes
+  // to the highlight and the paper to the foreground.
   void SetInk(std::int32_t colour);
   void SetPaper(std::int32_t colour);
+  // Keeps the current attributes and switches to plain ones (ink 1 on the machine's paper);
+  // RestoreAttributes brings the kept ones back.
   void SaveAttributes();
   void RestoreAttributes();
+  // Takes back the last stored byte of the current line, whatever it was.
   void EraseLast();
 
   WriterState& state() { return s_; }
