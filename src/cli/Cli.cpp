@@ -113,8 +113,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (rq.image == "spectrum") settings.rawImage = MachineKind::Spectrum;
   if (rq.image == "zx81") settings.rawImage = MachineKind::ZX81;
 
-  const bool many = rq.files.size() + rq.folders.size() > 1 || !rq.folders.empty() ||
-                    IsFolderName(rq.output);
+  const bool many = rq.files.size() > 1 || !rq.folders.empty() || IsFolderName(rq.output);
   settings.format = rq.format.value_or(
       many ? OutputFormat::Rtf : FormatFromName(rq.output).value_or(OutputFormat::Rtf));
   return many ? RunMany(rq, settings, err, environment) : RunSingle(rq, settings, out, err);
