@@ -136,17 +136,15 @@ std::string RenderHtml(const ListingDocument& document, const HtmlPage& page) {
   const std::string family = document.fontName.empty() ? "ZX Spectrum" : document.fontName;
   std::string familyCss;
   AppendEscapedUtf8(familyCss, family);
-  if (!page.font.empty()) {
-    out += "@font-face { font-family: \"" + familyCss +
-           "\"; src: url(data:font/ttf;base64,";
-    out += Base64(page.font);
+  const auto fontFace = [&](const char* weight, std::span<const std::uint8_t> bytes) {
+    out += "@font-face { font-family: \"" + familyCss + "\"; " + weight +
+           "src: url(data:font/ttf;base64,";
+    out += Base64(bytes);
     out += ") format(\"truetype\"); }\n";
-    if (!page.boldFont.empty()) {
-      out += "@font-face { font-family: \"" + familyCss +
-             "\"; font-weight: bold; src: url(data:font/ttf;base64,";
-      out += Base64(page.boldFont);
-      out += ") format(\"truetype\"); }\n";
-    }
+  };
+  if (!page.font.empty()) {
+    fontFace("", page.font);
+    if (!page.boldFont.empty()) fontFace("font-weight: bold; ", page.boldFont);
   }
   out += "body { margin: 0; background: " +
          (page.paper ? CssColour(*page.paper) : std::string("#ffffff")) + "; }\n";

@@ -1,7 +1,7 @@
 // A self-contained HTML page of a listing document: the listing font (Regular and Bold
-// faces) embedded as base64,
-// the document's colours as CSS classes, bold, italic and the raised number annotation,
-// in selectable preformatted text. Needs nothing installed to be read.
+// faces) embedded as base64, the document's colours as CSS classes, bold, italic and the
+// raised number annotation, in selectable preformatted text. Needs nothing installed to be
+// read.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,7 @@ struct HtmlPage {
   std::span<const std::uint8_t> boldFont = {};
 };
 
+// The whole page, UTF-8, one paragraph of the document per block.
 std::string RenderHtml(const ListingDocument& document, const HtmlPage& page);
 
 // Standard base64 with padding.
