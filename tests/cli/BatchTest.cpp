@@ -29,15 +29,13 @@ class BatchTest : public CliFixture {
  protected:
   // A program file listing PRINT "text".
   std::string Program(const std::string& name, const std::string& text) {
-    const std::string path = Path(name);
-    fs::create_directories(fs::path(path).parent_path());
-    WriteFile(path, SpectrumSna(text));
-    return path;
+    WriteFile(Path(name), SpectrumSna(text));
+    return Path(name);
   }
-  static std::string LastLine(const std::string& text) {
-    const std::size_t end = text.find_last_not_of('\n');
-    const std::size_t begin = text.rfind('\n', end);
-    return text.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1) + 1);
+  // The last line of `text` without its line end.
+  static std::string LastLine(std::string text) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text.substr(text.rfind('\n') + 1);  // npos + 1 is 0
   }
 };
 
