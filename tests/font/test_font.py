@@ -273,14 +273,15 @@ class BoldFontTest(FontTest):
                 self.assertEqual(self.at(cp), self.regular.bitmap(self.regular.cmap[cp]))
 
     def test_characters_are_regular_widened_one_pixel_right(self):
-        # Letters, digits and signs, and the placeholder box; the right-hand column
-        # spills out of the cell.
+        # Letters, digits and signs, and the placeholder box; nothing spills out of the
+        # cell, so a pixel in the last column adds none.
         for cp in [*range(0x21, 0x7F), 0xA3, 0xA9, 0xA1]:
             with self.subTest(cp=f"U+{cp:04X} {chr(cp)}"):
                 regular = self.regular.bitmap(self.regular.cmap[cp])
                 widened = tuple(tuple(row[c] or (c > 0 and row[c - 1]) for c in range(CELL))
                                 for row in regular)
                 self.assertEqual(self.at(cp), widened)
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 3:
