@@ -14,7 +14,7 @@ import zlib
 from fontTools.pens.pointInsidePen import PointInsidePen
 from fontTools.ttLib import TTFont
 
-CELL = 8
+from glyph_source import CELL
 SCALE = 4                       # screen pixels per font pixel in the code chart
 SAMPLE_SCALE = 3                # and in the sample lines
 GAP = 6                         # space between chart cells
