@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "AppTestSupport.h"
-#include "QtApp.h"
+#include "support/QtTestApp.h"
 #include "app/SDIAppForm.h"
 #include "platform/Fonts.h"
 

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "AppTestSupport.h"
-#include "QtApp.h"
+#include "support/QtTestApp.h"
 #include "app/SDIAppForm.h"
 #include "document/RtfReader.h"
 

@@ -20,7 +20,7 @@
 #include <sstream>
 
 #include "AppTestSupport.h"
-#include "QtApp.h"
+#include "support/QtTestApp.h"
 #include "app/AboutBox.h"
 #include "app/SDIAppForm.h"
 #include "platform/MeasuringSurface.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "QtTestApp.h"
+#include "support/QtTestApp.h"
 #include "settings/Unit2.h"
 
 namespace listorama {

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "QtTestApp.h"
+#include "support/QtTestApp.h"
 #include "settings/Unit1.h"
 
 namespace listorama {
