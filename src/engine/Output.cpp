@@ -1,6 +1,8 @@
 #include "engine/Output.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 namespace listorama {
 
@@ -8,10 +10,11 @@ namespace {
 
 constexpr char kNbsp = static_cast<char>(0xA0);
 
-void AppendFormat(std::string& out, const char* format, std::int32_t a, std::int32_t b,
-                  std::int32_t c) {
+// One colour-table entry, \redR\greenG\blueB; then `end`.
+void AppendColour(std::string& out, const PaletteEntry& e, const char* end) {
   char buf[96];
-  const int n = std::snprintf(buf, sizeof buf, format, a, b, c);
+  const int n = std::snprintf(buf, sizeof buf, "\\red%d\\green%d\\blue%d;%s", e.red, e.green,
+                              e.blue, end);
   if (n > 0) out.append(buf, static_cast<std::size_t>(n));
 }
 
@@ -68,19 +71,14 @@ void ListingWriter::BeginListing() {
   doc_ += "\\f0\\fnil\\fcharset0\\fprq2 ZX Spectrum;}";
   doc_ += "{\\colortbl;\r\n";
   if (machine_ == MachineKind::ZX81) {
-    const PaletteEntry& ink = palette_[16];
-    const PaletteEntry& paper = palette_[17];
-    AppendFormat(doc_, "\\red%d\\green%d\\blue%d;", ink.red, ink.green, ink.blue);
-    AppendFormat(doc_, "\\red%d\\green%d\\blue%d;\r\n", paper.red, paper.green, paper.blue);
+    AppendColour(doc_, palette_[16], "");
+    AppendColour(doc_, palette_[17], "\r\n");
   } else {
-    for (int n = 0; n < 16; ++n) {
-      const PaletteEntry& e = palette_[n];
-      AppendFormat(doc_, "\\red%d\\green%d\\blue%d;\r\n", e.red, e.green, e.blue);
-    }
+    for (int n = 0; n < 16; ++n) AppendColour(doc_, palette_[n], "\r\n");
   }
   doc_ += "}\r\n";
   doc_ += "{\\up4 \\super \\fs12 \\plain \\chshdng0 \\chcfpat0 \\f0";
-  AppendFormat(doc_, "\\fs%d ", options_.font * 12 + 12, 0, 0);
+  doc_ += "\\fs" + std::to_string(options_.font * 12 + 12) + " ";
   if (options_.separatelines) doc_ += "\\sa120 ";
   doc_ += "\r\n";
 
