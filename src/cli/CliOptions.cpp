@@ -104,10 +104,10 @@ separatelines, background, inteol, font, resizemode, varcols, padlines,
 splitlines (integers; varcols and padlines also true or false).
 
 Output: with one input and no -o the listing goes to standard output. With
-several inputs, or -r, -o names a folder (created if missing) and each listing
-is named after its input with the format's ending: game.z80 -> game.rtf,
-game.txt or game.html; files found with -r keep their subfolders. Every file
-is written to a temporary name and renamed into place when complete.
+several inputs, with -r, or when PATH is a folder or ends in /, -o names a
+folder (created if missing) and each listing is named after its input with the
+format's ending: game.z80 -> game.rtf, game.txt or game.html; files found with
+-r keep their subfolders. Every file is put in place only when complete.
 
 Exit status: 0 all converted, 1 an input or output failed (the others are
 still converted), 2 bad command line, 130 interrupted.
