@@ -162,20 +162,12 @@ void TSDIAppForm::BlackWhite1Click() {
   RefreshListing(RefreshKind::KeepView);
 }
 
-void TSDIAppForm::Small6pt1Click() {
-  state_.options.font = 0;
-  MeasureScreenFont();
-  RefreshListing(RefreshKind::KeepView);
-}
+void TSDIAppForm::Small6pt1Click() { ChooseFontSize(0); }
+void TSDIAppForm::Medium12pt1Click() { ChooseFontSize(1); }
+void TSDIAppForm::Large18Pt1Click() { ChooseFontSize(2); }
 
-void TSDIAppForm::Medium12pt1Click() {
-  state_.options.font = 1;
-  MeasureScreenFont();
-  RefreshListing(RefreshKind::KeepView);
-}
-
-void TSDIAppForm::Large18Pt1Click() {
-  state_.options.font = 2;
+void TSDIAppForm::ChooseFontSize(std::int32_t font) {
+  state_.options.font = font;
   MeasureScreenFont();
   RefreshListing(RefreshKind::KeepView);
 }

@@ -168,6 +168,8 @@ class TSDIAppForm : public QMainWindow {
   void Connect(QAction* action, void (TSDIAppForm::*handler)());
   // A flag option command's new check mark: the item's mark inverted.
   static bool Toggle(QAction* action);
+  // The Font Size commands: `font` (0, 1, 2), a new measurement, then a refresh.
+  void ChooseFontSize(std::int32_t font);
 
   ListingState& state_;
   std::unique_ptr<WidgetMeasuringSurface> surface_;
