@@ -13,8 +13,6 @@ namespace listorama {
 
 namespace {
 std::string Reason() { return std::strerror(errno); }
-
-
 }  // namespace
 
 unsigned NewFileMode() {
@@ -50,8 +48,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error,
                          Durability durability) {
   const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  std::string pattern = folder + (slash == std::string::npos ? "/" : "") + ".lrma-XXXXXX";
+  // Beside the target, so that the rename stays within one file system.
+  const std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+  const std::string pattern = folder + ".lrma-XXXXXX";
   std::vector<char> temp(pattern.begin(), pattern.end());
   temp.push_back('\0');
   const int fd = mkstemp(temp.data());
