@@ -44,9 +44,10 @@ TSDIAppForm::TSDIAppForm(ListingState& state, QWidget* parent)
   interlocks_ = std::make_unique<OptionInterlocks>(state_.options, *blackWhiteItem_,
                                                    *showColourCodesItem_, *interpretEolItem_);
   CreatePrinting();
-  // Placement before any settings file has been read.
-  move(200, 419);
-  resize(597, 486);
+  // Placement before any settings file has been read: the settings' start-up defaults.
+  const SettingsValues defaults;
+  move(defaults.left, defaults.top);
+  resize(defaults.width, defaults.height);
   FormCreate();
 }
 
