@@ -8,10 +8,6 @@ namespace {
 void Put(MemoryImage& image, int address, std::uint8_t value) {
   image[static_cast<std::size_t>(address - kImageBase)] = value;
 }
-void PutWord(MemoryImage& image, int address, unsigned value) {
-  Put(image, address, static_cast<std::uint8_t>(value & 0xFF));
-  Put(image, address + 1, static_cast<std::uint8_t>(value >> 8));
-}
 void AppendLine(Bytes& out, unsigned number, const Bytes& body, std::uint8_t end, bool withEnd) {
   const std::size_t length = body.size() + (withEnd ? 1 : 0);
   out.push_back(static_cast<std::uint8_t>(number >> 8));
@@ -22,6 +18,11 @@ void AppendLine(Bytes& out, unsigned number, const Bytes& body, std::uint8_t end
   if (withEnd) out.push_back(end);
 }
 }  // namespace
+
+void PokeWord(MemoryImage& image, int address, unsigned value) {
+  Put(image, address, static_cast<std::uint8_t>(value & 0xFF));
+  Put(image, address + 1, static_cast<std::uint8_t>((value >> 8) & 0xFF));
+}
 
 SpectrumProgram& SpectrumProgram::Line(unsigned number, const Bytes& body, bool withEnter) {
   AppendLine(bytes_, number, body, 13, withEnter);
@@ -34,8 +35,8 @@ SpectrumProgram& SpectrumProgram::Raw(const Bytes& bytes) {
 void SpectrumProgram::Store(MemoryImage& image) const {
   for (std::size_t i = 0; i < bytes_.size(); ++i)
     Put(image, prog + static_cast<int>(i), bytes_[i]);
-  PutWord(image, 23635, static_cast<unsigned>(prog));                      // PROG
-  PutWord(image, 23627, static_cast<unsigned>(prog) + static_cast<unsigned>(bytes_.size()));  // VARS
+  PokeWord(image, 23635, static_cast<unsigned>(prog));                                         // PROG
+  PokeWord(image, 23627, static_cast<unsigned>(prog) + static_cast<unsigned>(bytes_.size()));  // VARS
 }
 
 Zx81Program& Zx81Program::Line(unsigned number, const Bytes& body, bool withNewline) {
@@ -49,7 +50,7 @@ Zx81Program& Zx81Program::Raw(const Bytes& bytes) {
 void Zx81Program::Store(MemoryImage& image) const {
   for (std::size_t i = 0; i < bytes_.size(); ++i)
     Put(image, 16509 + static_cast<int>(i), bytes_[i]);
-  PutWord(image, 16396, 16509u + static_cast<unsigned>(bytes_.size()));  // D_FILE
+  PokeWord(image, 16396, 16509u + static_cast<unsigned>(bytes_.size()));  // D_FILE
 }
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }

@@ -37,6 +37,9 @@ class Zx81Program {
   Bytes bytes_;
 };
 
+// Stores a word low byte first at a machine address, as the system variables hold it.
+void PokeWord(MemoryImage& image, int address, unsigned value);
+
 Bytes Text(const std::string& s);
 Bytes Concat(std::initializer_list<Bytes> parts);
 

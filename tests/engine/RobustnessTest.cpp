@@ -42,16 +42,13 @@ TEST(Robustness, RandomProgramsWithEveryKindOfOption) {
     for (int i = 0; i < size && prog + i <= 0xFFFF; ++i)
       image[static_cast<std::size_t>(prog + i - 0x4000)] = static_cast<std::uint8_t>(rng());
     const int vars = std::min(0xFFFF, prog + size);
-    image[23635 - 0x4000] = static_cast<std::uint8_t>(prog & 0xFF);
-    image[23636 - 0x4000] = static_cast<std::uint8_t>(prog >> 8);
-    image[23627 - 0x4000] = static_cast<std::uint8_t>(vars & 0xFF);
-    image[23628 - 0x4000] = static_cast<std::uint8_t>(vars >> 8);
+    PokeWord(image, 23635, static_cast<unsigned>(prog));  // PROG
+    PokeWord(image, 23627, static_cast<unsigned>(vars));  // VARS
     // The same bytes as a ZX81 program, D_FILE anywhere up to the top.
     for (int i = 0; i < size; ++i)
       image[static_cast<std::size_t>(16509 + i - 0x4000)] = static_cast<std::uint8_t>(rng());
     const auto dfile = static_cast<unsigned>(16509 + rng() % 0xC000);
-    image[16396 - 0x4000] = static_cast<std::uint8_t>(dfile & 0xFF);
-    image[16397 - 0x4000] = static_cast<std::uint8_t>(dfile >> 8);
+    PokeWord(image, 16396, dfile);  // D_FILE
     const ListingOptions o = OptionsFromBits(static_cast<unsigned>(rng()));
     ExpectComplete(Render(MachineKind::Spectrum, image, o));
     ExpectComplete(Render(MachineKind::ZX81, image, o));
@@ -61,10 +58,8 @@ TEST(Robustness, RandomProgramsWithEveryKindOfOption) {
 TEST(Robustness, LinesAtTheTopOfMemory) {
   MemoryImage image{};
   image.fill(14);  // every byte a number marker, every header huge
-  image[23635 - 0x4000] = 0xFE;
-  image[23636 - 0x4000] = 0xFF;  // PROG 0xFFFE
-  image[23627 - 0x4000] = 0xFF;
-  image[23628 - 0x4000] = 0xFF;  // VARS 0xFFFF
+  PokeWord(image, 23635, 0xFFFE);  // PROG
+  PokeWord(image, 23627, 0xFFFF);  // VARS
   image[0xFFFE - 0x4000] = 0;
   image[0xFFFF - 0x4000] = 1;  // line 1 whose header runs past memory
   ListingOptions o;

@@ -35,10 +35,8 @@ TEST(SpectrumDecoder, InvalidSystemVariables) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MemoryImage image{};
-    image[23635 - 0x4000] = static_cast<std::uint8_t>(c.prog & 0xFF);
-    image[23636 - 0x4000] = static_cast<std::uint8_t>(c.prog >> 8);
-    image[23627 - 0x4000] = static_cast<std::uint8_t>(c.vars & 0xFF);
-    image[23628 - 0x4000] = static_cast<std::uint8_t>(c.vars >> 8);
+    PokeWord(image, 23635, static_cast<unsigned>(c.prog));  // PROG
+    PokeWord(image, 23627, static_cast<unsigned>(c.vars));  // VARS
     EXPECT_EQ(Show(Body(Render(MachineKind::Spectrum, image, Plain()))),
               "Sorry,<A0>Program<A0>could<A0>not<A0>be<A0>opened<A0>due<A0>to<A0>Invalid<A0>"
               "system<A0>variables|}}|");
