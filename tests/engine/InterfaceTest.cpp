@@ -3,17 +3,20 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "EngineTestSupport.h"
+#include "common/FileUtil.h"
 
 namespace listorama::test {
 namespace {
 
+// The file's bytes; a file that cannot be read fails the test.
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string bytes, error;
+  if (!ReadWholeFile(path, bytes, error)) ADD_FAILURE() << error;
+  return bytes;
 }
 
 TEST(Palette, StandardValuesAndPaperColour) {
@@ -71,7 +74,8 @@ class ListingFileTest : public ::testing::Test {
   }
   void TearDown() override {
     if (saved_.empty()) unsetenv("TMP"); else setenv("TMP", saved_.c_str(), 1);
-    std::system(("rm -rf '" + dir_ + "'").c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
   }
   std::string dir_, saved_;
 };
