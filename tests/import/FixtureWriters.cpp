@@ -24,6 +24,12 @@ std::span<const std::uint8_t> Page(const MemoryImage& image, int slot) {
 
 }  // namespace
 
+bool AllZero(const MemoryImage& image, std::size_t from, std::size_t to) {
+  return std::all_of(image.begin() + static_cast<std::ptrdiff_t>(from),
+                     image.begin() + static_cast<std::ptrdiff_t>(to),
+                     [](std::uint8_t b) { return b == 0; });
+}
+
 void Append(Bytes& to, std::span<const std::uint8_t> from) {
   to.insert(to.end(), from.begin(), from.end());
 }

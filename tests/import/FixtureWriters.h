@@ -1,6 +1,7 @@
 // Test-side writers of program files, so fixtures are built in code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -41,6 +42,9 @@ Bytes MakeSp(std::span<const std::uint8_t> block, int start, int length);
 // A recognisable image: every byte differs from its neighbours, with some EDs, ED pairs
 // and long runs in it.
 MemoryImage PatternImage();
+
+// Whether image offsets [from, to) all hold zero.
+bool AllZero(const MemoryImage& image, std::size_t from = 0, std::size_t to = kMemoryImageSize);
 
 void Append(Bytes& to, std::span<const std::uint8_t> from);
 void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);

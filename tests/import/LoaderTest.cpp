@@ -11,14 +11,9 @@
 namespace listorama {
 namespace {
 
+using test::AllZero;
 using test::Bytes;
 using test::TempDir;
-
-bool AllZero(const MemoryImage& image, std::size_t from = 0, std::size_t to = kMemoryImageSize) {
-  return std::all_of(image.begin() + static_cast<std::ptrdiff_t>(from),
-                     image.begin() + static_cast<std::ptrdiff_t>(to),
-                     [](auto b) { return b == 0; });
-}
 
 // One file that every reader takes differently, so the image shows which one ran.
 Bytes Probe() {

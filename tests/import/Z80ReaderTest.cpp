@@ -11,6 +11,7 @@
 namespace listorama {
 namespace {
 
+using test::AllZero;
 using test::Append;
 using test::Bytes;
 
@@ -23,13 +24,9 @@ MemoryImage Read(const Bytes& file) {
   return image;
 }
 
-Bytes Prefix(const MemoryImage& image, std::size_t from, std::size_t n) {
+Bytes Slice(const MemoryImage& image, std::size_t from, std::size_t n) {
   return Bytes(image.begin() + static_cast<std::ptrdiff_t>(from),
                image.begin() + static_cast<std::ptrdiff_t>(from + n));
-}
-
-bool AllZero(const MemoryImage& image) {
-  return std::all_of(image.begin(), image.end(), [](auto b) { return b == 0; });
 }
 
 Bytes Fill(std::uint8_t value, std::size_t n = 16384) {
@@ -84,9 +81,8 @@ TEST(Z80Reader, Version1StreamExpansion) {
     MemoryImage image{};
     ByteReader in(std::span<const std::uint8_t>(owned.get(), c.input.size()));
     ExpandZ80Stream(in, image);
-    EXPECT_EQ(Prefix(image, 0, c.expected.size()), c.expected);
-    EXPECT_TRUE(std::all_of(image.begin() + static_cast<std::ptrdiff_t>(c.expected.size()),
-                            image.end(), [](auto b) { return b == 0; }));
+    EXPECT_EQ(Slice(image, 0, c.expected.size()), c.expected);
+    EXPECT_TRUE(AllZero(image, c.expected.size()));
   }
 }
 
@@ -99,9 +95,8 @@ TEST(Z80Reader, BlockExpansionStopsAtTheBlockEnd) {
     Append(buffer, Bytes{0x05, 0x77, 0x03, 0x77});
     MemoryImage image{};
     ExpandZ80Block(std::span<const std::uint8_t>(buffer).first(c.input.size()), 0, image);
-    EXPECT_EQ(Prefix(image, 0, c.expected.size()), c.expected);
-    EXPECT_TRUE(std::all_of(image.begin() + static_cast<std::ptrdiff_t>(c.expected.size()),
-                            image.end(), [](auto b) { return b == 0; }));
+    EXPECT_EQ(Slice(image, 0, c.expected.size()), c.expected);
+    EXPECT_TRUE(AllZero(image, c.expected.size()));
   }
 }
 
@@ -109,7 +104,7 @@ TEST(Z80Reader, ExpansionStopsAtTheEndOfTheImage) {
   MemoryImage image{};
   const Bytes block{0x01, ED, ED, 0x10, 0xAA, 0x02};
   ExpandZ80Block(block, kMemoryImageSize - 3, image);
-  EXPECT_EQ(Prefix(image, kMemoryImageSize - 3, 3), (Bytes{0x01, 0xAA, 0xAA}));
+  EXPECT_EQ(Slice(image, kMemoryImageSize - 3, 3), (Bytes{0x01, 0xAA, 0xAA}));
   ExpandZ80Block(block, kMemoryImageSize + 100, image);  // nothing to write, no fault
 
   // A version-1 body fills the image and the end marker after it is left unread.
@@ -133,8 +128,7 @@ TEST(Z80Reader, Version1BodyCutShortKeepsWhatWasThere) {
     const auto firstZero = static_cast<std::size_t>(
         std::mismatch(image.begin(), image.end(), pattern.begin()).first - image.begin());
     EXPECT_GE(firstZero, 5000u);
-    EXPECT_TRUE(std::all_of(image.begin() + static_cast<std::ptrdiff_t>(firstZero), image.end(),
-                            [](auto b) { return b == 0; }));
+    EXPECT_TRUE(AllZero(image, firstZero));
   }
   EXPECT_TRUE(AllZero(Read(Bytes(29, 0x01))));  // main header cut short
 }
@@ -202,7 +196,7 @@ TEST(Z80Reader, HardwareModesChooseThePlacement) {
       continue;
     }
     for (int slot = 0; slot < 3; ++slot) {
-      const auto page = Prefix(image, static_cast<std::size_t>(slot) * 16384, 16384);
+      const auto page = Slice(image, static_cast<std::size_t>(slot) * 16384, 16384);
       EXPECT_EQ(page, Fill(static_cast<std::uint8_t>(0x40 + c.pages[slot]))) << "slot " << slot;
     }
   }
@@ -265,7 +259,7 @@ TEST(Z80Reader, PageBlocks) {
     for (int slot = 0; slot < 3; ++slot) {
       Bytes want = k.expected[slot];
       want.resize(16384, 0);
-      EXPECT_EQ(Prefix(image, static_cast<std::size_t>(slot) * 16384, 16384), want)
+      EXPECT_EQ(Slice(image, static_cast<std::size_t>(slot) * 16384, 16384), want)
           << "slot " << slot;
     }
   }
