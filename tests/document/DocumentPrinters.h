@@ -1,4 +1,5 @@
-// Readable GoogleTest output for the document model: runs as text plus style.
+// Test helpers for the document model: readable GoogleTest output (runs as text plus style)
+// and a style builder.
 #pragma once
 
 #include <ostream>
@@ -6,6 +7,14 @@
 #include "document/ListingDocument.h"
 
 namespace listorama {
+
+// The default style with the given colour indexes.
+inline RunStyle Style(int foreground, int highlight) {
+  RunStyle s;
+  s.foreground = foreground;
+  s.highlight = highlight;
+  return s;
+}
 
 inline void PrintTo(const RunStyle& s, std::ostream* os) {
   *os << "{cf" << s.foreground << " hl" << s.highlight << (s.bold ? " b" : "")

@@ -39,13 +39,6 @@ ListingDocument Read(const std::string& body, bool separateLines = false) {
   return ReadListingRtf(Header(separateLines) + body + kEnd);
 }
 
-RunStyle Style(int foreground, int highlight) {
-  RunStyle s;
-  s.foreground = foreground;
-  s.highlight = highlight;
-  return s;
-}
-
 TEST(RtfReader, HeaderGivesFontAndColourTable) {
   const ListingDocument doc = ReadListingRtf(Header() + kEnd);
   EXPECT_EQ(doc.fontName, "ZX Spectrum");

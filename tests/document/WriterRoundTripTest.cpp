@@ -26,13 +26,6 @@ struct WriterRig {
   ListingDocument Read() const { return ReadListingRtf(doc); }
 };
 
-RunStyle Style(int foreground, int highlight) {
-  RunStyle s;
-  s.foreground = foreground;
-  s.highlight = highlight;
-  return s;
-}
-
 // Line 10 PRINT A, the way the Spectrum decoder hands it over.
 void PrintA(ListingWriter& w) {
   w.PutLineNumber(10);
