@@ -11,6 +11,7 @@ extra=()
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-asan
   extra=(-DLISTORAMA_SANITIZE=ON -DLISTORAMA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 fi
 
 cmake -S . -B "$build" -G Ninja -DLISTORAMA_WERROR=ON "${extra[@]}"
