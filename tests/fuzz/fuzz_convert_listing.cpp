@@ -1,8 +1,10 @@
 // Any memory image with any options must convert into a complete document.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/Interface.h"
 
