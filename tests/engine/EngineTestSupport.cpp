@@ -61,6 +61,12 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
+ListingOptions Plain() {
+  ListingOptions o;
+  o.bandw = 1;
+  return o;
+}
+
 std::string Render(MachineKind kind, const MemoryImage& image, const ListingOptions& options) {
   ListingState state;
   state.machineKind = kind;

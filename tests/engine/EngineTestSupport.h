@@ -43,6 +43,9 @@ void PokeWord(MemoryImage& image, int address, unsigned value);
 Bytes Text(const std::string& s);
 Bytes Concat(std::initializer_list<Bytes> parts);
 
+// Default options in black and white, which keeps colour words out of expected texts.
+ListingOptions Plain();
+
 // Renders the image with the given options.
 std::string Render(MachineKind kind, const MemoryImage& image, const ListingOptions& options);
 std::string RenderSpectrum(const SpectrumProgram& p, const ListingOptions& options = {});

@@ -8,12 +8,6 @@
 namespace listorama::test {
 namespace {
 
-ListingOptions Plain() {
-  ListingOptions o;
-  o.bandw = 1;  // keeps colour words out of the expected texts
-  return o;
-}
-
 // The listing of one line 10 as readable text, without the "  10<sep>" prefix.
 std::string ListLine(const Bytes& body, ListingOptions o = Plain()) {
   SpectrumProgram p;

@@ -6,12 +6,6 @@
 namespace listorama::test {
 namespace {
 
-ListingOptions Plain() {
-  ListingOptions o;
-  o.bandw = 1;
-  return o;
-}
-
 TEST(Zx81Decoder, ProgramBounds) {
   Zx81Program none;
   EXPECT_EQ(Show(Body(RenderZx81(none, Plain()))), "}}|");
