@@ -7,7 +7,6 @@
 #include <map>
 #include <ostream>
 
-#include "common/FileUtil.h"
 #include "settings/Defaults.h"
 
 #ifndef LISTORAMA_VERSION
@@ -276,12 +275,7 @@ int BuildListingSetup(const CliRequest& rq, ListingSetup& setup, std::string& er
     SettingsValues values;
     values.options = setup.options;
     values.palette = setup.palette;
-    if (!LoadSettings(rq.settings, values)) {
-      std::string bytes;
-      ReadWholeFile(rq.settings, bytes, error);
-      if (error.empty()) error = "cannot read settings file " + rq.settings;
-      return 1;
-    }
+    if (!LoadSettings(rq.settings, values, &error)) return 1;
     setup.options = values.options;
     setup.palette = values.palette;
   }

@@ -175,10 +175,13 @@ void ParseSettings(const std::string& text, SettingsValues& values) {
   }
 }
 
-bool LoadSettings(const std::string& path, SettingsValues& values) {
+bool LoadSettings(const std::string& path, SettingsValues& values, std::string* error) {
   std::string text;
-  std::string error;
-  if (!ReadWholeFile(path, text, error)) return false;
+  std::string reason;
+  if (!ReadWholeFile(path, text, reason)) {
+    if (error) *error = reason;
+    return false;
+  }
   ParseSettings(text, values);
   values.verticalScrollBarOnly = values.options.varcols != 0;
   return true;

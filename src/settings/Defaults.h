@@ -72,8 +72,9 @@ struct SettingsValues {
 std::string SettingsPath();
 
 // Applies every recognised line of the file at `path` to `values`, later lines winning.
-// Returns false, leaving `values` untouched, when the file cannot be opened or read.
-bool LoadSettings(const std::string& path, SettingsValues& values);
+// Returns false, leaving `values` untouched, when the file cannot be read; `error` (when
+// given) then says why, e.g. "cannot open PATH: No such file or directory".
+bool LoadSettings(const std::string& path, SettingsValues& values, std::string* error = nullptr);
 
 // Writes the 61 lines (CR LF) into a temporary file beside `path` and renames it into
 // place, so a failed save leaves the previous file whole. Returns false on failure.
