@@ -12,6 +12,14 @@
 namespace listorama {
 namespace {
 
+// A menu (or submenu) under `parent`, a QMenuBar or a QMenu, named for the tests and settings.
+template <typename Parent>
+QMenu* SubMenu(Parent* parent, const char* caption, const char* name) {
+  QMenu* menu = parent->addMenu(QString::fromUtf8(caption));
+  menu->setObjectName(QString::fromLatin1(name));
+  return menu;
+}
+
 QAction* Item(QMenu* menu, const char* caption, const char* name) {
   QAction* action = menu->addAction(QString::fromUtf8(caption));
   action->setObjectName(QString::fromLatin1(name));
@@ -47,8 +55,7 @@ void TSDIAppForm::CreateMenus() {
   EditCopy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
   HelpAbout1 = ActionWithHint(this, "&About...", "HelpAbout1", "About", "About the program");
 
-  File1 = menuBar()->addMenu(QStringLiteral("&File"));
-  File1->setObjectName(QStringLiteral("File1"));
+  File1 = SubMenu(menuBar(), "&File", "File1");
   Open1 = Item(File1, "&Open...", "Open1");
   Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   File1->addAction(FileSave1);
@@ -68,20 +75,16 @@ void TSDIAppForm::CreateMenus() {
   File1->addSeparator();
   File1->addAction(FileExit1);
 
-  Edit1 = menuBar()->addMenu(QStringLiteral("&Edit"));
-  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1 = SubMenu(menuBar(), "&Edit", "Edit1");
   SelectAll1 = Item(Edit1, "Select All", "SelectAll1");
   SelectAll1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
   Edit1->addSeparator();
   Edit1->addAction(EditCopy1);
 
-  Options1 = menuBar()->addMenu(QStringLiteral("&Options"));
-  Options1->setObjectName(QStringLiteral("Options1"));
-  Appearance1 = Options1->addMenu(QStringLiteral("&Appearance"));
-  Appearance1->setObjectName(QStringLiteral("Appearance1"));
+  Options1 = SubMenu(menuBar(), "&Options", "Options1");
+  Appearance1 = SubMenu(Options1, "&Appearance", "Appearance1");
   BlackWhite1 = OptionItem(Appearance1, "&Black && White", "BlackWhite1");
-  FontSize1 = Appearance1->addMenu(QStringLiteral("&Font Size"));
-  FontSize1->setObjectName(QStringLiteral("FontSize1"));
+  FontSize1 = SubMenu(Appearance1, "&Font Size", "FontSize1");
   Small6pt1 = OptionItem(FontSize1, "&Small (6pt)", "Small6pt1");
   Medium12pt1 = OptionItem(FontSize1, "&Medium (12pt)", "Medium12pt1");
   Large18Pt1 = OptionItem(FontSize1, "&Large (18pt)", "Large18Pt1");
@@ -91,15 +94,13 @@ void TSDIAppForm::CreateMenus() {
   N32Column1 = Item(Appearance1, "Set. No. of &Columns...", "N32Column1");
   SplitMultistatementlines1 =
       OptionItem(Appearance1, "Split &Multistatement lines", "SplitMultistatementlines1");
-  ProgramInternals1 = Options1->addMenu(QStringLiteral("&Program Internals"));
-  ProgramInternals1->setObjectName(QStringLiteral("ProgramInternals1"));
+  ProgramInternals1 = SubMenu(Options1, "&Program Internals", "ProgramInternals1");
   ShowActualNumbers1 = OptionItem(ProgramInternals1, "Show Actual &Numbers", "ShowActualNumbers1");
   ShowColourCodes1 = OptionItem(ProgramInternals1, "Show &Colour Codes", "ShowColourCodes1");
   ShowAllCodes1 = OptionItem(ProgramInternals1, "Show &All Codes", "ShowAllCodes1");
   InterpretEOLFlags1 = OptionItem(ProgramInternals1, "Interpret EOL Flags", "InterpretEOLFlags1");
 
-  Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
-  Help1->setObjectName(QStringLiteral("Help1"));
+  Help1 = SubMenu(menuBar(), "&Help", "Help1");
   Help1->addAction(HelpAbout1);
 
   // The copy command works on the viewer's selection and is available while there is one.
