@@ -60,30 +60,6 @@ void ApplyFriendlyFlags(const FriendlyFlags& f, ListingOptions& o) {
 
 namespace {
 
-struct IntField {
-  const char* key;
-  std::int32_t ListingOptions::*field;
-  bool boolean;  // also takes true/false
-};
-
-constexpr IntField kFields[] = {
-    {"column32", &ListingOptions::column32, false},
-    {"actualnumber", &ListingOptions::actualnumber, false},
-    {"colourcodes", &ListingOptions::colourcodes, false},
-    {"bandw", &ListingOptions::bandw, false},
-    {"allcodes", &ListingOptions::allcodes, false},
-    {"keywordhighlight", &ListingOptions::keywordhighlight, false},
-    {"wordwrap", &ListingOptions::wordwrap, false},
-    {"separatelines", &ListingOptions::separatelines, false},
-    {"background", &ListingOptions::background, false},
-    {"inteol", &ListingOptions::inteol, false},
-    {"font", &ListingOptions::font, false},
-    {"resizemode", &ListingOptions::resizemode, false},
-    {"varcols", &ListingOptions::varcols, true},
-    {"padlines", &ListingOptions::padlines, true},
-    {"splitlines", &ListingOptions::splitlines, false},
-};
-
 bool ParseInt(const std::string& text, std::int32_t& value) {
   const char* first = text.data();
   const char* last = first + text.size();
@@ -121,10 +97,10 @@ Examples:
 
 bool SetOptionByKey(ListingOptions& options, const std::string& key, const std::string& value,
                     std::string& error) {
-  for (const IntField& f : kFields) {
+  for (const OptionField& f : ListingOptionFields()) {
     if (key != f.key) continue;
     std::int32_t n = 0;
-    if (f.boolean) {
+    if (f.flag) {
       if (value == "true" || value == "1") n = 1;
       else if (value == "false" || value == "0") n = 0;
       else {

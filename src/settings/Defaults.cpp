@@ -93,30 +93,27 @@ const std::array kLoadRules = {
     LoadRule{"iec", [](SettingsValues& v, std::string_view s) { v.interpretEolFlags.checked = ToBool(s); }},
     LoadRule{"iee", [](SettingsValues& v, std::string_view s) { v.interpretEolFlags.enabled = ToBool(s); }},
     LoadRule{"tbp", [](SettingsValues& v, std::string_view s) { v.fixedColumnCount = ToInteger(s); }},
-    LoadRule{"varcols", [](SettingsValues& v, std::string_view s) { v.options.varcols = ToBool(s) ? 1 : 0; }},
-    LoadRule{"column32", [](SettingsValues& v, std::string_view s) { v.options.column32 = ToInteger(s); }},
-    LoadRule{"actualnumber", [](SettingsValues& v, std::string_view s) { v.options.actualnumber = ToInteger(s); }},
-    LoadRule{"colourcodes", [](SettingsValues& v, std::string_view s) { v.options.colourcodes = ToInteger(s); }},
-    LoadRule{"bandw", [](SettingsValues& v, std::string_view s) { v.options.bandw = ToInteger(s); }},
-    LoadRule{"allcodes", [](SettingsValues& v, std::string_view s) { v.options.allcodes = ToInteger(s); }},
-    LoadRule{"keywordhighlight",
-             [](SettingsValues& v, std::string_view s) { v.options.keywordhighlight = ToInteger(s); }},
-    LoadRule{"wordwrap", [](SettingsValues& v, std::string_view s) { v.options.wordwrap = ToInteger(s); }},
-    LoadRule{"separatelines",
-             [](SettingsValues& v, std::string_view s) { v.options.separatelines = ToInteger(s); }},
-    LoadRule{"background", [](SettingsValues& v, std::string_view s) { v.options.background = ToInteger(s); }},
-    LoadRule{"inteol", [](SettingsValues& v, std::string_view s) { v.options.inteol = ToInteger(s); }},
-    LoadRule{"font", [](SettingsValues& v, std::string_view s) { v.options.font = ToInteger(s); }},
-    LoadRule{"resizemode", [](SettingsValues& v, std::string_view s) { v.options.resizemode = ToInteger(s); }},
     LoadRule{"initialdir", [](SettingsValues& v, std::string_view s) { v.initialDir = std::string(s); }},
     LoadRule{"filterindex", [](SettingsValues& v, std::string_view s) { v.filterIndex = ToInteger(s); }},
-    LoadRule{"padlines", [](SettingsValues& v, std::string_view s) { v.options.padlines = ToBool(s) ? 1 : 0; }},
-    LoadRule{"splitlines",
-             [](SettingsValues& v, std::string_view s) {
-               v.options.splitlines = ToInteger(s);
-               v.splitMultistatementChecked = v.options.splitlines != 0;
-             }},
     LoadRule{"outputcol", ApplyOutputColour},
+};
+
+constexpr OptionField kOptionFields[] = {
+    {"column32", &ListingOptions::column32, false},
+    {"actualnumber", &ListingOptions::actualnumber, false},
+    {"colourcodes", &ListingOptions::colourcodes, false},
+    {"bandw", &ListingOptions::bandw, false},
+    {"allcodes", &ListingOptions::allcodes, false},
+    {"keywordhighlight", &ListingOptions::keywordhighlight, false},
+    {"wordwrap", &ListingOptions::wordwrap, false},
+    {"separatelines", &ListingOptions::separatelines, false},
+    {"background", &ListingOptions::background, false},
+    {"inteol", &ListingOptions::inteol, false},
+    {"font", &ListingOptions::font, false},
+    {"resizemode", &ListingOptions::resizemode, false},
+    {"varcols", &ListingOptions::varcols, true},
+    {"padlines", &ListingOptions::padlines, true},
+    {"splitlines", &ListingOptions::splitlines, false},
 };
 
 void ApplyLine(std::string_view line, SettingsValues& values) {
@@ -128,6 +125,15 @@ void ApplyLine(std::string_view line, SettingsValues& values) {
   for (const LoadRule& rule : kLoadRules) {
     if (rule.key == key) {
       rule.apply(values, value);
+      return;
+    }
+  }
+  for (const OptionField& f : kOptionFields) {
+    if (f.key == key) {
+      values.options.*f.field = f.flag ? (ToBool(value) ? 1 : 0) : ToInteger(value);
+      // The menu item's check mark follows the loaded option.
+      if (f.field == &ListingOptions::splitlines)
+        values.splitMultistatementChecked = values.options.splitlines != 0;
       return;
     }
   }
@@ -149,6 +155,8 @@ void AddMenuItem(std::string& out, std::string_view checkedKey, std::string_view
 }
 
 }  // namespace
+
+std::span<const OptionField> ListingOptionFields() { return kOptionFields; }
 
 std::string SettingsPath() {
   std::error_code error;

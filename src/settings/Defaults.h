@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/ListingTypes.h"
 
@@ -66,6 +68,17 @@ struct SettingsValues {
 
   friend bool operator==(const SettingsValues&, const SettingsValues&) = default;
 };
+
+// A ListingOptions field and the settings key it is stored under. `flag` fields are written
+// as true/false; the others as integers.
+struct OptionField {
+  std::string_view key;
+  std::int32_t ListingOptions::*field;
+  bool flag;
+};
+
+// Every ListingOptions field, in the order of the struct.
+std::span<const OptionField> ListingOptionFields();
 
 // The current working directory followed by "/Listorama.ini". The caller keeps the result
 // from start-up so that saving goes back to the same file.
