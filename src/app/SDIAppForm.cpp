@@ -135,19 +135,23 @@ MenuItemState StateOf(const QAction* action) {
 
 }  // namespace
 
+std::array<TSDIAppForm::StoredMenuItem, 7> TSDIAppForm::StoredMenuItems() const {
+  return {{{BlackWhite1, &SettingsValues::blackWhite},
+           {HighlightKeywords1, &SettingsValues::highlightKeywords},
+           {ShowActualNumbers1, &SettingsValues::showActualNumbers},
+           {ShowColourCodes1, &SettingsValues::showColourCodes},
+           {ShowAllCodes1, &SettingsValues::showAllCodes},
+           {SeparateLines1, &SettingsValues::separateLines},
+           {InterpretEOLFlags1, &SettingsValues::interpretEolFlags}}};
+}
+
 void TSDIAppForm::LoadSettings() {
   settingsPath_ = SettingsPath();
   SettingsValues v;
   if (!listorama::LoadSettings(settingsPath_, v)) return;
   move(v.left, v.top);
   resize(v.width, v.height);
-  Apply(BlackWhite1, v.blackWhite);
-  Apply(HighlightKeywords1, v.highlightKeywords);
-  Apply(ShowActualNumbers1, v.showActualNumbers);
-  Apply(ShowColourCodes1, v.showColourCodes);
-  Apply(ShowAllCodes1, v.showAllCodes);
-  Apply(SeparateLines1, v.separateLines);
-  Apply(InterpretEOLFlags1, v.interpretEolFlags);
+  for (const auto& [action, stored] : StoredMenuItems()) Apply(action, v.*stored);
   SplitMultistatementlines1->setChecked(v.splitMultistatementChecked);
   state_.options = v.options;
   openDialog_->SetFileName(v.initialDir);
@@ -164,13 +168,7 @@ void TSDIAppForm::SaveSettings() {
   v.left = x();
   v.width = width();
   v.height = height();
-  v.blackWhite = StateOf(BlackWhite1);
-  v.highlightKeywords = StateOf(HighlightKeywords1);
-  v.showActualNumbers = StateOf(ShowActualNumbers1);
-  v.showColourCodes = StateOf(ShowColourCodes1);
-  v.showAllCodes = StateOf(ShowAllCodes1);
-  v.separateLines = StateOf(SeparateLines1);
-  v.interpretEolFlags = StateOf(InterpretEOLFlags1);
+  for (const auto& [action, stored] : StoredMenuItems()) v.*stored = StateOf(action);
   if (SetColumns) v.columns = SetColumns->ControlStates();
   v.options = state_.options;
   v.initialDir = openDialog_->FileName();

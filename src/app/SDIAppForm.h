@@ -5,7 +5,9 @@
 
 #include <QMainWindow>
 
+#include <array>
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "app/Interlocks.h"
@@ -14,6 +16,7 @@
 #include "app/Runexec.h"
 #include "engine/Interface.h"
 #include "platform/MeasuringSurface.h"
+#include "settings/Defaults.h"
 #include "platform/MenuItem.h"
 #include "platform/OpenDialog.h"
 #include "platform/PrinterDevice.h"
@@ -159,6 +162,9 @@ class TSDIAppForm : public QMainWindow {
   void CreateMenus();
   void CreateToolBar();
   void CreatePrinting();
+  // The option commands whose check mark and enabled state the settings file keeps.
+  using StoredMenuItem = std::pair<QAction*, MenuItemState SettingsValues::*>;
+  std::array<StoredMenuItem, 7> StoredMenuItems() const;
   // Hands a copy of the listing to an outside program.
   void HandOver(ViewerKind kind);
   // Shows a failure's message; nothing for an empty one.
