@@ -7,8 +7,8 @@
 
 #include <array>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "app/Interlocks.h"
 #include "app/Printing.h"
@@ -16,12 +16,12 @@
 #include "app/Runexec.h"
 #include "engine/Interface.h"
 #include "platform/MeasuringSurface.h"
-#include "settings/Defaults.h"
 #include "platform/MenuItem.h"
 #include "platform/OpenDialog.h"
 #include "platform/PrinterDevice.h"
 #include "platform/RichEditViewer.h"
 #include "platform/RichPrinter.h"
+#include "settings/Defaults.h"
 
 class QAction;
 class QMenu;
