@@ -14,12 +14,12 @@ namespace listorama {
 
 namespace {
 
-std::uint8_t Clamp(std::int32_t v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
-
-// The desktop viewer's background for this listing.
+// The desktop viewer's background for this listing: the same packed paper colour.
 ColourEntry Paper(const ListingState& state) {
-  const PaletteEntry& e = state.outputPalette[state.machineKind == MachineKind::ZX81 ? 17 : 7];
-  return ColourEntry{false, Clamp(e.red), Clamp(e.green), Clamp(e.blue)};
+  const auto c = static_cast<std::uint32_t>(PaperColour(state));
+  return ColourEntry{false, static_cast<std::uint8_t>(c & 0xFF),
+                     static_cast<std::uint8_t>((c >> 8) & 0xFF),
+                     static_cast<std::uint8_t>((c >> 16) & 0xFF)};
 }
 
 }  // namespace
