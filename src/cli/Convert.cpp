@@ -71,11 +71,10 @@ Result<std::string> RenderOutput(ListingState& state, OutputFormat format, const
   state.writerState.markInverse = false;
   // A listing cut off at its size limit is not worth rendering; its size reports it.
   if (format == OutputFormat::Rtf || rtf.size() > kMaxListingSize) return rtf;
-  const ListingDocument document = ReadListingRtf(rtf);
-  if (format == OutputFormat::Text) return RenderText(document, marking);
-  return RenderHtml(document, PageWithListingFont(title, Paper(state),
-                                                  state.options.udgshapes ? ProgramUdgShapes(state)
-                                                                          : std::nullopt));
+  if (format == OutputFormat::Text) return RenderText(ReadListingRtf(rtf), marking);
+  return RenderHtmlFromRtf(
+      rtf, PageWithListingFont(title, Paper(state),
+                               state.options.udgshapes ? ProgramUdgShapes(state) : std::nullopt));
 }
 
 namespace {

@@ -1,70 +1,113 @@
 #include "document/HtmlRender.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
-#include <map>
+#include <cstring>
+#include <vector>
 
 #include "common/Limits.h"
-#include "document/TextRender.h"
+#include "common/Utf8.h"
+#include "document/RtfReader.h"
 #include "engine/ListingFont.h"
 
 namespace listorama {
 
 namespace {
 
-std::string CssColour(const ColourEntry& c) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.red, c.green, c.blue);
-  return buf;
+void AppendNumber(std::string& out, int value) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+void AppendCssColour(std::string& out, const ColourEntry& c) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const char text[7] = {'#',
+                        kHex[c.red >> 4],
+                        kHex[c.red & 15],
+                        kHex[c.green >> 4],
+                        kHex[c.green & 15],
+                        kHex[c.blue >> 4],
+                        kHex[c.blue & 15]};
+  out.append(text, sizeof text);
 }
 
 // Half-points as CSS points, "12pt" or "4.5pt".
-std::string Points(int halfPoints) {
-  std::string s = std::to_string(halfPoints / 2);
-  if (halfPoints % 2 != 0) s += ".5";
-  return s + "pt";
+void AppendPoints(std::string& out, int halfPoints) {
+  AppendNumber(out, halfPoints / 2);
+  if (halfPoints % 2 != 0) out += ".5";
+  out += "pt";
 }
 
-// The page's text for one glyph position: HTML's special characters escaped, the listing
-// font's code points (its glyph positions) in UTF-8, U+FFFD where it has no glyph.
-std::string EscapedText(unsigned char c) {
-  switch (c) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    case '"':
-      return "&quot;";
-    default: {
-      std::string text;
-      AppendUtf8(text, DescribeGlyph(c).kind != GlyphKind::None ? c : 0xFFFD);
-      return text;
-    }
+// Twips as points the way printf's %g writes them: to 6 significant digits, trailing
+// zeros dropped. Below 200,000 twips (the reader allows 32,767) that is the exact value.
+void AppendTwipsAsPoints(std::string& out, int twips) {
+  if (twips < 0 || twips >= 200'000) {
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%g", twips / 20.0);
+    out.append(text, static_cast<std::size_t>(std::max(n, 0)));
+    return;
   }
+  AppendNumber(out, twips / 20);
+  const int hundredths = twips % 20 * 5;
+  if (hundredths == 0) return;
+  out += '.';
+  out += static_cast<char>('0' + hundredths / 10);
+  if (hundredths % 10 != 0) out += static_cast<char>('0' + hundredths % 10);
 }
 
-// EscapedText of every position, made once: a page asks for it for every character.
-struct EscapedTexts {
+// What the page shows for each glyph position, made once: a page asks for every character.
+struct GlyphTexts {
+  // HTML's special characters escaped, the listing font's code points (its glyph
+  // positions) in UTF-8, U+FFFD where it has no glyph.
   std::array<std::array<char, 8>, 256> text{};
   std::array<std::uint8_t, 256> size{};
-  EscapedTexts() {
+  std::array<bool, 256> itself{};      // the text is the byte: runs of these go out as they are
+  std::array<std::int8_t, 256> udg{};  // the UDG the glyph shows, or -1
+
+  GlyphTexts() {
     for (int c = 0; c < 256; ++c) {
-      const std::string t = EscapedText(static_cast<unsigned char>(c));
-      t.copy(text[static_cast<std::size_t>(c)].data(), t.size());
-      size[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(t.size());
+      const auto i = static_cast<std::size_t>(c);
+      const GlyphMeaning meaning = DescribeGlyph(static_cast<std::uint8_t>(c));
+      std::string t;
+      switch (c) {
+        case '&':
+          t = "&amp;";
+          break;
+        case '<':
+          t = "&lt;";
+          break;
+        case '>':
+          t = "&gt;";
+          break;
+        case '"':
+          t = "&quot;";
+          break;
+        default:
+          AppendUtf8(t, meaning.kind != GlyphKind::None ? static_cast<std::uint32_t>(c) : 0xFFFD);
+      }
+      t.copy(text[i].data(), t.size());
+      size[i] = static_cast<std::uint8_t>(t.size());
+      itself[i] = t.size() == 1 && t[0] == static_cast<char>(c);
+      udg[i] = static_cast<std::int8_t>(meaning.kind == GlyphKind::Udg ? meaning.index : -1);
     }
   }
 };
 
-void AppendEscaped(std::string& out, unsigned char c) {
-  static const EscapedTexts texts;
-  out.append(texts.text[c].data(), texts.size[c]);
+const GlyphTexts& Glyphs() {
+  static const GlyphTexts texts;
+  return texts;
+}
+
+void AppendEscaped(std::string& out, const GlyphTexts& glyphs, unsigned char c) {
+  out.append(glyphs.text[c].data(), glyphs.size[c]);
 }
 
 // Raw bytes that should be UTF-8 (a file name); invalid sequences become U+FFFD.
 void AppendEscapedUtf8(std::string& out, const std::string& text) {
+  const GlyphTexts& glyphs = Glyphs();
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
     std::size_t n = c < 0x80                ? 1
@@ -79,7 +122,7 @@ void AppendEscapedUtf8(std::string& out, const std::string& text) {
       AppendUtf8(out, 0xFFFD);
       ++i;
     } else if (n == 1) {
-      AppendEscaped(out, c);
+      AppendEscaped(out, glyphs, c);
       ++i;
     } else {
       out.append(text, i, n);
@@ -88,25 +131,55 @@ void AppendEscapedUtf8(std::string& out, const std::string& text) {
   }
 }
 
-// The size used by most text: the page's own size, so only other sizes need a class.
-int BaseFontSize(const ListingDocument& document) {
-  std::map<int, std::size_t> counts;
-  for (const Paragraph& p : document.paragraphs)
-    for (const Line& l : p.lines)
-      for (const Run& r : l.runs)
-        if (!r.style.superscript) counts[r.style.fontSize] += r.text.size();
-  int best = 24;
-  std::size_t most = 0;
-  for (const auto& [size, count] : counts)
-    if (count > most) best = size, most = count;
-  return best;
-}
+// What the head of the page needs from the whole body before the body is written: the size
+// most text has, the UDGs that appear, and how much there is.
+class PageFacts final : public ListingVisitor {
+ public:
+  explicit PageFacts(bool findUdgs) : findUdgs_(findUdgs) {}
 
-// The UDG that glyph shows, or -1.
-int UdgOf(unsigned char glyph) {
-  const GlyphMeaning meaning = DescribeGlyph(glyph);
-  return meaning.kind == GlyphKind::Udg ? meaning.index : -1;
-}
+  void OnRun(std::string_view text, const RunStyle& style) override {
+    ++runs_;
+    textBytes_ += text.size();
+    if (!style.superscript) CountSize(style.fontSize, text.size());
+    if (!findUdgs_) return;
+    const GlyphTexts& glyphs = Glyphs();
+    for (const char c : text)
+      if (const int udg = glyphs.udg[static_cast<unsigned char>(c)]; udg >= 0)
+        usedUdgs_[static_cast<std::size_t>(udg)] = true;
+  }
+  void OnLineEnd() override { ++breaks_; }
+  void OnParagraphEnd(int) override { ++breaks_; }
+
+  // The size used by most text (the smallest of equals; 24 without text): the page's own
+  // size, so only other sizes need a rule.
+  int BaseFontSize() const {
+    int best = 24;
+    std::size_t most = 0;
+    for (const auto& [size, count] : sizes_)
+      if (count > most || (count == most && most > 0 && size < best)) best = size, most = count;
+    return best;
+  }
+  const std::array<bool, 21>& UsedUdgs() const { return usedUdgs_; }
+  // Room for a body of ordinary text: more only costs address space, not memory.
+  std::size_t BodySizeEstimate() const {
+    return std::min(textBytes_ * 3 + (runs_ + breaks_) * 64, kMaxListingSize + (1 << 20));
+  }
+
+ private:
+  void CountSize(int size, std::size_t bytes) {
+    for (auto& [known, count] : sizes_) {
+      if (known != size) continue;
+      count += bytes;
+      return;
+    }
+    sizes_.emplace_back(size, bytes);
+  }
+
+  bool findUdgs_;
+  std::vector<std::pair<int, std::size_t>> sizes_;  // a listing has one size or a few
+  std::array<bool, 21> usedUdgs_{};
+  std::size_t textBytes_ = 0, runs_ = 0, breaks_ = 0;
+};
 
 // An 8 x 8 SVG of one shape, its set pixels filled: a mask that lets the ink through.
 std::string UdgMask(const std::array<std::uint8_t, 8>& rows) {
@@ -133,62 +206,250 @@ std::string UdgMask(const std::array<std::uint8_t, 8>& rows) {
 // The rules that draw the UDGs the document uses with the program's shapes. The letter is
 // in the text but not painted; its cell is painted in the ink (currentColor) through the
 // shape's mask, over the paper of the run around it.
-std::string UdgRules(const ListingDocument& document, const UdgShapes& shapes) {
-  std::array<bool, 21> used{};
-  for (const Paragraph& p : document.paragraphs)
-    for (const Line& l : p.lines)
-      for (const Run& r : l.runs)
-        for (const char c : r.text)
-          if (const int udg = UdgOf(static_cast<unsigned char>(c)); udg >= 0)
-            used[static_cast<std::size_t>(udg)] = true;
-  std::string css =
+void AppendUdgRules(std::string& out, const std::array<bool, 21>& used, const UdgShapes& shapes) {
+  out +=
       ".udg { -webkit-text-fill-color: transparent; background-color: currentColor; "
       "-webkit-mask-size: 100% 100%; mask-size: 100% 100%; -webkit-mask-repeat: no-repeat; "
       "mask-repeat: no-repeat; }\n";
   for (std::size_t i = 0; i < used.size(); ++i) {
     if (!used[i]) continue;
     const std::string mask = UdgMask(shapes[i]);
-    css += ".u" + std::to_string(i) + " { -webkit-mask-image: " + mask + "; mask-image: " + mask +
+    out += ".u" + std::to_string(i) + " { -webkit-mask-image: " + mask + "; mask-image: " + mask +
            "; }\n";
   }
-  return css;
 }
 
-void AppendRun(std::string& out, const Run& run, const ListingDocument& document, int baseSize,
-               bool udgShapes) {
-  std::string classes;
-  auto add = [&classes](const std::string& c) {
-    if (!classes.empty()) classes += ' ';
-    classes += c;
-  };
-  if (document.Colour(run.style.foreground)) add("f" + std::to_string(run.style.foreground));
-  if (document.Colour(run.style.highlight)) add("h" + std::to_string(run.style.highlight));
-  if (run.style.bold) add("b");
-  if (run.style.italic) add("i");
-  if (run.style.superscript) add("sup");
-  std::string style;
-  if (run.style.fontSize != baseSize) style += "font-size:" + Points(run.style.fontSize) + ";";
-  if (!run.style.superscript && run.style.up > 0)
-    style += "vertical-align:" + Points(run.style.up) + ";";
+// Writes into `out` through a pointer, in room made for at most `most` bytes: one check of
+// the string's capacity for a whole run instead of one for each of its pieces.
+class Room {
+ public:
+  Room(std::string& out, std::size_t most) : out_(out), start_(out.size()) {
+    out.resize(start_ + most);
+    at_ = out.data() + start_;
+  }
+  Room(const Room&) = delete;
+  Room& operator=(const Room&) = delete;
+  ~Room() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
 
-  const bool span = !classes.empty() || !style.empty();
-  if (span) {
-    out += "<span";
-    if (!classes.empty()) out += " class=\"" + classes + "\"";
-    if (!style.empty()) out += " style=\"" + style + "\"";
-    out += '>';
+  void Put(char c) { *at_++ = c; }
+  void Put(std::string_view text) { at_ = std::copy(text.begin(), text.end(), at_); }
+  // At most 8 bytes, copied as 8: a fixed-size copy is one move.
+  void PutShort(const std::array<char, 8>& text, std::size_t size) {
+    std::memcpy(at_, text.data(), 8);
+    at_ += size;
   }
-  for (const char c : run.text) {
-    const int udg = udgShapes ? UdgOf(static_cast<unsigned char>(c)) : -1;
-    if (udg < 0) {
-      AppendEscaped(out, static_cast<unsigned char>(c));
-      continue;
+  void PutNumber(int value) { at_ = std::to_chars(at_, at_ + kMaxNumber, value).ptr; }
+  // Half-points as CSS points, "12pt" or "4.5pt" (AppendPoints).
+  void PutPoints(int halfPoints) {
+    PutNumber(halfPoints / 2);
+    if (halfPoints % 2 != 0) Put(".5");
+    Put("pt");
+  }
+
+  static constexpr std::size_t kMaxNumber = 11;  // "-2147483648"
+
+ private:
+  std::string& out_;
+  std::size_t start_;
+  char* at_;
+};
+
+// Writes the page: the head from the header (font, colour table) and the facts, then the
+// body as it is visited. A paragraph waits in a buffer until its end gives its spacing.
+class HtmlWriter final : public ListingVisitor {
+ public:
+  HtmlWriter(std::string& out, const ListingDocument& header, const HtmlPage& page,
+             const PageFacts& facts)
+      : out_(out),
+        header_(header),
+        glyphs_(Glyphs()),
+        baseSize_(facts.BaseFontSize()),
+        udgShapes_(page.udgShapes.has_value()) {
+    WriteHead(page, facts);
+  }
+
+  void OnRun(std::string_view text, const RunStyle& style) override {
+    lineEmpty_ = false;
+    if (full_) return;
+    const bool foreground = header_.Colour(style.foreground).has_value();
+    const bool highlight = header_.Colour(style.highlight).has_value();
+    const bool classes = foreground || highlight || style.bold || style.italic || style.superscript;
+    const bool sized = style.fontSize != baseSize_;
+    const bool raised = !style.superscript && style.up > 0;
+    const bool span = classes || sized || raised;
+    // The opening tag with every class and both sizes, the closing one, and each character
+    // at its longest: a drawn UDG's span, or 8 bytes (PutShort).
+    constexpr std::size_t kTags = 96 + 4 * Room::kMaxNumber, kDrawnUdg = 64;
+    Room out(paragraph_, kTags + text.size() * (udgShapes_ ? kDrawnUdg : 8));
+    if (span) {
+      out.Put("<span");
+      if (classes) {
+        out.Put(" class=\"");
+        bool first = true;
+        const auto add = [&out, &first](std::string_view name) {
+          if (!first) out.Put(' ');
+          out.Put(name);
+          first = false;
+        };
+        if (foreground) add("f"), out.PutNumber(style.foreground);
+        if (highlight) add("h"), out.PutNumber(style.highlight);
+        if (style.bold) add("b");
+        if (style.italic) add("i");
+        if (style.superscript) add("sup");
+        out.Put('"');
+      }
+      if (sized || raised) {
+        out.Put(" style=\"");
+        if (sized) out.Put("font-size:"), out.PutPoints(style.fontSize), out.Put(';');
+        if (raised) out.Put("vertical-align:"), out.PutPoints(style.up), out.Put(';');
+        out.Put('"');
+      }
+      out.Put('>');
     }
-    const char letter = static_cast<char>('A' + udg);
-    out += "<span class=\"udg u" + std::to_string(udg) + "\" role=\"img\" aria-label=\"" + letter +
-           "\">" + letter + "</span>";
+    PutText(out, text);
+    if (span) out.Put("</span>");
   }
-  if (span) out += "</span>";
+
+  void OnLineEnd() override {
+    if (!full_) paragraph_ += '\n';
+    lineEmpty_ = true;
+  }
+
+  void OnParagraphEnd(int spaceAfter) override {
+    if (!full_ && out_.size() > kMaxListingSize) full_ = true;  // too large: its size tells
+    if (!full_) {
+      // The line break inside the tag keeps the source readable without adding text.
+      out_ += "<span\nclass=\"par\"";
+      if (spaceAfter > 0) {  // twips
+        out_ += " style=\"margin-bottom:";
+        AppendTwipsAsPoints(out_, spaceAfter);
+        out_ += "pt\"";
+      }
+      out_ += '>';
+      out_ += paragraph_;
+      // A block ending in an empty line would not show that line (an empty paragraph, such
+      // as the blank line before the variables, would take no room at all).
+      if (lineEmpty_) out_ += "<br>";
+      out_ += "</span>";
+    }
+    paragraph_.clear();
+    lineEmpty_ = true;
+  }
+
+  void Finish() { out_ += "</pre>\n</body>\n</html>\n"; }
+
+ private:
+  void WriteHead(const HtmlPage& page, const PageFacts& facts) {
+    std::string& out = out_;
+    out +=
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"generator\" content=\"listorama-cli\">\n<title>";
+    AppendEscapedUtf8(out, page.title);
+    out += "</title>\n<style>\n";
+    std::string family;
+    AppendEscapedUtf8(family, header_.fontName.empty() ? kListingFontFamily : header_.fontName);
+    const auto fontFace = [&](std::string_view weight, std::span<const std::uint8_t> bytes,
+                              std::string_view encoded) {
+      out += "@font-face { font-family: \"";
+      out += family;
+      out += "\"; ";
+      out += weight;
+      out += "src: url(data:font/ttf;base64,";
+      if (encoded.empty())
+        out += Base64(bytes);
+      else
+        out += encoded;
+      out += ") format(\"truetype\"); }\n";
+    };
+    if (!page.font.empty()) {
+      fontFace("", page.font, page.fontBase64);
+      if (!page.boldFont.empty())
+        fontFace("font-weight: bold; ", page.boldFont, page.boldFontBase64);
+    }
+    out += "body { margin: 0; background: ";
+    if (page.paper)
+      AppendCssColour(out, *page.paper);
+    else
+      out += "#ffffff";
+    out += "; }\npre.listing { margin: 0; padding: 8px; font-family: \"";
+    out += family;
+    out += "\", monospace; font-size: ";
+    AppendPoints(out, baseSize_);
+    out +=
+        "; line-height: 1; color: #000000; white-space: pre; }\n"
+        ".par { display: block; }\n"
+        ".b { font-weight: bold; }\n.i { font-style: italic; }\n"
+        ".sup { vertical-align: super; line-height: 0; }\n";
+    for (std::size_t n = 1; n < header_.colours.size(); ++n) {
+      const auto colour = header_.Colour(static_cast<int>(n));
+      if (!colour) continue;
+      out += ".f", AppendNumber(out, static_cast<int>(n)), out += " { color: ";
+      AppendCssColour(out, *colour);
+      out += "; }\n.h", AppendNumber(out, static_cast<int>(n)), out += " { background-color: ";
+      AppendCssColour(out, *colour);
+      out += "; }\n";
+    }
+    if (page.udgShapes) AppendUdgRules(out, facts.UsedUdgs(), *page.udgShapes);
+    out += "</style>\n</head>\n<body>\n<pre class=\"listing\">";
+  }
+
+  // The run's characters: stretches that are their own text at once, the rest one by one.
+  void PutText(Room& out, std::string_view text) const {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end) {
+      const char* const plain = at;
+      while (at < end && glyphs_.itself[static_cast<unsigned char>(*at)]) ++at;
+      out.Put(std::string_view(plain, static_cast<std::size_t>(at - plain)));
+      if (at == end) break;
+      const auto c = static_cast<unsigned char>(*at++);
+      const int udg = udgShapes_ ? glyphs_.udg[c] : -1;
+      if (udg < 0) {
+        out.PutShort(glyphs_.text[c], glyphs_.size[c]);
+        continue;
+      }
+      const char letter = static_cast<char>('A' + udg);
+      out.Put("<span class=\"udg u");
+      out.PutNumber(udg);
+      out.Put("\" role=\"img\" aria-label=\"");
+      out.Put(letter);
+      out.Put("\">");
+      out.Put(letter);
+      out.Put("</span>");
+    }
+  }
+
+  std::string& out_;
+  const ListingDocument& header_;
+  const GlyphTexts& glyphs_;
+  const int baseSize_;
+  const bool udgShapes_;
+  std::string paragraph_;  // the paragraph being visited, from its first run or break
+  bool lineEmpty_ = true;  // no run on the current line yet
+  bool full_ = false;      // past kMaxListingSize: the rest is left out
+};
+
+// The document's paragraphs as the reader would hand them over.
+void Visit(const ListingDocument& document, ListingVisitor& visitor) {
+  for (const Paragraph& paragraph : document.paragraphs) {
+    for (std::size_t l = 0; l < paragraph.lines.size(); ++l) {
+      if (l > 0) visitor.OnLineEnd();
+      for (const Run& run : paragraph.lines[l].runs) visitor.OnRun(run.text, run.style);
+    }
+    visitor.OnParagraphEnd(paragraph.spaceAfter);
+  }
+}
+
+// The page's size less its body, with room for the rules of the colours and the UDGs.
+std::size_t HeadSizeEstimate(const ListingDocument& header, const HtmlPage& page) {
+  const auto encoded = [](std::span<const std::uint8_t> bytes, std::string_view base64) {
+    return base64.empty() ? (bytes.size() + 2) / 3 * 4 : base64.size();
+  };
+  std::size_t size = 2048 + 3 * page.title.size() + 6 * header.fontName.size() +
+                     80 * header.colours.size() + encoded(page.font, page.fontBase64);
+  if (!page.boldFont.empty()) size += encoded(page.boldFont, page.boldFontBase64);
+  if (page.udgShapes) size += 21 * 1024;
+  return size;
 }
 
 }  // namespace
@@ -219,68 +480,25 @@ std::string Base64(std::span<const std::uint8_t> bytes) {
 }
 
 std::string RenderHtml(const ListingDocument& document, const HtmlPage& page) {
-  const int baseSize = BaseFontSize(document);
-  std::string out =
-      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"generator\" content=\"listorama-cli\">\n<title>";
-  AppendEscapedUtf8(out, page.title);
-  out += "</title>\n<style>\n";
-  const std::string family = document.fontName.empty() ? kListingFontFamily : document.fontName;
-  std::string familyCss;
-  AppendEscapedUtf8(familyCss, family);
-  const auto fontFace = [&](const char* weight, std::span<const std::uint8_t> bytes,
-                            std::string_view encoded) {
-    out += "@font-face { font-family: \"" + familyCss + "\"; " + weight +
-           "src: url(data:font/ttf;base64,";
-    if (encoded.empty())
-      out += Base64(bytes);
-    else
-      out += encoded;
-    out += ") format(\"truetype\"); }\n";
-  };
-  if (!page.font.empty()) {
-    fontFace("", page.font, page.fontBase64);
-    if (!page.boldFont.empty()) fontFace("font-weight: bold; ", page.boldFont, page.boldFontBase64);
-  }
-  out += "body { margin: 0; background: " +
-         (page.paper ? CssColour(*page.paper) : std::string("#ffffff")) + "; }\n";
-  out += "pre.listing { margin: 0; padding: 8px; font-family: \"" + familyCss +
-         "\", monospace; font-size: " + Points(baseSize) +
-         "; line-height: 1; color: #000000; white-space: pre; }\n";
-  out += ".par { display: block; }\n";
-  out += ".b { font-weight: bold; }\n.i { font-style: italic; }\n";
-  out += ".sup { vertical-align: super; line-height: 0; }\n";
-  for (std::size_t n = 1; n < document.colours.size(); ++n) {
-    const auto colour = document.Colour(static_cast<int>(n));
-    if (!colour) continue;
-    const std::string css = CssColour(*colour), index = std::to_string(n);
-    out += ".f" + index + " { color: " + css + "; }\n";
-    out += ".h" + index + " { background-color: " + css + "; }\n";
-  }
-  if (page.udgShapes) out += UdgRules(document, *page.udgShapes);
-  out += "</style>\n</head>\n<body>\n<pre class=\"listing\">";
-  for (const Paragraph& paragraph : document.paragraphs) {
-    if (out.size() > kMaxListingSize) break;  // too large: its size tells the caller
-    // The line break inside the tag keeps the source readable without adding text.
-    out += "<span\nclass=\"par\"";
-    if (paragraph.spaceAfter > 0) {  // twips
-      char margin[48];
-      std::snprintf(margin, sizeof margin, " style=\"margin-bottom:%gpt\"",
-                    paragraph.spaceAfter / 20.0);
-      out += margin;
-    }
-    out += '>';
-    for (std::size_t l = 0; l < paragraph.lines.size(); ++l) {
-      if (l > 0) out += '\n';
-      for (const Run& run : paragraph.lines[l].runs)
-        AppendRun(out, run, document, baseSize, page.udgShapes.has_value());
-    }
-    // A block ending in an empty line would not show that line (an empty paragraph, such
-    // as the blank line before the variables, would take no room at all).
-    if (paragraph.lines.back().runs.empty()) out += "<br>";
-    out += "</span>";
-  }
-  out += "</pre>\n</body>\n</html>\n";
+  PageFacts facts(page.udgShapes.has_value());
+  Visit(document, facts);
+  std::string out;
+  out.reserve(HeadSizeEstimate(document, page) + facts.BodySizeEstimate());
+  HtmlWriter writer(out, document, page, facts);
+  Visit(document, writer);
+  writer.Finish();
+  return out;
+}
+
+std::string RenderHtmlFromRtf(std::string_view rtf, const HtmlPage& page) {
+  // Twice through the source: reading costs less than holding every run in memory.
+  PageFacts facts(page.udgShapes.has_value());
+  const ListingDocument header = ReadListingRtf(rtf, facts);
+  std::string out;
+  out.reserve(HeadSizeEstimate(header, page) + facts.BodySizeEstimate());
+  HtmlWriter writer(out, header, page, facts);
+  ReadListingRtf(rtf, writer);
+  writer.Finish();
   return out;
 }
 

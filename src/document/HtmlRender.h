@@ -35,6 +35,10 @@ struct HtmlPage {
 // kMaxListingSize ends after that paragraph, unclosed.
 std::string RenderHtml(const ListingDocument& document, const HtmlPage& page);
 
+// RenderHtml(ReadListingRtf(rtf), page), byte for byte, without holding the document: the
+// listing is read twice (once for what the head needs), its runs never copied.
+std::string RenderHtmlFromRtf(std::string_view rtf, const HtmlPage& page);
+
 // Standard base64 with padding.
 std::string Base64(std::span<const std::uint8_t> bytes);
 

@@ -1,7 +1,9 @@
 #include "document/RtfReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "common/FileUtil.h"
@@ -117,13 +119,53 @@ std::uint8_t ClampByte(int value) {
   return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
 
+// The bytes that end a run of plain text: a control word or symbol, a group, a line end.
+constexpr std::array<bool, 256> kEndsText = [] {
+  std::array<bool, 256> ends{};
+  for (const unsigned char c : {'\\', '{', '}', '\r', '\n'}) ends[c] = true;
+  return ends;
+}();
+
+// Builds the paragraphs of a ListingDocument; each vector gets exactly the size it needs,
+// the current line's runs and the current paragraph's lines growing in vectors kept for the
+// next.
+class DocumentBuilder final : public ListingVisitor {
+ public:
+  explicit DocumentBuilder(std::size_t sourceSize) {
+    // A coloured listing line takes well over 128 source bytes: few reallocations, little waste.
+    paragraphs_.reserve(sourceSize / 128 + 1);
+  }
+
+  void OnRun(std::string_view text, const RunStyle& style) override {
+    runs_.push_back(Run{std::string(text), style});
+  }
+  void OnLineEnd() override { EndLine(); }
+  void OnParagraphEnd(int spaceAfter) override {
+    EndLine();
+    paragraphs_.push_back(Paragraph{spaceAfter, Exactly(lines_)});
+  }
+
+  std::vector<Paragraph> Take() { return std::move(paragraphs_); }
+
+ private:
+  void EndLine() { lines_.push_back(Line{Exactly(runs_)}); }
+
+  // The elements of `from`, moved into a vector of their number; `from` is left empty.
+  template <typename T>
+  static std::vector<T> Exactly(std::vector<T>& from) {
+    std::vector<T> to(std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    from.clear();
+    return to;
+  }
+
+  std::vector<Paragraph> paragraphs_;
+  std::vector<Line> lines_;
+  std::vector<Run> runs_;
+};
+
 class Reader {
  public:
-  explicit Reader(std::string_view rtf) : in_(rtf) {
-    // A coloured listing line takes well over 128 source bytes: few reallocations, little waste.
-    document_.paragraphs.reserve(rtf.size() / 128 + 1);
-    StartParagraph();
-  }
+  Reader(std::string_view rtf, ListingVisitor& body) : in_(rtf), body_(body) {}
 
   ListingDocument Read() {
     while (pos_ < in_.size()) {
@@ -143,8 +185,9 @@ class Reader {
         ReadText();
       }
     }
-    if (hasContent_) document_.paragraphs.push_back(std::move(paragraph_));
-    return std::move(document_);
+    FlushRun();
+    if (hasContent_) body_.OnParagraphEnd(contentSpaceAfter_);
+    return std::move(header_);
   }
 
  private:
@@ -165,48 +208,55 @@ class Reader {
     }
     if (stack_.empty()) return false;  // unbalanced "}": nothing to close
     state_ = stack_.back();
+    styleChanged_ = true;
     stack_.pop_back();
     return stack_.empty() && opened_;
   }
 
-  // A run of plain bytes up to the next special character.
+  // A run of plain bytes up to the next special character. (The scans work on local
+  // copies: a store to a member could change the string_view's size, for all the compiler
+  // knows, and would make it load that again for every byte.)
   void ReadText() {
-    const std::size_t start = pos_;
-    while (pos_ < in_.size()) {
-      const char c = in_[pos_];
-      if (c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n') break;
-      ++pos_;
-    }
-    Text(in_.substr(start, pos_ - start));
+    const char* const data = in_.data();
+    const std::size_t size = in_.size();
+    std::size_t at = pos_;
+    while (at < size && !kEndsText[static_cast<unsigned char>(data[at])]) ++at;
+    const std::string_view bytes(data + pos_, at - pos_);
+    pos_ = at;
+    Text(bytes);
   }
 
   void ReadControl() {
-    if (pos_ >= in_.size()) return;
-    const char c = in_[pos_];
+    const char* const data = in_.data();
+    const std::size_t size = in_.size();
+    std::size_t at = pos_;
+    if (at >= size) return;
+    const char c = data[at];
     if (!IsLetter(c)) {
-      ++pos_;
+      pos_ = at + 1;
       ControlSymbol(c);
       return;
     }
-    const std::size_t start = pos_;
-    while (pos_ < in_.size() && IsLetter(in_[pos_])) ++pos_;
-    const std::string_view name = in_.substr(start, pos_ - start);
+    const std::size_t start = at;
+    while (at < size && IsLetter(data[at])) ++at;
+    const std::string_view name(data + start, at - start);
 
     bool hasParam = false;
     bool negative = false;
     int value = 0;
-    if (pos_ + 1 < in_.size() && in_[pos_] == '-' && IsDigit(in_[pos_ + 1])) {
+    if (at + 1 < size && data[at] == '-' && IsDigit(data[at + 1])) {
       negative = true;
-      ++pos_;
+      ++at;
     }
-    while (pos_ < in_.size() && IsDigit(in_[pos_])) {
+    while (at < size && IsDigit(data[at])) {
       hasParam = true;
       // Saturate instead of overflowing; the digits are consumed all the same.
-      if (value < 100'000'000) value = value * 10 + (in_[pos_] - '0');
-      ++pos_;
+      if (value < 100'000'000) value = value * 10 + (data[at] - '0');
+      ++at;
     }
     if (negative) value = -value;
-    if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;  // the delimiter belongs to the word
+    if (at < size && data[at] == ' ') ++at;  // the delimiter belongs to the word
+    pos_ = at;
     ControlWord(Lookup(name), hasParam, value);
   }
 
@@ -248,6 +298,7 @@ class Reader {
 
   void ControlWord(Word word, bool hasParam, int value) {
     if (state_.destination == Destination::Skip) return;
+    styleChanged_ = true;
     RunStyle& style = state_.style;
     switch (word) {
       case Word::Cf:
@@ -304,14 +355,15 @@ class Reader {
         break;
       case Word::Line:
         if (state_.destination != Destination::Body) break;
-        paragraph_.lines.emplace_back();
+        FlushRun();
+        body_.OnLineEnd();
         MarkContent();
         break;
       case Word::Par:
         if (state_.destination != Destination::Body) break;
-        paragraph_.spaceAfter = state_.spaceAfter;
-        document_.paragraphs.push_back(std::move(paragraph_));
-        StartParagraph();
+        FlushRun();
+        body_.OnParagraphEnd(state_.spaceAfter);
+        hasContent_ = false;
         break;
       case Word::Unknown:
         break;
@@ -336,8 +388,9 @@ class Reader {
       case Destination::ColourTable:
         for (char c : bytes) {
           if (c != ';') continue;
-          document_.colours.push_back(pendingColour_);
+          header_.colours.push_back(pendingColour_);
           pendingColour_ = ColourEntry{};
+          styleChanged_ = true;  // an index may have become valid
         }
         break;
       case Destination::Skip:
@@ -349,31 +402,41 @@ class Reader {
   void FontText(std::string_view bytes) {
     if (fontDone_) return;
     const std::size_t end = bytes.find(';');
-    document_.fontName.append(bytes.substr(0, end));
+    header_.fontName.append(bytes.substr(0, end));
     if (end == std::string_view::npos) return;
     fontDone_ = true;
-    std::string& name = document_.fontName;
+    std::string& name = header_.fontName;
     const std::size_t first = name.find_first_not_of(' ');
     const std::size_t last = name.find_last_not_of(' ');
     name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
   }
 
+  // Text joins the run being gathered while its style stays; pieces of one run come apart
+  // in the source at each escape. The style is worked out again only after a control word,
+  // a group's end or a new colour, which may have changed it.
   void BodyText(std::string_view bytes) {
-    RunStyle style = state_.style;
-    style.foreground = ValidColour(style.foreground);
-    style.highlight = ValidColour(style.highlight);
-    std::vector<Run>& runs = paragraph_.lines.back().runs;
-    if (!runs.empty() && runs.back().style == style) {
-      runs.back().text.append(bytes);
-    } else {
-      if (runs.empty()) runs.reserve(8);  // a listing line changes colour a few times
-      runs.push_back(Run{std::string(bytes), style});
+    if (styleChanged_) {
+      styleChanged_ = false;
+      RunStyle style = state_.style;
+      style.foreground = ValidColour(style.foreground);
+      style.highlight = ValidColour(style.highlight);
+      if (!(runStyle_ == style)) {
+        FlushRun();
+        runStyle_ = style;
+      }
     }
+    run_.append(bytes);
     MarkContent();
   }
 
+  void FlushRun() {
+    if (run_.empty()) return;
+    body_.OnRun(run_, runStyle_);
+    run_.clear();
+  }
+
   int ValidColour(int index) const {
-    const std::vector<ColourEntry>& table = document_.colours;
+    const std::vector<ColourEntry>& table = header_.colours;
     const bool valid = index > 0 && static_cast<std::size_t>(index) < table.size() &&
                        !table[static_cast<std::size_t>(index)].automatic;
     return valid ? index : 0;
@@ -381,32 +444,37 @@ class Reader {
 
   void MarkContent() {
     hasContent_ = true;
-    paragraph_.spaceAfter = state_.spaceAfter;
-  }
-
-  void StartParagraph() {
-    paragraph_ = Paragraph{};
-    paragraph_.lines.emplace_back();
-    hasContent_ = false;
+    contentSpaceAfter_ = state_.spaceAfter;
   }
 
   std::string_view in_;
+  ListingVisitor& body_;
   std::size_t pos_ = 0;
   GroupState state_;
   std::vector<GroupState> stack_;
   std::size_t overflowDepth_ = 0;
   bool opened_ = false;
-  ListingDocument document_;
-  Paragraph paragraph_;
-  bool hasContent_ = false;  // text or \line since the last \par
+  ListingDocument header_;  // the font and colour tables; the body goes to body_
+  std::string run_;         // the text of the run being gathered, in runStyle_
+  RunStyle runStyle_;       // the style text has, unless styleChanged_
+  bool styleChanged_ = true;
+  bool hasContent_ = false;    // text or \line since the last \par
+  int contentSpaceAfter_ = 0;  // \sa at the last text or \line: a last paragraph's spacing
   ColourEntry pendingColour_;
   bool fontDone_ = false;
 };
 
 }  // namespace
 
+ListingDocument ReadListingRtf(std::string_view rtf, ListingVisitor& visitor) {
+  return Reader(rtf, visitor).Read();
+}
+
 ListingDocument ReadListingRtf(std::string_view rtf) {
-  return Reader(rtf).Read();
+  DocumentBuilder builder(rtf.size());
+  ListingDocument document = ReadListingRtf(rtf, builder);
+  document.paragraphs = builder.Take();
+  return document;
 }
 
 Result<ListingDocument> ReadListingRtfFile(const std::filesystem::path& path) {

@@ -5,6 +5,9 @@
 //
 // Any byte string is accepted: truncated input, unbalanced braces and huge numbers give
 // some document, never a failure. Reading stops when the outermost group closes.
+//
+// The body can also be taken as it is read, without a ListingDocument (ListingVisitor):
+// a page written straight from the RTF needs no copy of every run in memory.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +20,24 @@
 namespace listorama {
 
 ListingDocument ReadListingRtf(std::string_view rtf);
+
+// The body of a listing in reading order, exactly as ReadListingRtf's paragraphs hold it.
+class ListingVisitor {
+ public:
+  virtual ~ListingVisitor() = default;
+  // The next run of the current line: never empty, its style never the one of the run
+  // before it on the line, its colour indexes valid in the colour table (or 0).
+  virtual void OnRun(std::string_view text, const RunStyle& style) = 0;
+  // The current line ends (\line) and an empty one follows in the same paragraph.
+  virtual void OnLineEnd() = 0;
+  // The current paragraph ends with its spacing (Paragraph::spaceAfter); a new one begins,
+  // with one empty line. A last paragraph without text or \line gives no call.
+  virtual void OnParagraphEnd(int spaceAfter) = 0;
+};
+
+// Reads `rtf` as the function above does, handing the body to `visitor`. The document
+// returned has the font name and the colour table, and no paragraphs.
+ListingDocument ReadListingRtf(std::string_view rtf, ListingVisitor& visitor);
 
 // Reads a file and parses it. Fails as "cannot open x.rtf: No such file or directory" or
 // "cannot read x.rtf: Is a directory".

@@ -2,6 +2,8 @@
 // the document. Checked by structure; the rendering was looked at in a browser.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,6 +136,59 @@ TEST(HtmlRender, StylesEscapesAndCharacters) {
   EXPECT_EQ(count("<span"), count("</span"));
   EXPECT_GT(count("<span"), 4u);
   EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+}
+
+// The page written while the RTF is read is the page of the document read from it, for
+// listings and for documents no writer makes.
+TEST(HtmlRender, FromRtfIsTheDocumentsPage) {
+  const std::string header =
+      "{\\rtf1{\\fonttbl\\f0 ZX Spectrum;}{\\colortbl;\\red0\\green0\\blue0;"
+      "\\red254\\green0\\blue0;}\\fs24 \r\n";
+  const std::string rtfs[] = {
+      header + "\\cf1 \\highlight2 \\'f6 10\\'afPRINT \"&<>\"\\b \\'bf\\b0 \r\n\\par \\par" +
+          "\\sa30 \\line A\\up3 \\super \\fs12 [1]\\plain\\fs24 \\'80\\'7f}}",
+      header + "\\fs30 A\\fs24 B\\fs30 C\\fs24 D}}",  // sizes tied: the smaller is the page's
+      header + "\\super \\fs40 AAAA\\nosupersub \\fs18 B\\line }}",
+      "{\\cf1 A{\\colortbl;\\red1;}\\cf1 B\\par\\fonttbl}",  // a late colour, no font
+      "{\\fonttbl\\f0 A&B \"C\";}\\cf3 \\highlight-1 \\'f7\\'f6 ",
+      "",
+  };
+  const std::uint8_t font[] = {1, 2, 3, 4};
+  UdgShapes shapes{};
+  shapes[1] = {0xFF, 0x81, 0, 0, 0, 0, 0x81, 0xFF};
+  const HtmlPage pages[] = {{"t.z80", std::nullopt, {}},
+                            {"t", ColourEntry{false, 9, 8, 7}, font, font, {}, {}, shapes}};
+  for (const std::string& rtf : rtfs) {
+    for (const HtmlPage& page : pages) {
+      SCOPED_TRACE(rtf);
+      EXPECT_EQ(RenderHtmlFromRtf(rtf, page), RenderHtml(ReadListingRtf(rtf), page));
+    }
+  }
+  // Of sizes that carry as much text, the smaller is the page's; the other needs a rule.
+  const std::string tied = RenderHtmlFromRtf(rtfs[1], pages[0]);
+  EXPECT_NE(tied.find("font-size: 12pt;"), std::string::npos);
+  EXPECT_NE(tied.find("<span style=\"font-size:15pt;\">C</span>D"), std::string::npos) << tied;
+}
+
+// A paragraph's spacing in points as printf's %g writes it, for every spacing the reader
+// gives and for larger ones a document may hold.
+TEST(HtmlRender, MarginsReadAsPrintfWritesThem) {
+  ListingDocument document;
+  std::vector<int> twips;
+  for (int t = -1; t <= 32767; ++t) twips.push_back(t);
+  for (const int t : {199'999, 200'000, 200'001, 1'234'567, 2'147'483'647}) twips.push_back(t);
+  for (const int t : twips) document.paragraphs.push_back(Paragraph{t, {Line{}}});
+  const std::string page = RenderHtml(document, {"m", std::nullopt, {}});
+  std::size_t at = 0;
+  for (const int t : twips) {
+    SCOPED_TRACE(t);
+    at = page.find("<span\nclass=\"par\"", at);
+    ASSERT_NE(at, std::string::npos);
+    at += 17;
+    char expected[64] = ">";
+    if (t > 0) std::snprintf(expected, sizeof expected, " style=\"margin-bottom:%gpt\">", t / 20.0);
+    ASSERT_EQ(page.compare(at, std::strlen(expected), expected), 0) << page.substr(at, 40);
+  }
 }
 
 }  // namespace

@@ -299,6 +299,56 @@ TEST(RtfReader, MalformedInputs) {
   }
 }
 
+// The visitor's calls, put together the plain way, give the document's paragraphs, and
+// keep the promises they make.
+class Rebuilder final : public ListingVisitor {
+ public:
+  void OnRun(std::string_view text, const RunStyle& style) override {
+    std::vector<TextRun>& runs = open_.lines.back().runs;
+    EXPECT_FALSE(text.empty());
+    EXPECT_TRUE(runs.empty() || !(runs.back().style == style));
+    runs.push_back(TextRun{std::string(text), style});
+  }
+  void OnLineEnd() override { open_.lines.emplace_back(); }
+  void OnParagraphEnd(int spaceAfter) override {
+    open_.spaceAfter = spaceAfter;
+    paragraphs.push_back(open_);
+    open_ = Paragraph{0, {Line{}}};
+  }
+  // No call is left over for a paragraph that ReadListingRtf would drop.
+  bool NothingOpen() const { return open_ == Paragraph{0, {Line{}}}; }
+
+  std::vector<Paragraph> paragraphs;
+
+ private:
+  Paragraph open_{0, {Line{}}};
+};
+
+TEST(RtfReader, TheVisitorSeesTheDocumentsParagraphs) {
+  const std::string inputs[] = {
+      Header(true) + "\\cf1 \\highlight8 10\\'afPRINT\\cf2 \"A\\'e1\"\r\n\\par 20\\'af\\line B" +
+          kEnd,
+      Header() + "A{\\b B}{\\b0 A}\\cf1 \\cf0 A\\'41\\line \\line \\par \\par C{\\sa90 }" + kEnd,
+      Header() + "\\sa40 A\\sa80 " + kEnd,          // the spacing at the text, not at the end
+      Header() + "\\line " + kEnd,                  // a last paragraph of one break
+      "{\\cf1 A{\\colortbl;\\red1;}\\cf1 B\\par}",  // a colour that comes after text
+      "{A\\par\\par}",
+      "",
+      "}A{B\\'",
+  };
+  for (const std::string& rtf : inputs) {
+    SCOPED_TRACE(rtf);
+    const ListingDocument doc = ReadListingRtf(rtf);
+    Rebuilder rebuilt;
+    const ListingDocument header = ReadListingRtf(rtf, rebuilt);
+    EXPECT_EQ(rebuilt.paragraphs, doc.paragraphs);
+    EXPECT_TRUE(rebuilt.NothingOpen());
+    EXPECT_EQ(header.fontName, doc.fontName);
+    EXPECT_EQ(header.colours, doc.colours);
+    EXPECT_TRUE(header.paragraphs.empty());
+  }
+}
+
 TEST(RtfReader, NumbersAreClamped) {
   const ListingDocument doc = ReadListingRtf(
       "{{\\colortbl;\\red999\\green-4\\blue12;\\red1;}"

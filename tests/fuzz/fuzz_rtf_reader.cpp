@@ -1,9 +1,11 @@
-// Any bytes must read without a crash, and the document must keep the model's promises.
+// Any bytes must read without a crash, the document must keep the model's promises, and the
+// page written straight from the bytes must be the document's page.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "document/HtmlRender.h"
 #include "document/RtfReader.h"
 
 namespace {
@@ -35,5 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   Check(textBytes <= size);  // every text byte comes from at least one input byte
+
+  listorama::HtmlPage page{"fuzz", std::nullopt, {}};
+  Check(listorama::RenderHtmlFromRtf(rtf, page) == listorama::RenderHtml(doc, page));
+  page.udgShapes = listorama::UdgShapes{};
+  Check(listorama::RenderHtmlFromRtf(rtf, page) == listorama::RenderHtml(doc, page));
   return 0;
 }
