@@ -19,6 +19,10 @@ std::ptrdiff_t ReadSome(int fd, char* data, std::size_t size) {
 std::ptrdiff_t WriteSome(int fd, const char* data, std::size_t size) {
   return write(fd, data, size);
 }
+std::size_t SizeHint(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+}
 int CloseFile(int fd) {
   return close(fd);
 }

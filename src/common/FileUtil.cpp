@@ -34,16 +34,27 @@ Result<std::string> ReadInput(int fd, const std::string& path, std::size_t maxBy
   const std::size_t want =
       beyond == Beyond::Fail && maxBytes < std::numeric_limits<std::size_t>::max() ? maxBytes + 1
                                                                                    : maxBytes;
+  // A file of known size is read into room for one byte more, where the read that finds
+  // its end lands; anything else in chunks. Each byte of room is cleared and so touched:
+  // a chunk past the end would cost the system new pages for nothing.
   constexpr std::size_t kChunk = 64 * 1024;
-  std::string bytes;
-  while (bytes.size() < want) {
-    const std::size_t old = bytes.size();
-    bytes.resize(old + std::min(kChunk, want - old));
-    const std::ptrdiff_t got = detail::ReadSome(fd, bytes.data() + old, bytes.size() - old);
-    bytes.resize(old + static_cast<std::size_t>(std::max<std::ptrdiff_t>(got, 0)));
+  const std::size_t hint = detail::SizeHint(fd);
+  std::string bytes(std::min(want, hint > 0 ? hint + 1 : kChunk), '\0');
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) {
+      if (filled >= want) break;
+      bytes.resize(filled + std::min(kChunk, want - filled));
+    }
+    const std::ptrdiff_t got = detail::ReadSome(fd, bytes.data() + filled, bytes.size() - filled);
     if (got == 0) break;
-    if (got < 0 && errno != EINTR) return Error::FromErrno(kCannotRead, shown);
+    if (got < 0) {
+      if (errno != EINTR) return Error::FromErrno(kCannotRead, shown);
+      continue;
+    }
+    filled += static_cast<std::size_t>(got);
   }
+  bytes.resize(filled);
   if (bytes.size() > maxBytes) {
     if (beyond == Beyond::Fail)
       return Error{kCannotRead, shown, "larger than " + std::to_string(maxBytes) + " bytes"};

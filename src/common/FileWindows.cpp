@@ -92,6 +92,12 @@ std::ptrdiff_t ReadSome(int fd, char* data, std::size_t size) {
 std::ptrdiff_t WriteSome(int fd, const char* data, std::size_t size) {
   return _write(fd, data, ChunkSize(size));
 }
+std::size_t SizeHint(int fd) {
+  struct _stat64 st {};
+  return _fstat64(fd, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG
+             ? static_cast<std::size_t>(st.st_size)
+             : 0;
+}
 int CloseFile(int fd) {
   return _close(fd);
 }

@@ -10,6 +10,8 @@ namespace listorama::detail {
 std::ptrdiff_t ReadSome(int fd, char* data, std::size_t size);
 // Up to `size` bytes: how many were written, or -1.
 std::ptrdiff_t WriteSome(int fd, const char* data, std::size_t size);
+// The size of the file open as `fd` where the system knows it ahead (a regular file), else 0.
+std::size_t SizeHint(int fd);
 // 0, or -1.
 int CloseFile(int fd);
 // Removes the file `name`; safe in a signal handler.

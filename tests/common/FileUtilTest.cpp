@@ -69,6 +69,28 @@ TEST_F(FileUtilTest, ReadStopsAtTheLimit) {
   EXPECT_EQ(*whole, data);
 }
 
+// A file is read to its end whatever size it gives: its own, around the chunks a read of
+// unknown size takes, or none at all (the system's files in /proc say 0 and hold text).
+TEST_F(FileUtilTest, ReadsWholeFilesWhateverSizeTheyGive) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65535},
+                                 std::size_t{65536}, std::size_t{65537}, std::size_t{131073}}) {
+    SCOPED_TRACE(size);
+    std::string data(size, 'x');
+    if (size > 0) data.back() = 'y';
+    ASSERT_TRUE(WriteFileAtomically(Path("a"), data));
+    const Result<std::string> bytes = ReadWholeFile(Path("a"));
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, data);
+  }
+  struct stat st {};
+  ASSERT_EQ(stat("/proc/self/status", &st), 0);
+  ASSERT_EQ(st.st_size, 0);
+  const Result<std::string> status = ReadWholeFile("/proc/self/status");
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->rfind("Name:", 0), 0u);
+  EXPECT_NE(status->find("\nPid:"), std::string::npos);
+}
+
 // A FIFO blocked the read until a writer came, /dev/zero never ended: only regular files
 // are read, and "-" stands for standard input.
 TEST_F(FileUtilTest, OnlyRegularFilesOrStandardInputAreRead) {
