@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/Limits.h"
@@ -219,26 +221,45 @@ void AppendUdgRules(std::string& out, const std::array<bool, 21>& used, const Ud
   }
 }
 
-// Writes into `out` through a pointer, in room made for at most `most` bytes: one check of
-// the string's capacity for a whole run instead of one for each of its pieces.
-class Room {
+// Bytes put through a pointer into room made for them first (Room, then Commit): one
+// check of the capacity for a whole run, and room never cleared in advance as a
+// std::string's would be.
+class ByteBuffer {
  public:
-  Room(std::string& out, std::size_t most) : out_(out), start_(out.size()) {
-    out.resize(start_ + most);
-    at_ = out.data() + start_;
+  char* Room(std::size_t most) {
+    if (capacity_ - size_ < most) Grow(most);
+    return data_.get() + size_;
   }
-  Room(const Room&) = delete;
-  Room& operator=(const Room&) = delete;
-  ~Room() { out_.resize(static_cast<std::size_t>(at_ - out_.data())); }
+  void Commit(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+  std::string_view View() const { return {data_.get(), size_}; }
+  void Clear() { size_ = 0; }
 
-  void Put(char c) { *at_++ = c; }
-  void Put(std::string_view text) { at_ = std::copy(text.begin(), text.end(), at_); }
-  // At most 8 bytes, copied as 8: a fixed-size copy is one move.
-  void PutShort(const std::array<char, 8>& text, std::size_t size) {
-    std::memcpy(at_, text.data(), 8);
-    at_ += size;
+ private:
+  void Grow(std::size_t most) {
+    const std::size_t capacity = std::max(2 * capacity_, size_ + most);
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    std::copy_n(data_.get(), size_, data.get());
+    data_ = std::move(data);
+    capacity_ = capacity;
   }
-  void PutNumber(int value) { at_ = std::to_chars(at_, at_ + kMaxNumber, value).ptr; }
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// Writes at `at`, in room that the caller has made.
+struct Cursor {
+  static constexpr std::size_t kMaxNumber = 11;  // "-2147483648"
+
+  void Put(char c) { *at++ = c; }
+  void Put(std::string_view text) { at = std::copy(text.begin(), text.end(), at); }
+  // At most 8 bytes, copied as 8 (room for them made): a fixed-size copy is one move.
+  void PutShort(const std::array<char, 8>& text, std::size_t size) {
+    std::memcpy(at, text.data(), 8);
+    at += size;
+  }
+  void PutNumber(int value) { at = std::to_chars(at, at + kMaxNumber, value).ptr; }
   // Half-points as CSS points, "12pt" or "4.5pt" (AppendPoints).
   void PutPoints(int halfPoints) {
     PutNumber(halfPoints / 2);
@@ -246,41 +267,52 @@ class Room {
     Put("pt");
   }
 
-  static constexpr std::size_t kMaxNumber = 11;  // "-2147483648"
-
- private:
-  std::string& out_;
-  std::size_t start_;
-  char* at_;
+  char* at;
 };
 
 // Writes the page: the head from the header (font, colour table) and the facts, then the
 // body as it is visited. A paragraph waits in a buffer until its end gives its spacing.
+//
+// Made without the facts, the writer writes the head when the body begins, from the header
+// read by then and with the size of the first run as the page's size, and counts the sizes
+// as it goes: Finish then tells whether the whole listing bore that out.
 class HtmlWriter final : public ListingVisitor {
  public:
-  HtmlWriter(std::string& out, const ListingDocument& header, const HtmlPage& page,
+  HtmlWriter(std::string& out, const HtmlPage& page, const ListingDocument& header,
              const PageFacts& facts)
+      : out_(out), page_(page), header_(&header), glyphs_(Glyphs()) {
+    WriteHead(facts.BaseFontSize(), facts.UsedUdgs());
+  }
+  // Without UDG shapes, whose rules need every UDG the body shows.
+  HtmlWriter(std::string& out, const HtmlPage& page)
       : out_(out),
-        header_(header),
+        page_(page),
+        header_(&ownHeader_),
         glyphs_(Glyphs()),
-        baseSize_(facts.BaseFontSize()),
-        udgShapes_(page.udgShapes.has_value()) {
-    WriteHead(page, facts);
+        facts_(std::in_place, false) {}
+
+  void OnBodyStart(const ListingDocument& header) override {
+    if (headWritten_) return;
+    ownHeader_.fontName = header.fontName;
+    ownHeader_.colours = header.colours;
   }
 
   void OnRun(std::string_view text, const RunStyle& style) override {
+    if (!headWritten_) WriteHead(style.superscript ? 24 : style.fontSize, {});
+    if (facts_) facts_->OnRun(text, style);
     lineEmpty_ = false;
     if (full_) return;
-    const bool foreground = header_.Colour(style.foreground).has_value();
-    const bool highlight = header_.Colour(style.highlight).has_value();
+    const bool foreground = header_->Colour(style.foreground).has_value();
+    const bool highlight = header_->Colour(style.highlight).has_value();
     const bool classes = foreground || highlight || style.bold || style.italic || style.superscript;
     const bool sized = style.fontSize != baseSize_;
     const bool raised = !style.superscript && style.up > 0;
     const bool span = classes || sized || raised;
     // The opening tag with every class and both sizes, the closing one, and each character
     // at its longest: a drawn UDG's span, or 8 bytes (PutShort).
-    constexpr std::size_t kTags = 96 + 4 * Room::kMaxNumber, kDrawnUdg = 64;
-    Room out(paragraph_, kTags + text.size() * (udgShapes_ ? kDrawnUdg : 8));
+    constexpr std::size_t kTags = 96 + 4 * Cursor::kMaxNumber, kDrawnUdg = 64;
+    const bool udgShapes = page_.udgShapes.has_value();
+    Cursor out{paragraph_.Room(kTags + text.size() * (udgShapes ? kDrawnUdg : 8))};
     if (span) {
       out.Put("<span");
       if (classes) {
@@ -306,16 +338,27 @@ class HtmlWriter final : public ListingVisitor {
       }
       out.Put('>');
     }
-    PutText(out, text);
+    if (udgShapes)
+      PutDrawingUdgs(out, text);
+    else
+      for (const char c : text)
+        out.PutShort(glyphs_.text[static_cast<unsigned char>(c)],
+                     glyphs_.size[static_cast<unsigned char>(c)]);
     if (span) out.Put("</span>");
+    paragraph_.Commit(out.at);
   }
 
   void OnLineEnd() override {
-    if (!full_) paragraph_ += '\n';
+    if (!headWritten_) WriteHead(24, {});
     lineEmpty_ = true;
+    if (full_) return;
+    Cursor out{paragraph_.Room(1)};
+    out.Put('\n');
+    paragraph_.Commit(out.at);
   }
 
   void OnParagraphEnd(int spaceAfter) override {
+    if (!headWritten_) WriteHead(24, {});
     if (!full_ && out_.size() > kMaxListingSize) full_ = true;  // too large: its size tells
     if (!full_) {
       // The line break inside the tag keeps the source readable without adding text.
@@ -326,28 +369,44 @@ class HtmlWriter final : public ListingVisitor {
         out_ += "pt\"";
       }
       out_ += '>';
-      out_ += paragraph_;
+      out_ += paragraph_.View();
       // A block ending in an empty line would not show that line (an empty paragraph, such
       // as the blank line before the variables, would take no room at all).
       if (lineEmpty_) out_ += "<br>";
       out_ += "</span>";
     }
-    paragraph_.clear();
+    paragraph_.Clear();
     lineEmpty_ = true;
   }
 
-  void Finish() { out_ += "</pre>\n</body>\n</html>\n"; }
+  // Ends the page. Made without the facts: false when the head does not fit the listing,
+  // whose tables at the end are `header` (a colour came after the body began, or most text
+  // has another size than the first run); the page is then to be written again with them.
+  bool Finish(const ListingDocument& header = {}) {
+    if (!headWritten_) {
+      ownHeader_.fontName = header.fontName;
+      ownHeader_.colours = header.colours;
+      WriteHead(24, {});
+    }
+    out_ += "</pre>\n</body>\n</html>\n";
+    if (!facts_) return true;
+    return facts_->BaseFontSize() == baseSize_ && header.fontName == ownHeader_.fontName &&
+           header.colours == ownHeader_.colours;
+  }
 
  private:
-  void WriteHead(const HtmlPage& page, const PageFacts& facts) {
+  void WriteHead(int baseSize, const std::array<bool, 21>& usedUdgs) {
+    headWritten_ = true;
+    baseSize_ = baseSize;
     std::string& out = out_;
+    const HtmlPage& page = page_;
     out +=
         "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"generator\" content=\"listorama-cli\">\n<title>";
     AppendEscapedUtf8(out, page.title);
     out += "</title>\n<style>\n";
     std::string family;
-    AppendEscapedUtf8(family, header_.fontName.empty() ? kListingFontFamily : header_.fontName);
+    AppendEscapedUtf8(family, header_->fontName.empty() ? kListingFontFamily : header_->fontName);
     const auto fontFace = [&](std::string_view weight, std::span<const std::uint8_t> bytes,
                               std::string_view encoded) {
       out += "@font-face { font-family: \"";
@@ -374,14 +433,15 @@ class HtmlWriter final : public ListingVisitor {
     out += "; }\npre.listing { margin: 0; padding: 8px; font-family: \"";
     out += family;
     out += "\", monospace; font-size: ";
-    AppendPoints(out, baseSize_);
+    AppendPoints(out, baseSize);
     out +=
         "; line-height: 1; color: #000000; white-space: pre; }\n"
         ".par { display: block; }\n"
         ".b { font-weight: bold; }\n.i { font-style: italic; }\n"
         ".sup { vertical-align: super; line-height: 0; }\n";
-    for (std::size_t n = 1; n < header_.colours.size(); ++n) {
-      const auto colour = header_.Colour(static_cast<int>(n));
+    const std::vector<ColourEntry>& colours = header_->colours;
+    for (std::size_t n = 1; n < colours.size(); ++n) {
+      const auto colour = header_->Colour(static_cast<int>(n));
       if (!colour) continue;
       out += ".f", AppendNumber(out, static_cast<int>(n)), out += " { color: ";
       AppendCssColour(out, *colour);
@@ -389,21 +449,15 @@ class HtmlWriter final : public ListingVisitor {
       AppendCssColour(out, *colour);
       out += "; }\n";
     }
-    if (page.udgShapes) AppendUdgRules(out, facts.UsedUdgs(), *page.udgShapes);
+    if (page.udgShapes) AppendUdgRules(out, usedUdgs, *page.udgShapes);
     out += "</style>\n</head>\n<body>\n<pre class=\"listing\">";
   }
 
-  // The run's characters: stretches that are their own text at once, the rest one by one.
-  void PutText(Room& out, std::string_view text) const {
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    while (at < end) {
-      const char* const plain = at;
-      while (at < end && glyphs_.itself[static_cast<unsigned char>(*at)]) ++at;
-      out.Put(std::string_view(plain, static_cast<std::size_t>(at - plain)));
-      if (at == end) break;
-      const auto c = static_cast<unsigned char>(*at++);
-      const int udg = udgShapes_ ? glyphs_.udg[c] : -1;
+  // The run's characters, each UDG drawn with the program's shape.
+  void PutDrawingUdgs(Cursor& out, std::string_view text) const {
+    for (const char byte : text) {
+      const auto c = static_cast<unsigned char>(byte);
+      const int udg = glyphs_.udg[c];
       if (udg < 0) {
         out.PutShort(glyphs_.text[c], glyphs_.size[c]);
         continue;
@@ -420,11 +474,14 @@ class HtmlWriter final : public ListingVisitor {
   }
 
   std::string& out_;
-  const ListingDocument& header_;
+  const HtmlPage& page_;
+  ListingDocument ownHeader_;      // made without the facts: the tables the head was made of
+  const ListingDocument* header_;  // the tables the head and the runs' classes come from
   const GlyphTexts& glyphs_;
-  const int baseSize_;
-  const bool udgShapes_;
-  std::string paragraph_;  // the paragraph being visited, from its first run or break
+  std::optional<PageFacts> facts_;  // made without the facts: counted here
+  int baseSize_ = 24;
+  bool headWritten_ = false;
+  ByteBuffer paragraph_;   // the paragraph being visited, from its first run or break
   bool lineEmpty_ = true;  // no run on the current line yet
   bool full_ = false;      // past kMaxListingSize: the rest is left out
 };
@@ -484,19 +541,28 @@ std::string RenderHtml(const ListingDocument& document, const HtmlPage& page) {
   Visit(document, facts);
   std::string out;
   out.reserve(HeadSizeEstimate(document, page) + facts.BodySizeEstimate());
-  HtmlWriter writer(out, document, page, facts);
+  HtmlWriter writer(out, page, document, facts);
   Visit(document, writer);
   writer.Finish();
   return out;
 }
 
 std::string RenderHtmlFromRtf(std::string_view rtf, const HtmlPage& page) {
-  // Twice through the source: reading costs less than holding every run in memory.
+  std::string out;
+  if (!page.udgShapes) {
+    // In one pass, the head written as the body begins: a listing's tables come first and
+    // its text has the size of its first run. Anything else takes the two passes below.
+    // A listing's page is about twice its RTF's size; more room only costs address space.
+    out.reserve(HeadSizeEstimate({}, page) + std::min(3 * rtf.size(), kMaxListingSize));
+    HtmlWriter writer(out, page);
+    if (writer.Finish(ReadListingRtf(rtf, writer))) return out;
+    out.clear();
+  }
+  // Twice through the source otherwise: reading costs less than holding every run.
   PageFacts facts(page.udgShapes.has_value());
   const ListingDocument header = ReadListingRtf(rtf, facts);
-  std::string out;
   out.reserve(HeadSizeEstimate(header, page) + facts.BodySizeEstimate());
-  HtmlWriter writer(out, header, page, facts);
+  HtmlWriter writer(out, page, header, facts);
   ReadListingRtf(rtf, writer);
   writer.Finish();
   return out;

@@ -186,7 +186,7 @@ class Reader {
       }
     }
     FlushRun();
-    if (hasContent_) body_.OnParagraphEnd(contentSpaceAfter_);
+    if (hasContent_) Body().OnParagraphEnd(contentSpaceAfter_);
     return std::move(header_);
   }
 
@@ -217,6 +217,7 @@ class Reader {
   // copies: a store to a member could change the string_view's size, for all the compiler
   // knows, and would make it load that again for every byte.)
   void ReadText() {
+    if (state_.destination == Destination::Body) return ReadBodyText();
     const char* const data = in_.data();
     const std::size_t size = in_.size();
     std::size_t at = pos_;
@@ -224,6 +225,34 @@ class Reader {
     const std::string_view bytes(data + pos_, at - pos_);
     pos_ = at;
     Text(bytes);
+  }
+
+  // Body text up to the next control word or group, at once: its plain stretches and hex
+  // escapes join the run being gathered (neither can change the style), line ends in the
+  // source are passed over.
+  void ReadBodyText() {
+    StartText();
+    const char* const data = in_.data();
+    const std::size_t size = in_.size();
+    std::size_t at = pos_;
+    for (;;) {
+      const std::size_t start = at;
+      while (at < size && !kEndsText[static_cast<unsigned char>(data[at])]) ++at;
+      if (at > start) run_.append(data + start, at - start);
+      if (at >= size) break;
+      if (data[at] == '\r' || data[at] == '\n') {
+        ++at;
+        continue;
+      }
+      if (data[at] != '\\' || at + 3 >= size || data[at + 1] != '\'') break;
+      const int high = HexValue(data[at + 2]);
+      const int low = HexValue(data[at + 3]);
+      if (high < 0 || low < 0) break;
+      run_ += static_cast<char>(high * 16 + low);
+      at += 4;
+    }
+    pos_ = at;
+    MarkContent();
   }
 
   void ReadControl() {
@@ -356,13 +385,13 @@ class Reader {
       case Word::Line:
         if (state_.destination != Destination::Body) break;
         FlushRun();
-        body_.OnLineEnd();
+        Body().OnLineEnd();
         MarkContent();
         break;
       case Word::Par:
         if (state_.destination != Destination::Body) break;
         FlushRun();
-        body_.OnParagraphEnd(state_.spaceAfter);
+        Body().OnParagraphEnd(state_.spaceAfter);
         hasContent_ = false;
         break;
       case Word::Unknown:
@@ -415,24 +444,34 @@ class Reader {
   // in the source at each escape. The style is worked out again only after a control word,
   // a group's end or a new colour, which may have changed it.
   void BodyText(std::string_view bytes) {
-    if (styleChanged_) {
-      styleChanged_ = false;
-      RunStyle style = state_.style;
-      style.foreground = ValidColour(style.foreground);
-      style.highlight = ValidColour(style.highlight);
-      if (!(runStyle_ == style)) {
-        FlushRun();
-        runStyle_ = style;
-      }
-    }
+    StartText();
     run_.append(bytes);
     MarkContent();
   }
 
+  void StartText() {
+    if (!styleChanged_) return;
+    styleChanged_ = false;
+    RunStyle style = state_.style;
+    style.foreground = ValidColour(style.foreground);
+    style.highlight = ValidColour(style.highlight);
+    if (runStyle_ == style) return;
+    FlushRun();
+    runStyle_ = style;
+  }
+
   void FlushRun() {
     if (run_.empty()) return;
-    body_.OnRun(run_, runStyle_);
+    Body().OnRun(run_, runStyle_);
     run_.clear();
+  }
+
+  ListingVisitor& Body() {
+    if (!bodyStarted_) {
+      bodyStarted_ = true;
+      body_.OnBodyStart(header_);
+    }
+    return body_;
   }
 
   int ValidColour(int index) const {
@@ -449,6 +488,7 @@ class Reader {
 
   std::string_view in_;
   ListingVisitor& body_;
+  bool bodyStarted_ = false;
   std::size_t pos_ = 0;
   GroupState state_;
   std::vector<GroupState> stack_;

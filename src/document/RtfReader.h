@@ -25,6 +25,9 @@ ListingDocument ReadListingRtf(std::string_view rtf);
 class ListingVisitor {
  public:
   virtual ~ListingVisitor() = default;
+  // Before the first of the calls below: the font name and colour table read so far, which
+  // in a listing are all of them (its tables come first).
+  virtual void OnBodyStart(const ListingDocument& header) { (void)header; }
   // The next run of the current line: never empty, its style never the one of the run
   // before it on the line, its colour indexes valid in the colour table (or 0).
   virtual void OnRun(std::string_view text, const RunStyle& style) = 0;
