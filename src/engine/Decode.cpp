@@ -1,6 +1,8 @@
 #include "engine/Decode.h"
 
+#include <array>
 #include <cmath>
+#include <string_view>
 
 #include "engine/Variables.h"
 
@@ -63,6 +65,17 @@ constexpr int kBin = 196;
 bool Is128Keyword(const DecodeContext& cx, int code) {
   return cx.keywords128 && (code == 163 || code == 164);
 }
+
+// Body bytes that DecodeSpectrumByte hands to PutChar as they are, outside parameters: the
+// printable ASCII codes but £ (96), and but ':' where split lines may break before one.
+constexpr std::array<bool, 256> PlainBytes(bool splitlines) {
+  std::array<bool, 256> plain{};
+  for (int b = 32; b < 127; ++b)
+    plain[static_cast<std::size_t>(b)] = b != 96 && (b != ':' || !splitlines);
+  return plain;
+}
+constexpr auto kPlainBytes = PlainBytes(false);
+constexpr auto kPlainBytesSplitting = PlainBytes(true);
 }  // namespace
 
 void AnnotateNumber(DecodeContext& cx, int address, bool inText) {
@@ -101,10 +114,28 @@ int DecodeSpectrumLine(DecodeContext& cx, int address) {
   cx.state.PreviousByte = -1;
   cx.state.context.StartLine(kSpectrumSyntax);
   cx.state.number.Reset();
+  // Unless the digits and the syntax must follow every byte, a stretch of plain bytes goes
+  // to the writer in one piece, straight from the image: the body lies inside it, between
+  // PROG and VARS.
+  const bool stretches = !cx.options.differingnumbers;
+  const auto& plain = cx.options.splitlines ? kPlainBytesSplitting : kPlainBytes;
+  const auto* image = reinterpret_cast<const char*>(cx.memory.data());
   int pos = address + 4;
   int remaining = length;
   while (remaining > 0) {
     const int b = PeekByte(cx.memory, pos);
+    if (stretches && plain[static_cast<std::size_t>(b)] && cx.state.PendingParameters == 0 &&
+        !ws.suppressed) {
+      const char* const from = image + (pos - kImageBase);
+      const char* const end = from + remaining;
+      const char* to = from + 1;
+      while (to != end && plain[static_cast<std::uint8_t>(*to)]) ++to;
+      cx.out.PutChars(std::string_view(from, static_cast<std::size_t>(to - from)));
+      cx.state.PreviousByte = static_cast<std::uint8_t>(to[-1]);
+      pos += static_cast<int>(to - from);
+      remaining -= static_cast<int>(to - from);
+      continue;
+    }
     --remaining;
     if (remaining == 0 && b == 13 && !cx.options.allcodes) {
       // the line's own ENTER

@@ -61,6 +61,11 @@ const EscapeTable& Escapes() {
 
 }  // namespace
 
+void LineBuffer::Grow(std::size_t more) {
+  // At least doubled, so that a long line costs few moves.
+  storage_.resize(std::max({storage_.size() * 2, size_ + more, std::size_t{256}}));
+}
+
 int DifferingNumberColourIndex(MachineKind machine) {
   return machine == MachineKind::ZX81 ? 3 : 17;
 }
@@ -102,7 +107,6 @@ void ListingWriter::BeginListing() {
   doc_ += "\r\n";
 
   s_.lineBuffer.clear();
-  s_.lineBuffer.reserve(256);  // a line's bytes rarely outgrow this; clear() keeps it
   s_.firstLine = true;
   s_.lineLimit = column32();
   s_.suppressed = false;
@@ -148,7 +152,7 @@ void ListingWriter::WriteLine(BreakKind kind) {
       else
         doc_ += options_.separatelines ? "\\sa0\\line " : "\\line ";
     }
-    doc_ += s_.lineBuffer;
+    doc_ += s_.lineBuffer.view();
     doc_ += "\r\n";
   }
   s_.lineBuffer.clear();
@@ -184,29 +188,29 @@ void ListingWriter::PutCharSlowly(std::uint8_t ch, bool raw) {
 }
 
 void ListingWriter::PutChars(std::string_view text) {
+  // With word wrap a space is stored as it is; without, it becomes the blank glyph.
+  const auto& stored = options_.wordwrap ? kStoredBytesWrapping : kStoredBytes;
   while (!text.empty()) {
-    if (text.front() == 0x0A || s_.suppressed) {
-      PutCharSlowly(static_cast<std::uint8_t>(text.front()), false);
+    const auto first = static_cast<std::uint8_t>(text.front());
+    if (stored[first] == 0 || s_.suppressed) {
+      PutCharSlowly(first, false);
       text.remove_prefix(1);
       continue;
     }
     if (LineFull()) NewLine(BreakKind::Wrap);
-    // The bytes up to the next line feed or the column limit; an escape adds a byte to the
-    // line and to its limit alike, so it takes one column as any other byte.
-    auto n = static_cast<std::size_t>(std::find(text.begin(), text.end(), '\n') - text.begin());
+    // The bytes up to the column limit, or to the first that needs more than its stored byte.
+    std::size_t n = text.size();
     if (column32() != 0 && s_.lineLength() < s_.lineLimit)
       n = std::min<std::size_t>(n, s_.lineLimit - s_.lineLength());
-    const bool blanks = !options_.wordwrap;
-    for (const char c : text.substr(0, n)) {
-      if (c == '\\' || c == '{' || c == '}') {
-        Store('\\');
-        ++s_.lineLimit;
-        Store(c);
-      } else {
-        Store(c == ' ' && blanks ? static_cast<char>(kBlankGlyph) : c);
-      }
+    char* out = s_.lineBuffer.Extend(n);
+    std::size_t done = 0;
+    for (; done < n; ++done) {
+      const char c = stored[static_cast<std::uint8_t>(text[done])];
+      if (c == 0) break;
+      out[done] = c;
     }
-    text.remove_prefix(n);
+    s_.lineBuffer.Shrink(n - done);
+    text.remove_prefix(done);
   }
 }
 
@@ -416,7 +420,7 @@ void ListingWriter::RestoreAttributes() {
 }
 
 void ListingWriter::EraseLast() {
-  if (!s_.lineBuffer.empty()) s_.lineBuffer.pop_back();
+  s_.lineBuffer.pop_back();
 }
 
 }  // namespace listorama

@@ -8,11 +8,14 @@
 // document's size bounded (kMaxListingSize), whatever the options hold.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/ListingFont.h"
 #include "engine/ListingTypes.h"
 
 namespace listorama {
@@ -20,9 +23,62 @@ namespace listorama {
 // Why an output line ends.
 enum class BreakKind : std::int32_t { Wrap = 0, LineEnd = 1, StatementSplit = 2 };
 
+// The bytes of the output line being built. Storing a byte is a bounds check and a copy: the
+// storage only grows, and clear() keeps it.
+class LineBuffer {
+ public:
+  std::string_view view() const { return {data(), size_}; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+  // Takes back the last byte, if there is one.
+  void pop_back() {
+    if (size_ != 0) --size_;
+  }
+  void push_back(char c) {
+    if (size_ == capacity()) Grow(1);
+    data()[size_++] = c;
+  }
+  void append(std::string_view s) {
+    if (capacity() - size_ < s.size()) Grow(s.size());
+    std::copy(s.begin(), s.end(), data() + size_);
+    size_ += s.size();
+  }
+  void append(std::size_t n, char c) {
+    if (capacity() - size_ < n) Grow(n);
+    std::fill_n(data() + size_, n, c);
+    size_ += n;
+  }
+  LineBuffer& operator=(std::string_view s) {
+    clear();
+    append(s);
+    return *this;
+  }
+  friend bool operator==(const LineBuffer& a, std::string_view b) { return a.view() == b; }
+
+  // Room for n more bytes, counted in the size: the caller fills them, then gives back what
+  // it did not fill with Shrink.
+  char* Extend(std::size_t n) {
+    if (capacity() - size_ < n) Grow(n);
+    char* at = data() + size_;
+    size_ += n;
+    return at;
+  }
+  void Shrink(std::size_t n) { size_ -= n; }
+
+ private:
+  std::size_t capacity() const { return storage_.size(); }
+  char* data() { return storage_.data(); }
+  const char* data() const { return storage_.data(); }
+  void Grow(std::size_t more);
+
+  std::vector<char> storage_;
+  std::size_t size_ = 0;
+};
+
 // Writer state. It outlives one document: BeginListing resets only part of it.
 struct WriterState {
-  std::string lineBuffer;       // the current output line as it will be written
+  LineBuffer lineBuffer;        // the current output line as it will be written
   std::uint32_t lineLimit = 0;  // column32 plus the bytes of the line that take no column
   BreakKind lastBreak = BreakKind::LineEnd;
   bool firstLine = true;
@@ -57,6 +113,17 @@ int DifferingNumberColourIndex(MachineKind machine);
 // font; nullptr for codes written as their own byte.
 const char* EscapeFor(int code);
 
+// The byte PutChars stores for each byte, or 0 where PutCharSlowly decides: a line feed, a byte
+// RTF escapes, and 0 itself. A space is stored as kBlankGlyph unless `wordwrap`.
+constexpr std::array<char, 256> StoredBytes(bool wordwrap) {
+  std::array<char, 256> stored{};
+  for (int b = 1; b < 256; ++b)
+    if (b != 0x0A && b != '\\' && b != '{' && b != '}')
+      stored[static_cast<std::size_t>(b)] =
+          static_cast<char>(b == ' ' && !wordwrap ? kBlankGlyph : b);
+  return stored;
+}
+
 class ListingWriter {
  public:
   // `document` receives the bytes; it is cleared by BeginListing.
@@ -79,13 +146,15 @@ class ListingWriter {
   void PutChar(std::uint8_t ch, bool raw) {
     // Most bytes need neither an escape nor a break: those are stored here, inline in the
     // decoders' loops.
-    if (kStoredAsIs[ch] && !s_.suppressed && !LineFull())
+    if (ch != ' ' && kStoredBytes[ch] != 0 && !s_.suppressed && !LineFull())
       Store(static_cast<char>(ch));
     else
       PutCharSlowly(ch, raw);
   }
   // A character code in one column: a listing-font glyph escape (EscapeFor) or the byte.
   void PutCode(int code);
+  // PutChar(c, false) for each byte of `text`, a stretch of a line at a time.
+  void PutChars(std::string_view text);
   // Text. With word wrap, text that does not fit starts a new line (without its leading
   // space), unless only its trailing space would overrun: that space is dropped.
   void PutText(std::string_view text);
@@ -132,17 +201,8 @@ class ListingWriter {
   void PutInverseMark(bool on);  // with markInverse
   void Store(char ch) { s_.lineBuffer.push_back(ch); }
   void PutCharSlowly(std::uint8_t ch, bool raw);
-  // PutChar(c, false) for each byte of `text`, a stretch of a line at a time.
-  void PutChars(std::string_view text);
-  // Bytes PutChar stores as they are, raw or not: not a line feed, a space or a byte that
-  // RTF escapes.
-  static constexpr auto kStoredAsIs = [] {
-    std::array<bool, 256> plain{};
-    for (int b = 0; b < 256; ++b)
-      plain[static_cast<std::size_t>(b)] =
-          b != 0x0A && b != ' ' && b != '\\' && b != '{' && b != '}';
-    return plain;
-  }();
+  static constexpr auto kStoredBytes = StoredBytes(false);
+  static constexpr auto kStoredBytesWrapping = StoredBytes(true);
   std::int32_t Normalise(std::int32_t n, bool bright) const;
   void WriteForeground(std::int32_t n);
   void WriteHighlight(std::int32_t n);

@@ -71,7 +71,7 @@ TEST(Writer, HeaderFollowsMachineFontAndSeparateLines) {
   EXPECT_NE(rig.doc.find("\\f0\\fs48 \\sa120 \r\n"), std::string::npos);
   // After an annotation a font outside 0-2 gives the medium size.
   w.PutNumberAnnotation(1);
-  EXPECT_NE(rig.state.lineBuffer.find("\\plain\\fs24 "), std::string::npos);
+  EXPECT_NE(rig.state.lineBuffer.view().find("\\plain\\fs24 "), std::string::npos);
 }
 
 TEST(Writer, EmptyListing) {
@@ -137,7 +137,7 @@ TEST(Writer, EveryCodeThroughPutCode) {
       expected = std::string("\\") + char(code);
     else
       expected = std::string(1, static_cast<char>(code));  // even a space stays a space
-    EXPECT_EQ(rig.state.lineBuffer, expected);
+    EXPECT_EQ(rig.state.lineBuffer.view(), expected);
     // One column, whatever the bytes.
     EXPECT_EQ(rig.state.lineLength() - rig.state.lineLimit, 1u);
   }
@@ -165,7 +165,7 @@ TEST(Writer, SpecialCharactersAndSpaces) {
     rig.options.wordwrap = c.wordwrap;
     rig.w.BeginListing();
     rig.w.PutChar(static_cast<std::uint8_t>(c.ch), c.raw);
-    EXPECT_EQ(rig.state.lineBuffer, c.stored);
+    EXPECT_EQ(rig.state.lineBuffer.view(), c.stored);
   }
 }
 
@@ -178,7 +178,7 @@ TEST(Writer, WordWrapDropsTrailingSpaceThatWouldOverrun) {
   rig.w.BeginListing();
   rig.w.PutText("abcd");
   rig.w.PutText(" PRINT ");  // 4 + 7 = 11: only the trailing space overruns
-  EXPECT_EQ(rig.state.lineBuffer, "abcd PRINT");
+  EXPECT_EQ(rig.state.lineBuffer.view(), "abcd PRINT");
   rig.w.PutText("X");  // the line is full now
   rig.w.EndListing();
   EXPECT_EQ(Show(Body(rig.doc)), "abcd PRINT|\\line X|}}|");
@@ -234,7 +234,7 @@ TEST(Writer, ColourWordsFollowBrightAndInverse) {
   rig.w.SetInverse(true);  // swap: fg 16, hl 11
   rig.w.SetPaper(2);       // inverse: paper goes to the foreground, 10
   rig.w.SetBright(false);  // 10 -> 2, 11 -> 3
-  EXPECT_EQ(rig.state.lineBuffer.substr(start),
+  EXPECT_EQ(rig.state.lineBuffer.view().substr(start),
             "\\cf9 \\highlight16 \\cf11 \\cf16 \\highlight11 \\cf10 \\cf2 \\highlight3 ");
   EXPECT_EQ(rig.state.lineLength(), rig.state.lineLimit);  // control text takes no column
 }
@@ -245,10 +245,10 @@ TEST(Writer, SaveAttributesWhileBrightWritesNineThenOne) {
   rig.w.SetBright(true);
   rig.state.lineBuffer.clear();
   rig.w.SaveAttributes();
-  EXPECT_EQ(rig.state.lineBuffer, "\\cf9 \\highlight16 \\cf1 \\highlight8 ");
+  EXPECT_EQ(rig.state.lineBuffer.view(), "\\cf9 \\highlight16 \\cf1 \\highlight8 ");
   rig.state.lineBuffer.clear();
   rig.w.RestoreAttributes();
-  EXPECT_EQ(rig.state.lineBuffer, "\\cf9 \\highlight16 \\cf9 \\highlight16 ");
+  EXPECT_EQ(rig.state.lineBuffer.view(), "\\cf9 \\highlight16 \\cf9 \\highlight16 ");
 }
 
 TEST(Writer, SeparateLinesIndentsContinuations) {
@@ -355,10 +355,10 @@ TEST(Writer, EraseLastRemovesOneByteWhateverItWas) {
   rig.w.BeginListing();
   rig.w.PutCode(144);
   rig.w.EraseLast();
-  EXPECT_EQ(rig.state.lineBuffer, "\\'f");
+  EXPECT_EQ(rig.state.lineBuffer.view(), "\\'f");
   rig.state.lineBuffer.clear();
   rig.w.EraseLast();  // nothing to take back
-  EXPECT_EQ(rig.state.lineBuffer, "");
+  EXPECT_EQ(rig.state.lineBuffer.view(), "");
 }
 
 TEST(Writer, NumberAnnotationText) {
@@ -387,7 +387,7 @@ TEST(Writer, NumberAnnotationControlWords) {
   rig.options.font = 2;
   rig.w.BeginListing();
   rig.w.PutNumberAnnotation(0.5);
-  EXPECT_EQ(rig.state.lineBuffer, "\\up3 \\super \\fs18[0.5]\\plain\\fs36 ");
+  EXPECT_EQ(rig.state.lineBuffer.view(), "\\up3 \\super \\fs18[0.5]\\plain\\fs36 ");
   EXPECT_EQ(rig.state.lineLength() - rig.state.lineLimit, 5u);
 }
 
