@@ -37,7 +37,7 @@ double DecodeStoredNumber(const MemoryImage& memory, int address) {
   return (b1 & 0x80) ? -value : value;
 }
 
-const char* const SpectrumKeywords[91] = {
+constexpr std::string_view SpectrumKeywords[91] = {
     "RND",         "INKEY$",    "PI",       "FN ",      "POINT ",     "SCREEN$ ",  "ATTR ",
     "AT ",         "TAB ",      "VAL$ ",    "CODE ",    "VAL ",       "LEN ",      "SIN ",
     "COS ",        "TAN ",      "ASN ",     "ACS ",     "ATN ",       "LN ",       "EXP ",
@@ -53,7 +53,7 @@ const char* const SpectrumKeywords[91] = {
     " RANDOMIZE ", " IF ",      " CLS ",    " DRAW ",   " CLEAR ",    " RETURN ",  " COPY ",
 };
 
-const char* const Spectrum128Keywords[2] = {" SPECTRUM ", " PLAY "};
+constexpr std::string_view Spectrum128Keywords[2] = {" SPECTRUM ", " PLAY "};
 
 namespace {
 constexpr int kProg = 23635;
@@ -66,16 +66,34 @@ bool Is128Keyword(const DecodeContext& cx, int code) {
   return cx.keywords128 && (code == 163 || code == 164);
 }
 
-// Body bytes that DecodeSpectrumByte hands to PutChar as they are, outside parameters: the
-// printable ASCII codes but £ (96), and but ':' where split lines may break before one.
+// Body bytes that DecodeSpectrumByte hands to PutChar as they are, outside parameters, and
+// that are stored as one byte (PutPlain): the printable ASCII codes but £ (96), backslash and
+// the braces, and but ':' where split lines may break before one.
 constexpr std::array<bool, 256> PlainBytes(bool splitlines) {
   std::array<bool, 256> plain{};
   for (int b = 32; b < 127; ++b)
-    plain[static_cast<std::size_t>(b)] = b != 96 && (b != ':' || !splitlines);
+    plain[static_cast<std::size_t>(b)] =
+        b != 96 && kStoredBytes[static_cast<std::size_t>(b)] != 0 && (b != ':' || !splitlines);
   return plain;
 }
 constexpr auto kPlainBytes = PlainBytes(false);
 constexpr auto kPlainBytesSplitting = PlainBytes(true);
+
+// The keyword texts ready to store: 163 and 164 of 128 BASIC, then 165-255.
+constexpr std::array<ReadyText, 93> MakeReadyKeywords() {
+  std::array<ReadyText, 93> ready{};
+  for (std::size_t i = 0; i < 2; ++i) ready[i] = MakeReadyText(Spectrum128Keywords[i]);
+  for (std::size_t i = 0; i < 91; ++i) ready[i + 2] = MakeReadyText(SpectrumKeywords[i]);
+  return ready;
+}
+constexpr std::array<ReadyText, 93> kReadyKeywords = MakeReadyKeywords();
+static_assert([] {
+  for (const ReadyText& k : kReadyKeywords)
+    if (k.text.size > LineBuffer::kFixedMost ||
+        k.blanked.view().find('\0') != std::string_view::npos)
+      return false;
+  return true;
+}());
 }  // namespace
 
 void AnnotateNumber(DecodeContext& cx, int address, bool inText) {
@@ -115,40 +133,37 @@ int DecodeSpectrumLine(DecodeContext& cx, int address) {
   cx.state.context.StartLine(kSpectrumSyntax);
   cx.state.number.Reset();
   // Unless the digits and the syntax must follow every byte, a stretch of plain bytes goes
-  // to the writer in one piece, straight from the image: the body lies inside it, between
-  // PROG and VARS.
+  // to the writer in one piece, straight from the image. Offsets into the image: the body
+  // lies inside it, between PROG and VARS.
   const bool stretches = !cx.options.differingnumbers;
   const auto& plain = cx.options.splitlines ? kPlainBytesSplitting : kPlainBytes;
-  const auto* image = reinterpret_cast<const char*>(cx.memory.data());
-  int pos = address + 4;
-  int remaining = length;
-  while (remaining > 0) {
-    const int b = PeekByte(cx.memory, pos);
+  const std::uint8_t* const image = cx.memory.data();
+  int at = address + 4 - kImageBase;
+  const int end = at + length;
+  while (at < end) {
+    const int b = image[at];
     if (stretches && plain[static_cast<std::size_t>(b)] && cx.state.PendingParameters == 0 &&
         !ws.suppressed) {
-      const char* const from = image + (pos - kImageBase);
-      const char* const end = from + remaining;
-      const char* to = from + 1;
-      while (to != end && plain[static_cast<std::uint8_t>(*to)]) ++to;
-      cx.out.PutChars(std::string_view(from, static_cast<std::size_t>(to - from)));
-      cx.state.PreviousByte = static_cast<std::uint8_t>(to[-1]);
-      pos += static_cast<int>(to - from);
-      remaining -= static_cast<int>(to - from);
+      int to = at + 1;
+      while (to < end && plain[image[to]]) ++to;
+      cx.out.PutPlain(std::string_view(reinterpret_cast<const char*>(image + at),
+                                       static_cast<std::size_t>(to - at)));
+      cx.state.PreviousByte = image[to - 1];
+      at = to;
       continue;
     }
-    --remaining;
-    if (remaining == 0 && b == 13 && !cx.options.allcodes) {
+    ++at;
+    if (at == end && b == 13 && !cx.options.allcodes) {
       // the line's own ENTER
     } else if (ws.suppressed) {
       // rest of the line ignored after an embedded ENTER
     } else if (b == 14) {
-      AnnotateNumber(cx, pos + 1, cx.state.context.InText());
+      AnnotateNumber(cx, at + kImageBase, cx.state.context.InText());
       cx.state.number.Reset();
-      pos += 5;
-      remaining -= 5;
+      at += 5;
     } else {
       const bool parameter = cx.state.PendingParameters > 0;
-      DecodeSpectrumByte(cx, b, PeekByte(cx.memory, pos + 1));
+      DecodeSpectrumByte(cx, b, PeekByte(cx.memory, at + kImageBase));
       // The digits and the syntax only mark a number that differs; otherwise they cost
       // a third of the conversion for nothing.
       if (cx.options.differingnumbers) {
@@ -162,11 +177,10 @@ int DecodeSpectrumLine(DecodeContext& cx, int address) {
         cx.state.context.Feed(b);
       }
     }
-    ++pos;
   }
   cx.out.NewLine(BreakKind::LineEnd);
   ws.suppressed = false;
-  return pos;
+  return at + kImageBase;
 }
 
 void DecodeSpectrumByte(DecodeContext& cx, int b, int nextByte) {
@@ -192,13 +206,12 @@ void DecodeSpectrumByte(DecodeContext& cx, int b, int nextByte) {
 void ExpandSpectrumKeyword(DecodeContext& cx, int code) {
   if (cx.options.keywordhighlight) cx.out.SetBold(true);
   const bool statement128 = code < 165;  // SPECTRUM or PLAY
-  std::string_view text =
-      statement128 ? Spectrum128Keywords[code - 163] : SpectrumKeywords[code - 165];
+  const ReadyText& ready = kReadyKeywords[static_cast<std::size_t>(code - 163)];
   // A keyword that ends with its own space, followed by one that starts with a space.
   const int prev = cx.state.PreviousByte;
-  if ((prev > 167 || Is128Keyword(cx, prev)) && (code > 196 || statement128) && text.front() == ' ')
-    text.remove_prefix(1);
-  cx.out.PutText(text);
+  const bool dropSpace = (prev > 167 || Is128Keyword(cx, prev)) && (code > 196 || statement128) &&
+                         ready.text.bytes[0] == ' ';
+  cx.out.PutText(ready, dropSpace ? 1 : 0);
   cx.state.PreviousByte = code;
   if (cx.options.keywordhighlight) cx.out.SetBold(false);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/BasicNumber.h"
 #include "engine/LineContext.h"
@@ -43,9 +44,9 @@ struct DecodeContext {
 };
 
 // Token texts for codes 165-255, spacing included.
-extern const char* const SpectrumKeywords[91];
+extern const std::string_view SpectrumKeywords[91];
 // The texts of 163 and 164 in 128 BASIC, statement keywords spaced like the others.
-extern const char* const Spectrum128Keywords[2];
+extern const std::string_view Spectrum128Keywords[2];
 
 // The whole listing from PROG to VARS, or an apology when those two frame no program; with
 // the variables option the variables area follows the program.

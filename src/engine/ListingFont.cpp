@@ -4,11 +4,6 @@ namespace listorama {
 
 namespace {
 
-constexpr int kFirstGreyCode = 81;
-constexpr int kCopyrightCode = 127;
-constexpr int kFirstBlockCode = 128;
-constexpr int kFirstUdgCode = 144;
-
 constexpr std::array<GlyphMeaning, 256> MakeMeanings() {
   std::array<GlyphMeaning, 256> table{};
   for (int g = 0x20; g < 0x7F; ++g) table[g] = {GlyphKind::Ascii, g};
@@ -58,38 +53,17 @@ constexpr std::array<std::uint32_t, kGreyCount> kGreyCharacters = {
 
 constexpr std::uint32_t kCircledA = 0x24B6;
 
-constexpr int SelectedGlyph(int code) {
-  if (code >= 0 && code < 32) return kFirstControlGlyph + code;
-  if (code >= kFirstGreyCode && code < kFirstGreyCode + kGreyCount)
-    return GreyGlyph(code - kFirstGreyCode);
-  if (code == kPoundCode) return kPoundGlyph;
-  if (code == kCopyrightCode) return kCopyrightGlyph;
-  if (code >= kFirstBlockCode && code < kFirstBlockCode + 16)
-    return BlockGlyph(code - kFirstBlockCode);
-  if (code >= kFirstUdgCode && code < kFirstUdgCode + static_cast<int>(kUdgGlyphs.size()))
-    return kUdgGlyphs[static_cast<std::size_t>(code - kFirstUdgCode)];
-  if (code == kSeparatorCode) return kSeparatorGlyph;
-  return -1;
+// The code that selects each glyph.
+constexpr std::array<std::int16_t, 256> MakeCodesForGlyphs() {
+  std::array<std::int16_t, 256> codes{};
+  codes.fill(-1);
+  for (int code = 0; code <= kLastGlyphCode; ++code)
+    if (const int glyph = GlyphForCode(code); glyph >= 0)
+      codes[static_cast<std::size_t>(glyph)] = static_cast<std::int16_t>(code);
+  return codes;
 }
 
-// Codes to glyphs and back, both ways looked up.
-struct CodeGlyphs {
-  std::array<std::int16_t, kLastGlyphCode + 1> forCode{};
-  std::array<std::int16_t, 256> forGlyph{};
-};
-
-constexpr CodeGlyphs MakeCodeGlyphs() {
-  CodeGlyphs t;
-  t.forGlyph.fill(-1);
-  for (int code = 0; code <= kLastGlyphCode; ++code) {
-    const int glyph = SelectedGlyph(code);
-    t.forCode[code] = static_cast<std::int16_t>(glyph);
-    if (glyph >= 0) t.forGlyph[glyph] = static_cast<std::int16_t>(code);
-  }
-  return t;
-}
-
-constexpr CodeGlyphs kGlyphs = MakeCodeGlyphs();
+constexpr std::array<std::int16_t, 256> kCodesForGlyphs = MakeCodesForGlyphs();
 
 }  // namespace
 
@@ -97,12 +71,8 @@ GlyphMeaning DescribeGlyph(std::uint8_t glyph) {
   return kMeanings[glyph];
 }
 
-int GlyphForCode(int code) {
-  return code >= 0 && code <= kLastGlyphCode ? kGlyphs.forCode[code] : -1;
-}
-
 int CodeForGlyph(std::uint8_t glyph) {
-  return kGlyphs.forGlyph[glyph];
+  return kCodesForGlyphs[glyph];
 }
 
 std::uint32_t GlyphTextCharacter(std::uint8_t glyph) {

@@ -70,7 +70,21 @@ inline constexpr int kPoundCode = 96;
 inline constexpr int kSeparatorCode = 175;
 inline constexpr int kLastGlyphCode = kSeparatorCode;  // no higher code selects a glyph
 // The glyph `code` selects, or -1 when the code is written as its own byte.
-int GlyphForCode(int code);
+constexpr int GlyphForCode(int code) {
+  constexpr int kFirstGreyCode = 81, kCopyrightCode = 127, kFirstBlockCode = 128,
+                kFirstUdgCode = 144;
+  if (code >= 0 && code < 32) return kFirstControlGlyph + code;
+  if (code >= kFirstGreyCode && code < kFirstGreyCode + kGreyCount)
+    return GreyGlyph(code - kFirstGreyCode);
+  if (code == kPoundCode) return kPoundGlyph;
+  if (code == kCopyrightCode) return kCopyrightGlyph;
+  if (code >= kFirstBlockCode && code < kFirstBlockCode + 16)
+    return BlockGlyph(code - kFirstBlockCode);
+  if (code >= kFirstUdgCode && code < kFirstUdgCode + static_cast<int>(kUdgGlyphs.size()))
+    return kUdgGlyphs[static_cast<std::size_t>(code - kFirstUdgCode)];
+  if (code == kSeparatorCode) return kSeparatorGlyph;
+  return -1;
+}
 // The code that selects `glyph`, or -1 when none does.
 int CodeForGlyph(std::uint8_t glyph);
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -32,16 +33,6 @@ void AppendColour(std::string& out, const PaletteEntry& e, std::string_view end)
   out.append(end);
 }
 
-// The escape of every code that selects a glyph of the listing font.
-struct EscapeTable {
-  char text[kLastGlyphCode + 1][5] = {};
-  EscapeTable() {
-    for (int code = 0; code <= kLastGlyphCode; ++code)
-      if (const int glyph = GlyphForCode(code); glyph >= 0)
-        std::snprintf(text[code], 5, "\\'%02x", static_cast<unsigned>(glyph & 0xFF));
-  }
-};
-
 // A control word with its number, built on the stack.
 struct ControlText {
   char bytes[40];
@@ -54,29 +45,16 @@ struct ControlText {
   std::string_view view() const { return {bytes, size}; }
 };
 
-const EscapeTable& Escapes() {
-  static const EscapeTable table;
-  return table;
-}
-
 }  // namespace
 
 void LineBuffer::Grow(std::size_t more) {
   // At least doubled, so that a long line costs few moves.
-  storage_.resize(std::max({storage_.size() * 2, size_ + more, std::size_t{256}}));
+  capacity_ = std::max({capacity_ * 2, size_ + more, std::size_t{256}});
+  storage_.resize(kHeadroom + capacity_ + kTailroom);
 }
 
 int DifferingNumberColourIndex(MachineKind machine) {
   return machine == MachineKind::ZX81 ? 3 : 17;
-}
-
-// Every escape is four bytes: \'hh.
-constexpr std::size_t kEscapeSize = 4;
-
-const char* EscapeFor(int code) {
-  if (code < 0 || code > kLastGlyphCode) return nullptr;
-  const char* e = Escapes().text[code];
-  return e[0] ? e : nullptr;
 }
 
 ListingWriter::ListingWriter(WriterState& state, const ListingOptions& options,
@@ -146,14 +124,14 @@ void ListingWriter::WriteLine(BreakKind kind) {
   // Past the size limit no further line is taken (the closing braces still are), so that
   // no option and no image makes a listing without bound.
   if (doc_.size() <= kMaxListingSize) {
+    std::string_view before;
     if (!s_.firstLine) {
       if (s_.lastBreak == BreakKind::LineEnd)
-        doc_ += options_.separatelines ? "\\sa120\\par " : "\\par ";
+        before = options_.separatelines ? "\\sa120\\par " : "\\par ";
       else
-        doc_ += options_.separatelines ? "\\sa0\\line " : "\\line ";
+        before = options_.separatelines ? "\\sa0\\line " : "\\line ";
     }
-    doc_ += s_.lineBuffer.view();
-    doc_ += "\r\n";
+    doc_ += s_.lineBuffer.Framed(before);
   }
   s_.lineBuffer.clear();
   s_.firstLine = false;
@@ -187,7 +165,7 @@ void ListingWriter::PutCharSlowly(std::uint8_t ch, bool raw) {
   Store(static_cast<char>(ch));
 }
 
-void ListingWriter::PutChars(std::string_view text) {
+void ListingWriter::PutCharsSlowly(std::string_view text) {
   // With word wrap a space is stored as it is; without, it becomes the blank glyph.
   const auto& stored = options_.wordwrap ? kStoredBytesWrapping : kStoredBytes;
   while (!text.empty()) {
@@ -214,25 +192,12 @@ void ListingWriter::PutChars(std::string_view text) {
   }
 }
 
-void ListingWriter::PutControl(std::string_view text) {
-  const bool overFull = column32() != 0 && s_.lineLength() > s_.lineLimit;
+void ListingWriter::PutControlSlowly(std::string_view text) {
   s_.lineLimit += static_cast<std::uint32_t>(text.size());
-  // Control text wraps nothing unless the line was already past its limit.
-  if (!overFull) {
-    if (!s_.suppressed) s_.lineBuffer.append(text);
-    return;
-  }
   for (char c : text) PutChar(static_cast<std::uint8_t>(c), true);
 }
 
-void ListingWriter::PutCode(int code) {
-  if (LineFull()) NewLine(BreakKind::Wrap);
-  if (const char* escape = EscapeFor(code)) {
-    PutControl(std::string_view(escape, kEscapeSize));
-    --s_.lineLimit;
-    return;
-  }
-  const auto byte = static_cast<std::uint8_t>(code);
+void ListingWriter::PutByteCode(std::uint8_t byte) {
   if (byte == '\\' || byte == '{' || byte == '}') {
     Store('\\');
     ++s_.lineLimit;
@@ -240,19 +205,14 @@ void ListingWriter::PutCode(int code) {
   PutChar(byte, true);
 }
 
-void ListingWriter::PutText(std::string_view text) {
-  const auto size = static_cast<std::uint32_t>(text.size());
-  if (column32() != 0 && options_.wordwrap && size + s_.lineLength() > s_.lineLimit) {
-    if (size + s_.lineLength() == s_.lineLimit + 1 && !text.empty() && text.back() == ' ') {
-      PutChars(text.substr(0, text.size() - 1));
-      return;
-    }
-    NewLine(BreakKind::Wrap);
-    if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+bool ListingWriter::WrapForText(std::string_view& text) {
+  if (text.size() + s_.lineLength() == s_.lineLimit + 1 && !text.empty() && text.back() == ' ') {
+    PutChars(text.substr(0, text.size() - 1));
+    return false;
   }
-  if (s_.skipLeadingSpace && !text.empty() && text.front() == ' ') text.remove_prefix(1);
-  s_.skipLeadingSpace = false;
-  PutChars(text);
+  NewLine(BreakKind::Wrap);
+  if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return true;
 }
 
 void ListingWriter::PutLineNumber(unsigned number) {
@@ -319,6 +279,11 @@ std::int32_t ListingWriter::Normalise(std::int32_t n, bool bright) const {
 
 void ListingWriter::WriteForeground(std::int32_t n) {
   if (options_.bandw) return;
+  if (n >= 0 && n < kColourWordCount) {
+    const RtfWord& word = kColourWords.foreground[static_cast<std::size_t>(n)];
+    PutControlBlock(word.bytes, word.size);
+    return;
+  }
   ControlText text;
   AppendNumber(text, "\\cf", n, " ");
   PutControl(text.view());
@@ -326,6 +291,11 @@ void ListingWriter::WriteForeground(std::int32_t n) {
 
 void ListingWriter::WriteHighlight(std::int32_t n) {
   if (options_.bandw) return;
+  if (n >= 0 && n < kColourWordCount) {
+    const RtfWord& word = kColourWords.highlight[static_cast<std::size_t>(n)];
+    PutControlBlock(word.bytes, word.size);
+    return;
+  }
   ControlText text;
   AppendNumber(text, "\\highlight", n, " ");
   PutControl(text.view());

@@ -8,73 +8,20 @@
 // document's size bounded (kMaxListingSize), whatever the options hold.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "engine/LineBuffer.h"
 #include "engine/ListingFont.h"
 #include "engine/ListingTypes.h"
+#include "engine/RtfWords.h"
 
 namespace listorama {
 
 // Why an output line ends.
 enum class BreakKind : std::int32_t { Wrap = 0, LineEnd = 1, StatementSplit = 2 };
-
-// The bytes of the output line being built. Storing a byte is a bounds check and a copy: the
-// storage only grows, and clear() keeps it.
-class LineBuffer {
- public:
-  std::string_view view() const { return {data(), size_}; }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  void clear() { size_ = 0; }
-  // Takes back the last byte, if there is one.
-  void pop_back() {
-    if (size_ != 0) --size_;
-  }
-  void push_back(char c) {
-    if (size_ == capacity()) Grow(1);
-    data()[size_++] = c;
-  }
-  void append(std::string_view s) {
-    if (capacity() - size_ < s.size()) Grow(s.size());
-    std::copy(s.begin(), s.end(), data() + size_);
-    size_ += s.size();
-  }
-  void append(std::size_t n, char c) {
-    if (capacity() - size_ < n) Grow(n);
-    std::fill_n(data() + size_, n, c);
-    size_ += n;
-  }
-  LineBuffer& operator=(std::string_view s) {
-    clear();
-    append(s);
-    return *this;
-  }
-  friend bool operator==(const LineBuffer& a, std::string_view b) { return a.view() == b; }
-
-  // Room for n more bytes, counted in the size: the caller fills them, then gives back what
-  // it did not fill with Shrink.
-  char* Extend(std::size_t n) {
-    if (capacity() - size_ < n) Grow(n);
-    char* at = data() + size_;
-    size_ += n;
-    return at;
-  }
-  void Shrink(std::size_t n) { size_ -= n; }
-
- private:
-  std::size_t capacity() const { return storage_.size(); }
-  char* data() { return storage_.data(); }
-  const char* data() const { return storage_.data(); }
-  void Grow(std::size_t more);
-
-  std::vector<char> storage_;
-  std::size_t size_ = 0;
-};
 
 // Writer state. It outlives one document: BeginListing resets only part of it.
 struct WriterState {
@@ -111,17 +58,10 @@ int DifferingNumberColourIndex(MachineKind machine);
 
 // Character codes written as a four-byte hex escape that selects a glyph of the listing
 // font; nullptr for codes written as their own byte.
-const char* EscapeFor(int code);
-
-// The byte PutChars stores for each byte, or 0 where PutCharSlowly decides: a line feed, a byte
-// RTF escapes, and 0 itself. A space is stored as kBlankGlyph unless `wordwrap`.
-constexpr std::array<char, 256> StoredBytes(bool wordwrap) {
-  std::array<char, 256> stored{};
-  for (int b = 1; b < 256; ++b)
-    if (b != 0x0A && b != '\\' && b != '{' && b != '}')
-      stored[static_cast<std::size_t>(b)] =
-          static_cast<char>(b == ' ' && !wordwrap ? kBlankGlyph : b);
-  return stored;
+inline const char* EscapeFor(int code) {
+  if (code < 0 || code > kLastGlyphCode) return nullptr;
+  const RtfWord& e = kGlyphEscapes[static_cast<std::size_t>(code)];
+  return e.size != 0 ? e.bytes : nullptr;
 }
 
 class ListingWriter {
@@ -143,21 +83,19 @@ class ListingWriter {
   // One character. Byte 0x0A ends the line; nothing is stored while suppressed; a full line
   // wraps first. Unless raw, backslash and braces are escaped and, without word wrap, a
   // space becomes 0xA0.
-  void PutChar(std::uint8_t ch, bool raw) {
-    // Most bytes need neither an escape nor a break: those are stored here, inline in the
-    // decoders' loops.
-    if (ch != ' ' && kStoredBytes[ch] != 0 && !s_.suppressed && !LineFull())
-      Store(static_cast<char>(ch));
-    else
-      PutCharSlowly(ch, raw);
-  }
+  void PutChar(std::uint8_t ch, bool raw);
   // A character code in one column: a listing-font glyph escape (EscapeFor) or the byte.
   void PutCode(int code);
   // PutChar(c, false) for each byte of `text`, a stretch of a line at a time.
   void PutChars(std::string_view text);
+  // PutChars for text whose every byte has a stored byte of its own (StoredBytes).
+  void PutPlain(std::string_view text);
   // Text. With word wrap, text that does not fit starts a new line (without its leading
   // space), unless only its trailing space would overrun: that space is dropped.
   void PutText(std::string_view text);
+  // PutText of a ready text without its first `skip` bytes (0-2), stored in one piece where
+  // it fits.
+  void PutText(const ReadyText& ready, std::size_t skip);
   // RTF control text (no line feed), stored raw; it takes no column.
   void PutControl(std::string_view text);
   // The number right-aligned in four columns and the separator glyph; a leading space of
@@ -197,12 +135,23 @@ class ListingWriter {
     return static_cast<std::uint32_t>(ClampColumn32(options_.column32));
   }
   bool LineFull() const { return column32() != 0 && s_.lineLength() == s_.lineLimit; }
+  bool LineOverFull() const { return column32() != 0 && s_.lineLength() > s_.lineLimit; }
+  // Columns left on the line: any number without a limit or past it (nothing wraps there).
+  std::size_t Room() const {
+    if (column32() == 0 || s_.lineLength() > s_.lineLimit) return SIZE_MAX;
+    return s_.lineLimit - s_.lineLength();
+  }
+  void PutCharsSlowly(std::string_view text);
+  void PutControlSlowly(std::string_view text);
+  // PutControl for the first `size` bytes of a block of LineBuffer::kFixedMost.
+  void PutControlBlock(const char* block, std::size_t size);
+  // PutText's word wrap, where `text` does not fit: false when nothing remains to write.
+  bool WrapForText(std::string_view& text);
+  void PutByteCode(std::uint8_t byte);  // PutCode for a code written as its own byte
   void WriteLine(BreakKind kind);
   void PutInverseMark(bool on);  // with markInverse
   void Store(char ch) { s_.lineBuffer.push_back(ch); }
   void PutCharSlowly(std::uint8_t ch, bool raw);
-  static constexpr auto kStoredBytes = StoredBytes(false);
-  static constexpr auto kStoredBytesWrapping = StoredBytes(true);
   std::int32_t Normalise(std::int32_t n, bool bright) const;
   void WriteForeground(std::int32_t n);
   void WriteHighlight(std::int32_t n);
@@ -216,5 +165,102 @@ class ListingWriter {
 
 // The annotation text for a hidden number: "[%lf]" without trailing zeros or point.
 std::string FormatNumberAnnotation(double value);
+
+// The operations the decoders call for nearly every byte, inline in their loops: the common
+// case here, the rest out of line.
+
+inline void ListingWriter::PutChar(std::uint8_t ch, bool raw) {
+  // Most bytes need neither an escape nor a break.
+  if (ch != ' ' && kStoredBytes[ch] != 0 && !s_.suppressed && !LineFull())
+    Store(static_cast<char>(ch));
+  else
+    PutCharSlowly(ch, raw);
+}
+
+inline void ListingWriter::PutChars(std::string_view text) {
+  // Most stretches fit on the line and are stored a byte for each byte.
+  if (!s_.suppressed && text.size() <= Room()) {
+    const auto& stored = options_.wordwrap ? kStoredBytesWrapping : kStoredBytes;
+    char* out = s_.lineBuffer.Extend(text.size());
+    std::size_t done = 0;
+    for (; done < text.size(); ++done) {
+      const char c = stored[static_cast<std::uint8_t>(text[done])];
+      if (c == 0) break;
+      out[done] = c;
+    }
+    s_.lineBuffer.Shrink(text.size() - done);
+    if (done == text.size()) return;
+    text.remove_prefix(done);
+  }
+  PutCharsSlowly(text);
+}
+
+inline void ListingWriter::PutPlain(std::string_view text) {
+  if (s_.suppressed || text.size() > Room()) {
+    PutCharsSlowly(text);
+    return;
+  }
+  const auto& stored = options_.wordwrap ? kStoredBytesWrapping : kStoredBytes;
+  char* out = s_.lineBuffer.Extend(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) out[i] = stored[static_cast<std::uint8_t>(text[i])];
+}
+
+inline void ListingWriter::PutText(const ReadyText& ready, std::size_t skip) {
+  std::string_view text = ready.text.view().substr(skip);
+  if (options_.wordwrap && column32() != 0 && text.size() + s_.lineLength() > s_.lineLimit) {
+    PutText(text);
+    return;
+  }
+  if (s_.skipLeadingSpace && !text.empty() && text.front() == ' ') {
+    text.remove_prefix(1);
+    ++skip;
+  }
+  s_.skipLeadingSpace = false;
+  if (s_.suppressed || text.size() > Room()) {
+    PutCharsSlowly(text);
+    return;
+  }
+  const RtfWord& stored = options_.wordwrap ? ready.text : ready.blanked;
+  s_.lineBuffer.AppendFixed<LineBuffer::kFixedMost>(stored.bytes + skip, text.size());
+}
+
+inline void ListingWriter::PutText(std::string_view text) {
+  if (options_.wordwrap && column32() != 0 && text.size() + s_.lineLength() > s_.lineLimit &&
+      !WrapForText(text))
+    return;
+  if (s_.skipLeadingSpace && !text.empty() && text.front() == ' ') text.remove_prefix(1);
+  s_.skipLeadingSpace = false;
+  PutChars(text);
+}
+
+inline void ListingWriter::PutControl(std::string_view text) {
+  // Control text wraps nothing unless the line was already past its limit.
+  if (LineOverFull()) {
+    PutControlSlowly(text);
+    return;
+  }
+  s_.lineLimit += static_cast<std::uint32_t>(text.size());
+  if (!s_.suppressed) s_.lineBuffer.append(text);
+}
+
+inline void ListingWriter::PutControlBlock(const char* block, std::size_t size) {
+  if (LineOverFull()) {
+    PutControlSlowly(std::string_view(block, size));
+    return;
+  }
+  s_.lineLimit += static_cast<std::uint32_t>(size);
+  if (!s_.suppressed) s_.lineBuffer.AppendFixed<LineBuffer::kFixedMost>(block, size);
+}
+
+inline void ListingWriter::PutCode(int code) {
+  if (LineFull()) NewLine(BreakKind::Wrap);
+  if (const char* escape = EscapeFor(code)) {
+    // The escape takes one column, as the glyph does.
+    PutControlBlock(escape, kEscapeSize);
+    --s_.lineLimit;
+    return;
+  }
+  PutByteCode(static_cast<std::uint8_t>(code));
+}
 
 }  // namespace listorama

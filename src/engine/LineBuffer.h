@@ -1,0 +1,91 @@
+// The bytes of the output line that the listing writer is building. Storing is a bounds check
+// and a copy: the storage only grows, and clear() keeps it. There is room before the line for
+// the break word that precedes it in the document and after it for its CR LF, so that a
+// finished line goes into the document in one piece (Framed), and room after it for copies of
+// a fixed size, which compile to a few moves (AppendFixed).
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace listorama {
+
+class LineBuffer {
+ public:
+  // The longest text Framed puts before a line, and the most AppendFixed copies.
+  static constexpr std::size_t kHeadroom = 16;
+  static constexpr std::size_t kFixedMost = 16;
+
+  LineBuffer() { Grow(0); }
+
+  std::string_view view() const { return {data(), size_}; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+  // Takes back the last byte, if there is one.
+  void pop_back() {
+    if (size_ != 0) --size_;
+  }
+  void push_back(char c) {
+    if (size_ == capacity_) Grow(1);
+    data()[size_++] = c;
+  }
+  void append(std::string_view s) {
+    if (capacity_ - size_ < s.size()) Grow(s.size());
+    if (!s.empty()) std::memcpy(data() + size_, s.data(), s.size());
+    size_ += s.size();
+  }
+  void append(std::size_t n, char c) {
+    if (capacity_ - size_ < n) Grow(n);
+    std::memset(data() + size_, c, n);
+    size_ += n;
+  }
+  // The first n bytes of `from`, which holds at least N (n <= N <= kFixedMost).
+  template <std::size_t N>
+  void AppendFixed(const char* from, std::size_t n) {
+    static_assert(N <= kFixedMost);
+    if (capacity_ - size_ < n) Grow(n);
+    std::memcpy(data() + size_, from, N);  // the spare room after the line takes the rest
+    size_ += n;
+  }
+  LineBuffer& operator=(std::string_view s) {
+    clear();
+    append(s);
+    return *this;
+  }
+  friend bool operator==(const LineBuffer& a, std::string_view b) { return a.view() == b; }
+
+  // Room for n more bytes, counted in the size: the caller fills them, then gives back what
+  // it did not fill with Shrink.
+  char* Extend(std::size_t n) {
+    if (capacity_ - size_ < n) Grow(n);
+    char* at = data() + size_;
+    size_ += n;
+    return at;
+  }
+  void Shrink(std::size_t n) { size_ -= n; }
+
+  // The line as the document takes it: `before` (at most kHeadroom bytes), the line, CR LF.
+  std::string_view Framed(std::string_view before) {
+    char* first = data() - before.size();
+    std::memcpy(first, before.data(), before.size());
+    std::memcpy(data() + size_, "\r\n", 2);
+    return {first, before.size() + size_ + 2};
+  }
+
+ private:
+  // Framed's CR LF, or the rest of an AppendFixed copy.
+  static constexpr std::size_t kTailroom = kFixedMost;
+
+  char* data() { return storage_.data() + kHeadroom; }
+  const char* data() const { return storage_.data() + kHeadroom; }
+  void Grow(std::size_t more);  // room for `more` bytes after the line
+
+  std::vector<char> storage_;
+  std::size_t capacity_ = 0;  // bytes between the headroom and the tail room
+  std::size_t size_ = 0;
+};
+
+}  // namespace listorama
