@@ -1,5 +1,6 @@
 #include "engine/Interface.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/FileUtil.h"
@@ -40,11 +41,32 @@ void SetSeparateLines(ListingOptions& o, std::uint8_t flag) {
   o.separatelines = Flag(flag);
 }
 
+namespace {
+
+// Room for the whole document, foreseen from the size of the program (and of the variables
+// when they are listed), so that it is not moved while it grows. A listing takes about two
+// bytes for each program byte; the number annotations add some six, continuation lines
+// and bold keywords two.
+std::size_t ForeseenDocumentSize(const ListingState& state) {
+  const bool zx81 = state.machineKind == MachineKind::ZX81;
+  const int programStart = zx81 ? 16509 : static_cast<int>(PeekWord(state.memoryImage, 23635));
+  const int programEnd = static_cast<int>(PeekWord(state.memoryImage, zx81 ? 16396 : 23627));
+  const int varsEnd = static_cast<int>(PeekWord(state.memoryImage, zx81 ? 16404 : 23641));
+  std::size_t bytes = static_cast<std::size_t>(std::max(0, programEnd - programStart));
+  if (state.options.variables) bytes += static_cast<std::size_t>(std::max(0, varsEnd - programEnd));
+  const ListingOptions& o = state.options;
+  const std::size_t perByte = 2 + (o.actualnumber || o.differingnumbers ? 6 : 0) +
+                              (o.separatelines || o.splitlines || o.keywordhighlight ? 2 : 0);
+  return std::min(bytes, kMemoryImageSize) * perByte + 4096;
+}
+
+}  // namespace
+
 std::string RenderListing(ListingState& state) {
   std::string document;
   if (state.machineKind != MachineKind::Spectrum && state.machineKind != MachineKind::ZX81)
     return document;
-  document.reserve(64 * 1024);
+  document.reserve(ForeseenDocumentSize(state));
   ListingWriter writer(state.writerState, state.options, state.outputPalette, state.machineKind,
                        document);
   DecodeContext cx{
