@@ -216,14 +216,20 @@ bool ListingWriter::WrapForText(std::string_view& text) {
 }
 
 void ListingWriter::PutLineNumber(unsigned number) {
-  // Right-aligned in four columns, as %4u.
+  // Right-aligned in four columns, as %4u; a larger number (the decoders list none) as wide
+  // as it is.
   char buf[16] = {' ', ' ', ' ', ' '};
-  char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  const auto count = static_cast<std::size_t>(end - digits);
-  const std::size_t pad = count < 4 ? 4 - count : 0;
-  std::copy(digits, end, buf + pad);
-  PutText(std::string_view(buf, pad + count));
+  std::size_t size = 4;
+  if (number < 10000) {
+    char* digit = buf + 4;
+    do {
+      *--digit = static_cast<char>('0' + number % 10);
+      number /= 10;
+    } while (number != 0);
+  } else {
+    size = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, number).ptr - buf);
+  }
+  PutText(std::string_view(buf, size));
   PutCode(kSeparatorCode);
   s_.skipLeadingSpace = true;
 }
