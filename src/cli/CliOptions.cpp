@@ -1,10 +1,12 @@
 #include "cli/CliOptions.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
+#include <limits>
 #include <map>
+#include <optional>
 #include <ostream>
 
 #include "Version.h"
@@ -215,175 +217,360 @@ Status SetOptionByKey(ListingOptions& options, const std::string& key, const std
   return Error{"unknown option key '" + key + "'"};
 }
 
+namespace {
+
+// What an option takes: nothing (a flag, which also takes =true or =false), one value, a
+// value each time it is given, or a whole number within its row's range.
+enum class Takes : std::uint8_t { Nothing, Value, Values, Number };
+
+// The command line's words as they are read, before the values are checked.
+struct Parsed {
+  CliRequest& rq;
+  std::string fontSize, keywords128, format, paper, inverse, program;
+};
+
+// One option: its names as --help shows them (the long one last), what it takes as --help
+// names it ("a|b|c" with `choices`: only those), its group and help text, and where its
+// value goes.
+struct OptionRow {
+  std::string_view names;
+  std::string_view value;
+  const char* group;
+  const char* help;
+  Takes takes;
+  bool choices = false;
+  std::int64_t min = 0, max = 0;  // of a number
+  bool* (*flag)(Parsed&) = nullptr;
+  void (*store)(Parsed&, const std::string& text, std::int64_t number) = nullptr;
+};
+
+constexpr const char* kInput = "Input";
+constexpr const char* kListing = "Listing";
+constexpr const char* kOutput = "Output";
+
+// A flag of the request, and a value kept as its text until the words are all read.
+#define LISTORAMA_FLAG(member) [](Parsed& p) { return &p.rq.member; }
+#define LISTORAMA_TEXT(member) \
+  [](Parsed& p, const std::string& text, std::int64_t) { p.member = text; }
+#define LISTORAMA_LIST(member) \
+  [](Parsed& p, const std::string& text, std::int64_t) { p.rq.member.push_back(text); }
+
+const OptionRow kOptionRows[] = {
+    {"-r,--recursive", "DIR", kInput, "list every program file below folder DIR\n(may be repeated)",
+     Takes::Values, false, 0, 0, nullptr, LISTORAMA_LIST(folders)},
+    {"--image", "spectrum|zx81", kInput,
+     "FILE is a raw 48K memory image of the\naddresses 0x4000-0xFFFF of this machine", Takes::Value,
+     true, 0, 0, nullptr, LISTORAMA_TEXT(rq.image)},
+    {"--columns", "N", kListing,
+     "break lines after N characters, at most\n1024 (0 = no limit, the default)", Takes::Number,
+     false, 0, std::numeric_limits<std::int32_t>::max(), nullptr,
+     [](Parsed& p, const std::string&, std::int64_t n) {
+       p.rq.flags.columns = static_cast<std::int32_t>(n);
+     }},
+    {"--word-wrap", "", kListing, "with --columns, break between words", Takes::Nothing, false, 0,
+     0, LISTORAMA_FLAG(flags.wordWrap)},
+    {"--no-pad", "", kListing,
+     "with --columns, do not fill the end of each\nline with blanks up to N", Takes::Nothing, false,
+     0, 0, LISTORAMA_FLAG(flags.noPad)},
+    {"--bold-keywords", "", kListing, "set keywords in bold", Takes::Nothing, false, 0, 0,
+     LISTORAMA_FLAG(flags.boldKeywords)},
+    {"--numbers", "", kListing, "show the hidden value stored after each\nnumber, as [value]",
+     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.numbers)},
+    {"--colour-codes", "", kListing,
+     "show INK, PAPER, FLASH, BRIGHT, INVERSE and\n"
+     "OVER codes as symbols instead of obeying\nthem (implies --black-and-white)",
+     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.colourCodes)},
+    {"--all-codes", "", kListing,
+     "show every control code, the final ENTER of\n"
+     "each line too (implies --colour-codes,\n--black-and-white and --no-eol)",
+     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.allCodes)},
+    {"--black-and-white", "", kListing, "no colours and no flashing (italic)", Takes::Nothing,
+     false, 0, 0, LISTORAMA_FLAG(flags.blackAndWhite)},
+    {"--separate-lines", "", kListing, "space below each BASIC line; indent\ncontinuation lines",
+     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.separateLines)},
+    {"--split-statements", "", kListing,
+     "start a new line at each ':' that begins a\nstatement (Spectrum)", Takes::Nothing, false, 0,
+     0, LISTORAMA_FLAG(flags.splitStatements)},
+    {"--no-eol", "", kListing, "do not treat an ENTER code inside a line\nas the end of the line",
+     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.noEol)},
+    {"--font-size", "small|medium|large", kListing, "6, 12 or 18 point (default medium)",
+     Takes::Value, true, 0, 0, nullptr, LISTORAMA_TEXT(fontSize)},
+    {"--128k", "auto|on|off", kListing,
+     "codes 163 and 164 as the 128 BASIC keywords\n"
+     "SPECTRUM and PLAY (on), as the UDGs T and U\n"
+     "(off), or as the snapshot's machine or the\nprogram shows (auto, the default)",
+     Takes::Value, true, 0, 0, nullptr, LISTORAMA_TEXT(keywords128)},
+    {"--variables", "", kListing, "list the program's variables after it, one\nline each",
+     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.variables)},
+    {"--differing-numbers", "", kListing,
+     "show, in bold red, the hidden value of each\nnumber that differs from its digits",
+     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.differingNumbers)},
+    {"--udg-shapes", "", kListing,
+     "HTML: draw the UDGs with the shapes the\nprogram holds (RTF and text unchanged)",
+     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.udgShapes)},
+    {"--set", "KEY=VALUE", kListing, "set a listing option by its settings key\n(see below)",
+     Takes::Values, false, 0, 0, nullptr, LISTORAMA_LIST(sets)},
+    {"--settings", "PATH", kListing,
+     "take options and colours from a\nListorama.ini settings file first", Takes::Value, false, 0,
+     0, nullptr, LISTORAMA_TEXT(rq.settings)},
+    {"-o,--output", "PATH", kOutput,
+     "write to file PATH (one input) or into\nfolder PATH (several inputs)", Takes::Value, false, 0,
+     0, nullptr, LISTORAMA_TEXT(rq.output)},
+    {"--format", "rtf|text|html|bas|pdf|png|svg|json", kOutput,
+     "output format; default: told by the ending\nof the -o name, else rtf; json goes\n"
+     "with --list",
+     Takes::Value, true, 0, 0, nullptr, LISTORAMA_TEXT(format)},
+    {"--paper", "a4|letter", kOutput, "page size of a PDF (default a4)", Takes::Value, true, 0, 0,
+     nullptr, LISTORAMA_TEXT(paper)},
+    {"--scale", "N", kOutput, "screen pixels per font pixel of a PNG or\nSVG image (default 2)",
+     Takes::Number, false, kMinImageScale, kMaxImageScale, nullptr,
+     [](Parsed& p, const std::string&, std::int64_t n) {
+       p.rq.scale = static_cast<std::int32_t>(n);
+     }},
+    {"--inverse", "percent|brackets|lowercase|none", kOutput,
+     "how text marks inverse video: %A, [A],\n"
+     "lower case, or not at all (default:\npercent for the ZX81, none for the\nSpectrum)",
+     Takes::Value, true, 0, 0, nullptr, LISTORAMA_TEXT(inverse)},
+    {"--program", "N|all", kOutput,
+     "list the Nth program of each file (from 1),\nor each to its own output (default 1)",
+     Takes::Value, false, 0, 0, nullptr, LISTORAMA_TEXT(program)},
+    {"--list", "", kOutput, "show the programs in each file instead of\nlisting them",
+     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(list)},
+    {"-j,--jobs", "N", kOutput, "convert N files at a time (default: one\nper core)", Takes::Number,
+     false, 1, 4096, nullptr,
+     [](Parsed& p, const std::string&, std::int64_t n) { p.rq.jobs = static_cast<unsigned>(n); }},
+    {"--no-sync", "", kOutput,
+     "with several outputs, end without waiting\nfor the disk (see the manual page)",
+     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(noSync)},
+    {"--memory-out", "PATH", kOutput, "also write the 48K memory image as loaded\n(one input only)",
+     Takes::Value, false, 0, 0, nullptr, LISTORAMA_TEXT(rq.memoryOut)},
+};
+
+#undef LISTORAMA_FLAG
+#undef LISTORAMA_TEXT
+#undef LISTORAMA_LIST
+
+constexpr std::string_view kFileHelp =
+    "program files to list; the kind of each is\ntold by its ending; - reads standard input";
+
+// The long name of a row ("--output" of "-o,--output") and its short letter, if any.
+std::string_view LongName(const OptionRow& row) {
+  return row.names.substr(row.names.rfind(',') + 1);
+}
+char ShortLetter(const OptionRow& row) {
+  return row.names.size() > 1 && row.names[1] != '-' ? row.names[1] : '\0';
+}
+
+// One entry of the help: its name in the first column, each line of its text from the
+// column after.
+void AppendHelpEntry(std::string& text, std::string_view name, std::string_view help) {
+  constexpr std::size_t kColumn = 34;
+  const std::size_t start = text.size();
+  text += "  ";
+  text += name;
+  if (text.size() - start < kColumn)
+    text.append(kColumn - (text.size() - start), ' ');
+  else
+    text += '\n', text.append(kColumn, ' ');
+  for (const char c : help) {
+    text += c;
+    if (c == '\n') text.append(kColumn, ' ');
+  }
+  text += '\n';
+}
+
+std::string HelpText() {
+  std::string text =
+      Fill("Lists the BASIC programs held in ZX Spectrum files (" +
+           ProgramEndingList(MachineKind::Spectrum) + ") and ZX81 files (" +
+           ProgramEndingList(MachineKind::ZX81) + "), also inside archives (" +
+           ProgramEndingList(MachineKind::None) +
+           "), as an RTF document in the \"ZX Spectrum\" font, as UTF-8 text or as a "
+           "self-contained HTML page, with the options of the desktop program "
+           "Listorama, or as BASIC text that zmakebas converts back.") +
+      "\n\nUsage: listorama-cli [OPTIONS] [FILE...]\n\nPositionals:\n";
+  AppendHelpEntry(text, "FILE ...", kFileHelp);
+  text += "\nOptions:\n";
+  AppendHelpEntry(text, "-h,--help", "Print this help message and exit");
+  AppendHelpEntry(text, "--version", "Display program version information and exit");
+  for (const char* group : {kInput, kListing, kOutput}) {
+    text += "\n\n";
+    text += group;
+    text += ":\n";
+    for (const OptionRow& row : kOptionRows) {
+      if (row.group != group) continue;
+      std::string name(row.names);
+      if (!row.value.empty()) name += " " + std::string(row.value);
+      AppendHelpEntry(text, name, row.help);
+    }
+  }
+  text += '\n';
+  text += kOrderHelp;
+  text += SetHelp();
+  text += kOutputHelp;
+  text += '\n';
+  return text;
+}
+
+// A whole number in decimal, with an optional sign.
+bool ParseWhole(std::string_view text, std::int64_t& value) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+// A flag's value given with '=' ("--list=false").
+std::optional<bool> FlagValue(std::string_view text) {
+  for (const std::string_view yes : {"true", "1", "yes", "on"})
+    if (text == yes) return true;
+  for (const std::string_view no : {"false", "0", "no", "off"})
+    if (text == no) return false;
+  return std::nullopt;
+}
+
+// Whether `value` is one of the choices "a|b|c".
+bool IsChoice(std::string_view choices, std::string_view value) {
+  for (std::size_t from = 0; from <= choices.size();) {
+    const std::size_t bar = std::min(choices.find('|', from), choices.size());
+    if (choices.substr(from, bar - from) == value) return true;
+    from = bar + 1;
+  }
+  return false;
+}
+
+// The value of `row` checked and stored.
+Status StoreValue(const OptionRow& row, const std::string& value, Parsed& parsed) {
+  const std::string name(LongName(row));
+  std::int64_t number = 0;
+  if (row.takes == Takes::Number) {
+    if (!ParseWhole(value, number) || number < row.min || number > row.max)
+      return Error{name + ": Value " + value + " not in range " + std::to_string(row.min) + " to " +
+                   std::to_string(row.max)};
+  } else if (row.choices && !IsChoice(row.value, value)) {
+    std::string set(row.value);
+    std::replace(set.begin(), set.end(), '|', ',');
+    return Error{name + ": " + value + " not in {" + set + "}"};
+  }
+  row.store(parsed, value, number);
+  return {};
+}
+
+}  // namespace
+
 Result<ParseStatus> ParseCommandLine(const std::vector<std::string>& args, CliRequest& rq,
                                      std::ostream& out) {
-  CLI::App app{Fill("Lists the BASIC programs held in ZX Spectrum files (" +
-                    ProgramEndingList(MachineKind::Spectrum) + ") and ZX81 files (" +
-                    ProgramEndingList(MachineKind::ZX81) + "), also inside archives (" +
-                    ProgramEndingList(MachineKind::None) +
-                    "), as an RTF document in the \"ZX Spectrum\" font, as UTF-8 text or as a "
-                    "self-contained HTML page, with the options of the desktop program "
-                    "Listorama, or as BASIC text that zmakebas converts back.") +
-                   "\n",
-               "listorama-cli"};
-  app.get_formatter()->column_width(34);
-  app.footer(kOrderHelp + SetHelp() + kOutputHelp);
-  app.set_version_flag("--version", std::string("listorama-cli ") + kVersion);
+  // The words are read first and the values checked after, so that a bad value counts for
+  // more than --help, and --help for more than an unknown option, as they always have;
+  // --version ends the reading.
+  constexpr std::size_t kRows = std::size(kOptionRows);
+  std::array<std::vector<std::string>, kRows> values;
+  std::array<bool, kRows> flags{};
+  std::optional<std::string> unknown;
+  bool help = false;
+  const auto missing = [](const OptionRow& row) {
+    return Error{std::string(LongName(row)) + ": 1 required " + std::string(row.value) +
+                 " missing (see --help)"};
+  };
+  // Gives the row for a word's name, or nullptr.
+  const auto find = [](std::string_view name) -> const OptionRow* {
+    for (const OptionRow& row : kOptionRows)
+      if (name.size() == 2 && name[0] == '-' && name[1] != '-' ? ShortLetter(row) == name[1]
+                                                               : LongName(row) == name)
+        return &row;
+    return nullptr;
+  };
+  const auto take = [&](const OptionRow& row, std::string value) -> Status {
+    const std::size_t i = static_cast<std::size_t>(&row - kOptionRows);
+    if (row.takes == Takes::Nothing) {
+      const std::optional<bool> on = FlagValue(value);
+      if (!on)
+        return Error{"Could not convert: " + std::string(LongName(row)) + " = " + value +
+                     " (see --help)"};
+      flags[i] = *on;
+      return {};
+    }
+    values[i].push_back(std::move(value));
+    return {};
+  };
 
-  const std::string input = "Input";
-  app.add_option(
-         "FILE", rq.files,
-         "program files to list; the kind of each is\ntold by its ending; - reads standard input")
-      ->type_name("")
-      ->group(input);
-  app.add_option("-r,--recursive", rq.folders,
-                 "list every program file below folder DIR\n(may be repeated)")
-      ->type_name("DIR")
-      ->expected(1)
-      ->allow_extra_args(false)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-      ->group(input);
-  app.add_option("--image", rq.image,
-                 "FILE is a raw 48K memory image of the\naddresses 0x4000-0xFFFF of this machine")
-      ->type_name("spectrum|zx81")
-      ->check(CLI::IsMember({"spectrum", "zx81"}).description(""))
-      ->group(input);
-
-  const std::string listing = "Listing";
-  app.add_option("--columns", rq.flags.columns,
-                 "break lines after N characters, at most\n1024 (0 = no limit, the default)")
-      ->type_name("N")
-      ->check(CLI::NonNegativeNumber.description(""))
-      ->group(listing);
-  app.add_flag("--word-wrap", rq.flags.wordWrap, "with --columns, break between words")
-      ->group(listing);
-  app.add_flag("--no-pad", rq.flags.noPad,
-               "with --columns, do not fill the end of each\nline with blanks up to N")
-      ->group(listing);
-  app.add_flag("--bold-keywords", rq.flags.boldKeywords, "set keywords in bold")->group(listing);
-  app.add_flag("--numbers", rq.flags.numbers,
-               "show the hidden value stored after each\nnumber, as [value]")
-      ->group(listing);
-  app.add_flag("--colour-codes", rq.flags.colourCodes,
-               "show INK, PAPER, FLASH, BRIGHT, INVERSE and\n"
-               "OVER codes as symbols instead of obeying\nthem (implies --black-and-white)")
-      ->group(listing);
-  app.add_flag("--all-codes", rq.flags.allCodes,
-               "show every control code, the final ENTER of\n"
-               "each line too (implies --colour-codes,\n--black-and-white and --no-eol)")
-      ->group(listing);
-  app.add_flag("--black-and-white", rq.flags.blackAndWhite, "no colours and no flashing (italic)")
-      ->group(listing);
-  app.add_flag("--separate-lines", rq.flags.separateLines,
-               "space below each BASIC line; indent\ncontinuation lines")
-      ->group(listing);
-  app.add_flag("--split-statements", rq.flags.splitStatements,
-               "start a new line at each ':' that begins a\nstatement (Spectrum)")
-      ->group(listing);
-  app.add_flag("--no-eol", rq.flags.noEol,
-               "do not treat an ENTER code inside a line\nas the end of the line")
-      ->group(listing);
-  std::string fontSize;
-  app.add_option("--font-size", fontSize, "6, 12 or 18 point (default medium)")
-      ->type_name("small|medium|large")
-      ->check(CLI::IsMember({"small", "medium", "large"}).description(""))
-      ->group(listing);
-  std::string keywords128;
-  app.add_option("--128k", keywords128,
-                 "codes 163 and 164 as the 128 BASIC keywords\n"
-                 "SPECTRUM and PLAY (on), as the UDGs T and U\n"
-                 "(off), or as the snapshot's machine or the\nprogram shows (auto, the default)")
-      ->type_name("auto|on|off")
-      ->check(CLI::IsMember({"auto", "on", "off"}).description(""))
-      ->group(listing);
-  app.add_flag("--variables", rq.flags.variables,
-               "list the program's variables after it, one\nline each")
-      ->group(listing);
-  app.add_flag("--differing-numbers", rq.flags.differingNumbers,
-               "show, in bold red, the hidden value of each\nnumber that differs from its digits")
-      ->group(listing);
-  app.add_flag("--udg-shapes", rq.flags.udgShapes,
-               "HTML: draw the UDGs with the shapes the\nprogram holds (RTF and text unchanged)")
-      ->group(listing);
-  app.add_option("--set", rq.sets, "set a listing option by its settings key\n(see below)")
-      ->type_name("KEY=VALUE")
-      ->expected(1)
-      ->allow_extra_args(false)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-      ->group(listing);
-  app.add_option("--settings", rq.settings,
-                 "take options and colours from a\nListorama.ini settings file first")
-      ->type_name("PATH")
-      ->group(listing);
-
-  const std::string output = "Output";
-  std::string format;
-  app.add_option("-o,--output", rq.output,
-                 "write to file PATH (one input) or into\nfolder PATH (several inputs)")
-      ->type_name("PATH")
-      ->group(output);
-  app.add_option("--format", format,
-                 "output format; default: told by the ending\nof the -o name, else rtf; json goes\n"
-                 "with --list")
-      ->type_name("rtf|text|html|bas|pdf|png|svg|json")
-      ->check(CLI::IsMember({"rtf", "text", "html", "bas", "pdf", "png", "svg", "json"})
-                  .description(""))
-      ->group(output);
-  std::string paper;
-  app.add_option("--paper", paper, "page size of a PDF (default a4)")
-      ->type_name("a4|letter")
-      ->check(CLI::IsMember({"a4", "letter"}).description(""))
-      ->group(output);
-  app.add_option("--scale", rq.scale,
-                 "screen pixels per font pixel of a PNG or\nSVG image (default 2)")
-      ->type_name("N")
-      ->check(CLI::Range(kMinImageScale, kMaxImageScale).description(""))
-      ->group(output);
-  std::string inverse;
-  app.add_option("--inverse", inverse,
-                 "how text marks inverse video: %A, [A],\n"
-                 "lower case, or not at all (default:\npercent for the ZX81, none for the\n"
-                 "Spectrum)")
-      ->type_name("percent|brackets|lowercase|none")
-      ->check(CLI::IsMember({"percent", "brackets", "lowercase", "none"}).description(""))
-      ->group(output);
-  std::string program;
-  app.add_option(
-         "--program", program,
-         "list the Nth program of each file (from 1),\nor each to its own output (default 1)")
-      ->type_name("N|all")
-      ->group(output);
-  app.add_flag("--list", rq.list, "show the programs in each file instead of\nlisting them")
-      ->group(output);
-  app.add_option("-j,--jobs", rq.jobs, "convert N files at a time (default: one\nper core)")
-      ->type_name("N")
-      ->check(CLI::Range(1u, 4096u).description(""))
-      ->group(output);
-  app.add_flag("--no-sync", rq.noSync,
-               "with several outputs, end without waiting\nfor the disk (see the manual page)")
-      ->group(output);
-  app.add_option("--memory-out", rq.memoryOut,
-                 "also write the 48K memory image as loaded\n(one input only)")
-      ->type_name("PATH")
-      ->group(output);
-
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
-  try {
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    out << app.help();
-    return ParseStatus::Done;
-  } catch (const CLI::CallForVersion& e) {
-    out << e.what() << "\n";
-    return ParseStatus::Done;
-  } catch (const CLI::ParseError& e) {
-    std::string message = e.what();
-    message.erase(std::remove(message.begin(), message.end(), '\n'), message.end());
-    return Error{message + " (see --help)"};
+  bool positional = false;
+  for (std::size_t a = 0; a < args.size(); ++a) {
+    const std::string& word = args[a];
+    // "-" is standard input; "---x" is no option's form either.
+    if (positional || word.size() < 2 || word[0] != '-' || word.starts_with("---")) {
+      rq.files.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      positional = true;
+      continue;
+    }
+    if (word == "--version") {
+      out << "listorama-cli " << kVersion << "\n";
+      return ParseStatus::Done;
+    }
+    // "--name", "--name=value", "-x", "-xvalue"; short flags may run together ("-hx").
+    const bool isLong = word[1] == '-';
+    const std::size_t equals = isLong ? word.find('=') : std::string::npos;
+    const std::string name = isLong ? word.substr(0, equals) : word.substr(0, 2);
+    if (name == "--help" || name == "-h") {
+      help = true;
+      if (!isLong && word.size() > 2 && !unknown) unknown = "-" + word.substr(2);
+      continue;
+    }
+    const OptionRow* row = find(name);
+    if (!row) {
+      if (!unknown) unknown = word;
+      continue;
+    }
+    std::optional<std::string> attached;
+    if (equals != std::string::npos) attached = word.substr(equals + 1);
+    if (!isLong && word.size() > 2) attached = word.substr(2);
+    if (row->takes == Takes::Nothing) {
+      if (!isLong && attached) {
+        // Only -h is a short flag, and it is handled above.
+        if (!unknown) unknown = word;
+        continue;
+      }
+      if (Status taken = take(*row, attached.value_or("true")); !taken) return taken.error();
+      continue;
+    }
+    if (!attached) {
+      if (a + 1 >= args.size()) return missing(*row);
+      attached = args[++a];
+    }
+    if (Status taken = take(*row, std::move(*attached)); !taken) return taken.error();
   }
+
+  Parsed parsed{rq, {}, {}, {}, {}, {}, {}};
+  for (std::size_t i = 0; i < kRows; ++i) {
+    const OptionRow& row = kOptionRows[i];
+    if (row.takes == Takes::Nothing) {
+      *row.flag(parsed) = flags[i];
+      continue;
+    }
+    if (row.takes != Takes::Values && values[i].size() > 1)
+      return Error{std::string(LongName(row)) + ": At Most 1 required but received " +
+                   std::to_string(values[i].size()) + " (see --help)"};
+    for (const std::string& value : values[i])
+      if (Status stored = StoreValue(row, value, parsed); !stored)
+        return Error{stored.error().what + " (see --help)"};
+  }
+  if (help) {
+    out << HelpText();
+    return ParseStatus::Done;
+  }
+  if (unknown)
+    return Error{"The following argument was not expected: " + *unknown + " (see --help)"};
 
   static const std::map<std::string, std::int32_t> kSizes = {
       {"small", 0}, {"medium", 1}, {"large", 2}};
+  const std::string& fontSize = parsed.fontSize;
+  const std::string& keywords128 = parsed.keywords128;
+  const std::string& format = parsed.format;
+  const std::string& paper = parsed.paper;
+  const std::string& inverse = parsed.inverse;
+  const std::string& program = parsed.program;
   if (!fontSize.empty()) rq.flags.font = kSizes.at(fontSize);
   static const std::map<std::string, std::int32_t> kModes = {
       {"auto", kKeywords128Auto}, {"on", kKeywords128On}, {"off", kKeywords128Off}};

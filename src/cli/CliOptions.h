@@ -1,5 +1,5 @@
-// The command line of listorama-cli: what it asks for, how it is parsed (CLI11), and how
-// the listing options are put together from the settings file, the flags and --set.
+// The command line of listorama-cli: what it asks for, how it is parsed, and how the
+// listing options are put together from the settings file, the flags and --set.
 #pragma once
 
 #include <cstddef>
