@@ -70,7 +70,7 @@ class LineBuffer {
   // The line as the document takes it: `before` (at most kHeadroom bytes), the line, CR LF.
   std::string_view Framed(std::string_view before) {
     char* first = data() - before.size();
-    std::memcpy(first, before.data(), before.size());
+    if (!before.empty()) std::memcpy(first, before.data(), before.size());  // data() may be null
     std::memcpy(data() + size_, "\r\n", 2);
     return {first, before.size() + size_ + 2};
   }
