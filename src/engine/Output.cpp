@@ -239,38 +239,66 @@ void ListingWriter::PutFontSize() {
   PutControl(options_.font == 0 ? "12 " : options_.font == 2 ? "36 " : "24 ");
 }
 
-std::string FormatNumberAnnotation(double value) {
-  // Room for the widest double in %lf: 309 digits, the point and six decimals.
-  char buf[400];
-  std::string text;
-  if (std::isfinite(value)) {
+namespace {
+
+// Room for the widest annotation: "[", the 309 digits of the largest double in %lf, the
+// point, six decimals and "]".
+constexpr std::size_t kAnnotationRoom = 400;
+
+// The annotation for `value` into `out` (kAnnotationRoom bytes); returns its size.
+std::size_t WriteNumberAnnotation(double value, char* out) {
+  char* const first = out;
+  char* const last = out + kAnnotationRoom;
+  *out++ = '[';
+  const double magnitude = std::fabs(value);
+  if (magnitude < 1e15 && value == std::trunc(value)) {
+    // A whole number: %lf's decimals are all zeros, and are dropped with the point.
+    if (std::signbit(value)) *out++ = '-';
+    out = std::to_chars(out, last, static_cast<std::int64_t>(magnitude)).ptr;
+  } else if (magnitude < 1e9 && magnitude * 64 == std::trunc(magnitude * 64)) {
+    // At most six binary places: the six decimals are exact, so no rounding is needed and
+    // the millionths are a whole number that the multiplication gives exactly.
+    if (std::signbit(value)) *out++ = '-';
+    const auto millionths = static_cast<std::int64_t>(magnitude * 1e6);
+    out = std::to_chars(out, last, millionths / 1000000).ptr;
+    std::int64_t decimals = millionths % 1000000;
+    *out++ = '.';
+    for (std::int64_t unit = 100000; unit != 0; unit /= 10) {
+      *out++ = static_cast<char>('0' + decimals / unit);
+      decimals %= unit;
+    }
+  } else if (std::isfinite(value)) {
     // Fixed with six decimals, correctly rounded: the digits %lf writes.
-    buf[0] = '[';
-    const auto end =
-        std::to_chars(buf + 1, buf + sizeof buf - 1, value, std::chars_format::fixed, 6).ptr;
-    *end = ']';
-    text.assign(buf, static_cast<std::size_t>(end + 1 - buf));
+    out = std::to_chars(out, last - 1, value, std::chars_format::fixed, 6).ptr;
   } else {
-    const int n = std::snprintf(buf, sizeof buf, "[%lf]", value);
-    text.assign(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+    const int n = std::snprintf(first, kAnnotationRoom - 1, "[%lf", value);
+    out = first + (n > 0 ? n : 0);
   }
-  if (text.size() < 2) return "[]";
-  text.pop_back();  // the closing bracket
-  while (!text.empty() && text.back() == '0') text.pop_back();
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  text += ']';
-  return text;
+  if (std::memchr(first, '.', static_cast<std::size_t>(out - first)) != nullptr) {
+    while (out[-1] == '0') --out;
+    if (out[-1] == '.') --out;
+  }
+  *out++ = ']';
+  return static_cast<std::size_t>(out - first);
+}
+
+}  // namespace
+
+std::string FormatNumberAnnotation(double value) {
+  char text[kAnnotationRoom];
+  return std::string(text, WriteNumberAnnotation(value, text));
 }
 
 void ListingWriter::PutNumberAnnotation(double value, bool marked) {
-  const std::string annotation = FormatNumberAnnotation(value);
+  char annotation[kAnnotationRoom];
+  const std::size_t size = WriteNumberAnnotation(value, annotation);
   PutControl("\\up3 \\super \\fs18");
   if (marked) {
     // Inside the annotation only: the \plain after it ends both.
     WriteForeground(DifferingNumberColourIndex(machine_));
     PutControl("\\b ");
   }
-  PutText(annotation);
+  PutText(std::string_view(annotation, size));
   PutControl("\\plain");
   PutFontSize();
   if (s_.inverse) PutInverseMark(true);  // \plain ended it with the rest

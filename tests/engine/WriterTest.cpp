@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "EngineTestSupport.h"
 #include "engine/Output.h"
@@ -378,6 +383,39 @@ TEST(Writer, NumberAnnotationText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(FormatNumberAnnotation(c.value), c.text);
+  }
+}
+
+// What the annotation is defined as: "%lf" in brackets, trailing zeros and point dropped.
+std::string AnnotationByPrintf(double value) {
+  char buf[400];
+  std::string text(buf, static_cast<std::size_t>(std::snprintf(buf, sizeof buf, "%lf", value)));
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return "[" + text + "]";
+}
+
+TEST(Writer, NumberAnnotationAgreesWithPrintf) {
+  // Whole numbers, numbers of few binary places (each side of where they stop being exact in
+  // millionths) and values of every magnitude a five-byte number can hold.
+  std::vector<double> values = {1e15 - 1,  1e15,       1e15 + 2,           -1e15, 999999999.984375,
+                                1e9,       1e9 + 0.5,  4503599627370495.5, 1e300, -1e-300,
+                                0.0078125, -0.0078125, 0.015625,           1e-6,  5e-7,
+                                1.5e-6};
+  for (int n = -70000; n <= 70000; n += 7) values.push_back(n);
+  for (int n = -5000; n <= 5000; ++n) values.push_back(n / 64.0);
+  std::mt19937_64 random(17);
+  for (int i = 0; i < 20000; ++i) {
+    const double mantissa = 0.5 + static_cast<double>(random() >> 12) / 9007199254740992.0;
+    const int exponent = static_cast<int>(random() % 260) - 130;
+    values.push_back(std::ldexp(i % 2 ? -mantissa : mantissa, exponent));
+    // A value of k binary places, k up to 8, of up to about 2^40.
+    values.push_back(std::ldexp(static_cast<double>(random() >> 16), -static_cast<int>(i % 9)) /
+                     4096.0 * (i % 3 ? 1 : -1));
+  }
+  for (const double v : values) {
+    SCOPED_TRACE(v);
+    ASSERT_EQ(FormatNumberAnnotation(v), AnnotationByPrintf(v));
   }
 }
 
