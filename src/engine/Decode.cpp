@@ -67,17 +67,21 @@ bool Is128Keyword(const DecodeContext& cx, int code) {
 }
 
 // Body bytes that DecodeSpectrumByte hands to PutChar as they are, outside parameters, and
-// that are stored as one byte (PutPlain): the printable ASCII codes but £ (96), backslash and
-// the braces, and but ':' where split lines may break before one.
-constexpr std::array<bool, 256> PlainBytes(bool splitlines) {
-  std::array<bool, 256> plain{};
+// that are stored as one byte: the printable ASCII codes but £ (96), backslash and the
+// braces, and but ':' where split lines may break before one. Each holds its stored byte
+// (StoredBytes), the others 0, for PutStoredRun.
+constexpr std::array<char, 256> PlainBytes(bool splitlines, bool wordwrap) {
+  const std::array<char, 256> stored = StoredBytes(wordwrap);
+  std::array<char, 256> plain{};
   for (int b = 32; b < 127; ++b)
-    plain[static_cast<std::size_t>(b)] =
-        b != 96 && kStoredBytes[static_cast<std::size_t>(b)] != 0 && (b != ':' || !splitlines);
+    if (b != 96 && (b != ':' || !splitlines))
+      plain[static_cast<std::size_t>(b)] = stored[static_cast<std::size_t>(b)];
   return plain;
 }
-constexpr auto kPlainBytes = PlainBytes(false);
-constexpr auto kPlainBytesSplitting = PlainBytes(true);
+// By split lines, then word wrap.
+constexpr std::array<char, 256> kPlainBytes[2][2] = {
+    {PlainBytes(false, false), PlainBytes(false, true)},
+    {PlainBytes(true, false), PlainBytes(true, true)}};
 
 // The keyword texts ready to store: 163 and 164 of 128 BASIC, then 165-255.
 constexpr std::array<ReadyText, 93> MakeReadyKeywords() {
@@ -136,20 +140,17 @@ int DecodeSpectrumLine(DecodeContext& cx, int address) {
   // to the writer in one piece, straight from the image. Offsets into the image: the body
   // lies inside it, between PROG and VARS.
   const bool stretches = !cx.options.differingnumbers;
-  const auto& plain = cx.options.splitlines ? kPlainBytesSplitting : kPlainBytes;
+  const auto& plain = kPlainBytes[cx.options.splitlines != 0][cx.options.wordwrap != 0];
   const std::uint8_t* const image = cx.memory.data();
   int at = address + 4 - kImageBase;
   const int end = at + length;
   while (at < end) {
     const int b = image[at];
-    if (stretches && plain[static_cast<std::size_t>(b)] && cx.state.PendingParameters == 0 &&
+    if (stretches && plain[static_cast<std::size_t>(b)] != 0 && cx.state.PendingParameters == 0 &&
         !ws.suppressed) {
-      int to = at + 1;
-      while (to < end && plain[image[to]]) ++to;
-      cx.out.PutPlain(std::string_view(reinterpret_cast<const char*>(image + at),
-                                       static_cast<std::size_t>(to - at)));
-      cx.state.PreviousByte = image[to - 1];
-      at = to;
+      const std::uint8_t* const stop = cx.out.PutStoredRun(image + at, image + end, plain);
+      cx.state.PreviousByte = stop[-1];
+      at = static_cast<int>(stop - image);
       continue;
     }
     ++at;

@@ -8,6 +8,7 @@
 // document's size bounded (kMaxListingSize), whatever the options hold.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -88,8 +89,11 @@ class ListingWriter {
   void PutCode(int code);
   // PutChar(c, false) for each byte of `text`, a stretch of a line at a time.
   void PutChars(std::string_view text);
-  // PutChars for text whose every byte has a stored byte of its own (StoredBytes).
-  void PutPlain(std::string_view text);
+  // PutChars for the bytes from `from` on, up to `end` and while `stored` (a StoredBytes
+  // table with 0 for the bytes to stop at) gives each a byte; returns the first byte not
+  // taken. Not while suppressed.
+  const std::uint8_t* PutStoredRun(const std::uint8_t* from, const std::uint8_t* end,
+                                   const std::array<char, 256>& stored);
   // Text. With word wrap, text that does not fit starts a new line (without its leading
   // space), unless only its trailing space would overrun: that space is dropped.
   void PutText(std::string_view text);
@@ -195,14 +199,23 @@ inline void ListingWriter::PutChars(std::string_view text) {
   PutCharsSlowly(text);
 }
 
-inline void ListingWriter::PutPlain(std::string_view text) {
-  if (s_.suppressed || text.size() > Room()) {
-    PutCharsSlowly(text);
-    return;
+inline const std::uint8_t* ListingWriter::PutStoredRun(const std::uint8_t* from,
+                                                       const std::uint8_t* end,
+                                                       const std::array<char, 256>& stored) {
+  for (;;) {
+    const std::size_t n = std::min(static_cast<std::size_t>(end - from), Room());
+    char* out = s_.lineBuffer.Extend(n);
+    std::size_t done = 0;
+    for (; done < n; ++done) {
+      const char c = stored[from[done]];
+      if (c == 0) break;
+      out[done] = c;
+    }
+    s_.lineBuffer.Shrink(n - done);
+    from += done;
+    if (from == end || stored[*from] == 0) return from;
+    NewLine(BreakKind::Wrap);  // the line is full and the run goes on
   }
-  const auto& stored = options_.wordwrap ? kStoredBytesWrapping : kStoredBytes;
-  char* out = s_.lineBuffer.Extend(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) out[i] = stored[static_cast<std::uint8_t>(text[i])];
 }
 
 inline void ListingWriter::PutText(const ReadyText& ready, std::size_t skip) {
