@@ -100,124 +100,10 @@ static_assert([] {
 }());
 }  // namespace
 
-void AnnotateNumber(DecodeContext& cx, int address, bool inText) {
-  const bool mark = cx.options.differingnumbers && !inText;
-  if (!cx.options.actualnumber && !mark) return;
-  const double value = DecodeStoredNumber(cx.memory, address);
-  const bool marked = mark && NumberDiffers(value, cx.state.number.Value());
-  if (cx.options.actualnumber || marked) cx.out.PutNumberAnnotation(value, marked);
-}
+namespace {
 
-void DecodeSpectrumProgram(DecodeContext& cx) {
-  const int prog = static_cast<int>(PeekWord(cx.memory, kProg));
-  const int vars = static_cast<int>(PeekWord(cx.memory, kVars));
-  cx.state.PendingParameters = 0;
-  cx.state.parameterOwner = 0;
-  cx.out.BeginListing();
-  if (prog >= 16384 && prog < vars) {
-    int cursor = prog;
-    while (cursor < vars) cursor = DecodeSpectrumLine(cx, cursor);
-    if (cx.options.variables) ListSpectrumVariables(cx);
-  } else {
-    cx.out.PutText("Sorry, Program could not be opened due to Invalid system variables");
-  }
-  cx.out.EndListing();
-}
-
-int DecodeSpectrumLine(DecodeContext& cx, int address) {
-  const unsigned number = PeekWordBE(cx.memory, address);
-  int length = static_cast<int>(PeekWord(cx.memory, address + 2));
-  if (number > 9999) return kEndOfListing;
-  const int vars = static_cast<int>(PeekWord(cx.memory, kVars));
-  if (address + 4 + length > vars) length = vars - (address + 4);
-
-  WriterState& ws = cx.out.state();
-  cx.out.PutLineNumber(number);
-  cx.state.PreviousByte = -1;
-  cx.state.context.StartLine(kSpectrumSyntax);
-  cx.state.number.Reset();
-  // Unless the digits and the syntax must follow every byte, a stretch of plain bytes goes
-  // to the writer in one piece, straight from the image. Offsets into the image: the body
-  // lies inside it, between PROG and VARS.
-  const bool stretches = !cx.options.differingnumbers;
-  const auto& plain = kPlainBytes[cx.options.splitlines != 0][cx.options.wordwrap != 0];
-  const std::uint8_t* const image = cx.memory.data();
-  int at = address + 4 - kImageBase;
-  const int end = at + length;
-  while (at < end) {
-    const int b = image[at];
-    if (stretches && plain[static_cast<std::size_t>(b)] != 0 && cx.state.PendingParameters == 0 &&
-        !ws.suppressed) {
-      const std::uint8_t* const stop = cx.out.PutStoredRun(image + at, image + end, plain);
-      cx.state.PreviousByte = stop[-1];
-      at = static_cast<int>(stop - image);
-      continue;
-    }
-    ++at;
-    if (at == end && b == 13 && !cx.options.allcodes) {
-      // the line's own ENTER
-    } else if (ws.suppressed) {
-      // rest of the line ignored after an embedded ENTER
-    } else if (b == 14) {
-      AnnotateNumber(cx, at + kImageBase, cx.state.context.InText());
-      cx.state.number.Reset();
-      at += 5;
-    } else {
-      const bool parameter = cx.state.PendingParameters > 0;
-      DecodeSpectrumByte(cx, b, PeekByte(cx.memory, at + kImageBase));
-      // The digits and the syntax only mark a number that differs; otherwise they cost
-      // a third of the conversion for nothing.
-      if (cx.options.differingnumbers) {
-        // The ROM's reader skips control codes and their parameters inside a number too.
-        if (b == kBin)
-          cx.state.number.StartBinary();
-        else if (!parameter && b >= 128)
-          cx.state.number.Reset();
-        else if (!parameter && b >= 32)
-          cx.state.number.Add(static_cast<char>(b));
-        cx.state.context.Feed(b);
-      }
-    }
-  }
-  cx.out.NewLine(BreakKind::LineEnd);
-  ws.suppressed = false;
-  return at + kImageBase;
-}
-
-void DecodeSpectrumByte(DecodeContext& cx, int b, int nextByte) {
-  if (b < 32 || cx.state.PendingParameters > 0) {
-    HandleControlCode(cx, b);
-  } else {
-    if (b == ':' && (nextByte >= 206 || Is128Keyword(cx, nextByte)) && cx.options.splitlines)
-      cx.out.NewLine(BreakKind::StatementSplit);
-    if (b == 96 || b == 127)
-      cx.out.PutCode(b);
-    else if (b <= 127)
-      cx.out.PutChar(static_cast<std::uint8_t>(b), false);
-    else if (Is128Keyword(cx, b))
-      ExpandSpectrumKeyword(cx, b);
-    else if (b <= 164)
-      cx.out.PutCode(b);
-    else
-      ExpandSpectrumKeyword(cx, b);
-  }
-  cx.state.PreviousByte = b;
-}
-
-void ExpandSpectrumKeyword(DecodeContext& cx, int code) {
-  if (cx.options.keywordhighlight) cx.out.SetBold(true);
-  const bool statement128 = code < 165;  // SPECTRUM or PLAY
-  const ReadyText& ready = kReadyKeywords[static_cast<std::size_t>(code - 163)];
-  // A keyword that ends with its own space, followed by one that starts with a space.
-  const int prev = cx.state.PreviousByte;
-  const bool dropSpace = (prev > 167 || Is128Keyword(cx, prev)) && (code > 196 || statement128) &&
-                         ready.text.bytes[0] == ' ';
-  cx.out.PutText(ready, dropSpace ? 1 : 0);
-  cx.state.PreviousByte = code;
-  if (cx.options.keywordhighlight) cx.out.SetBold(false);
-}
-
-void HandleControlCode(DecodeContext& cx, int b) {
+// The byte operations, in line in the line loop; the functions of the header call them.
+inline void HandleControl(DecodeContext& cx, int b) {
   if (cx.options.allcodes) {
     cx.out.PutCode(b);
     return;
@@ -285,6 +171,137 @@ void HandleControlCode(DecodeContext& cx, int b) {
       cx.out.PutChar('?', false);
       break;
   }
+}
+
+inline void ExpandKeyword(DecodeContext& cx, int code) {
+  if (cx.options.keywordhighlight) cx.out.SetBold(true);
+  const bool statement128 = code < 165;  // SPECTRUM or PLAY
+  const ReadyText& ready = kReadyKeywords[static_cast<std::size_t>(code - 163)];
+  // A keyword that ends with its own space, followed by one that starts with a space.
+  const int prev = cx.state.PreviousByte;
+  const bool dropSpace = (prev > 167 || Is128Keyword(cx, prev)) && (code > 196 || statement128) &&
+                         ready.text.bytes[0] == ' ';
+  cx.out.PutText(ready, dropSpace ? 1 : 0);
+  cx.state.PreviousByte = code;
+  if (cx.options.keywordhighlight) cx.out.SetBold(false);
+}
+
+inline void DecodeByte(DecodeContext& cx, int b, int nextByte) {
+  if (b < 32 || cx.state.PendingParameters > 0) {
+    HandleControl(cx, b);
+  } else {
+    if (b == ':' && (nextByte >= 206 || Is128Keyword(cx, nextByte)) && cx.options.splitlines)
+      cx.out.NewLine(BreakKind::StatementSplit);
+    if (b == 96 || b == 127)
+      cx.out.PutCode(b);
+    else if (b <= 127)
+      cx.out.PutChar(static_cast<std::uint8_t>(b), false);
+    else if (Is128Keyword(cx, b))
+      ExpandKeyword(cx, b);
+    else if (b <= 164)
+      cx.out.PutCode(b);
+    else
+      ExpandKeyword(cx, b);
+  }
+  cx.state.PreviousByte = b;
+}
+
+}  // namespace
+
+void AnnotateNumber(DecodeContext& cx, int address, bool inText) {
+  const bool mark = cx.options.differingnumbers && !inText;
+  if (!cx.options.actualnumber && !mark) return;
+  const double value = DecodeStoredNumber(cx.memory, address);
+  const bool marked = mark && NumberDiffers(value, cx.state.number.Value());
+  if (cx.options.actualnumber || marked) cx.out.PutNumberAnnotation(value, marked);
+}
+
+void DecodeSpectrumProgram(DecodeContext& cx) {
+  const int prog = static_cast<int>(PeekWord(cx.memory, kProg));
+  const int vars = static_cast<int>(PeekWord(cx.memory, kVars));
+  cx.state.PendingParameters = 0;
+  cx.state.parameterOwner = 0;
+  cx.out.BeginListing();
+  if (prog >= 16384 && prog < vars) {
+    int cursor = prog;
+    while (cursor < vars) cursor = DecodeSpectrumLine(cx, cursor);
+    if (cx.options.variables) ListSpectrumVariables(cx);
+  } else {
+    cx.out.PutText("Sorry, Program could not be opened due to Invalid system variables");
+  }
+  cx.out.EndListing();
+}
+
+int DecodeSpectrumLine(DecodeContext& cx, int address) {
+  const unsigned number = PeekWordBE(cx.memory, address);
+  int length = static_cast<int>(PeekWord(cx.memory, address + 2));
+  if (number > 9999) return kEndOfListing;
+  const int vars = static_cast<int>(PeekWord(cx.memory, kVars));
+  if (address + 4 + length > vars) length = vars - (address + 4);
+
+  WriterState& ws = cx.out.state();
+  cx.out.PutLineNumber(number);
+  cx.state.PreviousByte = -1;
+  cx.state.context.StartLine(kSpectrumSyntax);
+  cx.state.number.Reset();
+  // Unless the digits and the syntax must follow every byte, a stretch of plain bytes goes
+  // to the writer in one piece, straight from the image. Offsets into the image: the body
+  // lies inside it, between PROG and VARS.
+  const bool stretches = !cx.options.differingnumbers;
+  const auto& plain = kPlainBytes[cx.options.splitlines != 0][cx.options.wordwrap != 0];
+  const std::uint8_t* const image = cx.memory.data();
+  int at = address + 4 - kImageBase;
+  const int end = at + length;
+  while (at < end) {
+    const int b = image[at];
+    if (stretches && plain[static_cast<std::size_t>(b)] != 0 && cx.state.PendingParameters == 0 &&
+        !ws.suppressed) {
+      const std::uint8_t* const stop = cx.out.PutStoredRun(image + at, image + end, plain);
+      cx.state.PreviousByte = stop[-1];
+      at = static_cast<int>(stop - image);
+      continue;
+    }
+    ++at;
+    if (at == end && b == 13 && !cx.options.allcodes) {
+      // the line's own ENTER
+    } else if (ws.suppressed) {
+      // rest of the line ignored after an embedded ENTER
+    } else if (b == 14) {
+      AnnotateNumber(cx, at + kImageBase, cx.state.context.InText());
+      cx.state.number.Reset();
+      at += 5;
+    } else {
+      const bool parameter = cx.state.PendingParameters > 0;
+      DecodeByte(cx, b, PeekByte(cx.memory, at + kImageBase));
+      // The digits and the syntax only mark a number that differs; otherwise they cost
+      // a third of the conversion for nothing.
+      if (cx.options.differingnumbers) {
+        // The ROM's reader skips control codes and their parameters inside a number too.
+        if (b == kBin)
+          cx.state.number.StartBinary();
+        else if (!parameter && b >= 128)
+          cx.state.number.Reset();
+        else if (!parameter && b >= 32)
+          cx.state.number.Add(static_cast<char>(b));
+        cx.state.context.Feed(b);
+      }
+    }
+  }
+  cx.out.NewLine(BreakKind::LineEnd);
+  ws.suppressed = false;
+  return at + kImageBase;
+}
+
+void DecodeSpectrumByte(DecodeContext& cx, int b, int nextByte) {
+  DecodeByte(cx, b, nextByte);
+}
+
+void ExpandSpectrumKeyword(DecodeContext& cx, int code) {
+  ExpandKeyword(cx, code);
+}
+
+void HandleControlCode(DecodeContext& cx, int b) {
+  HandleControl(cx, b);
 }
 
 }  // namespace listorama

@@ -60,9 +60,15 @@ int DifferingNumberColourIndex(MachineKind machine) {
 ListingWriter::ListingWriter(WriterState& state, const ListingOptions& options,
                              const OutputPalette& palette, MachineKind machine,
                              std::string& document)
-    : s_(state), options_(options), palette_(palette), machine_(machine), doc_(document) {}
+    : s_(state),
+      options_(options),
+      palette_(palette),
+      machine_(machine),
+      doc_(document),
+      column32_(static_cast<std::uint32_t>(ClampColumn32(options.column32))) {}
 
 void ListingWriter::BeginListing() {
+  column32_ = static_cast<std::uint32_t>(ClampColumn32(options_.column32));
   doc_.clear();
   doc_ += "{\\rtf1\\ansi\\ansicpg1252\\uc1 \\deff0\\deflang2057\\deflangfe2057";
   doc_ += "{\\fonttbl";
@@ -86,7 +92,7 @@ void ListingWriter::BeginListing() {
 
   s_.lineBuffer.clear();
   s_.firstLine = true;
-  s_.lineLimit = column32();
+  s_.lineLimit = column32_;
   s_.suppressed = false;
   s_.inverse = false;
   s_.bright = false;
@@ -117,7 +123,7 @@ void ListingWriter::PutBlankLine() {
 }
 
 void ListingWriter::WriteLine(BreakKind kind) {
-  if (kind == BreakKind::LineEnd && options_.padlines && column32() != 0) {
+  if (kind == BreakKind::LineEnd && options_.padlines && column32_ != 0) {
     if (s_.lineLength() < s_.lineLimit)
       s_.lineBuffer.append(s_.lineLimit - s_.lineLength(), static_cast<char>(kBlankGlyph));
   }
@@ -135,14 +141,14 @@ void ListingWriter::WriteLine(BreakKind kind) {
   }
   s_.lineBuffer.clear();
   s_.firstLine = false;
-  s_.lineLimit = column32();
+  s_.lineLimit = column32_;
   s_.lastBreak = kind;
 
   if (options_.separatelines && kind != BreakKind::LineEnd) {
     std::uint32_t indent = kind == BreakKind::Wrap ? 5 : 3;
     // A column limit no wider than the indent would wrap the indent itself forever: keep
     // one column free for the text.
-    if (column32() != 0 && column32() <= indent) indent = column32() - 1;
+    if (column32_ != 0 && column32_ <= indent) indent = column32_ - 1;
     if (indent == 0) return;
     SaveAttributes();
     PutText(std::string_view("     ", indent));
@@ -178,7 +184,7 @@ void ListingWriter::PutCharsSlowly(std::string_view text) {
     if (LineFull()) NewLine(BreakKind::Wrap);
     // The bytes up to the column limit, or to the first that needs more than its stored byte.
     std::size_t n = text.size();
-    if (column32() != 0 && s_.lineLength() < s_.lineLimit)
+    if (column32_ != 0 && s_.lineLength() < s_.lineLimit)
       n = std::min<std::size_t>(n, s_.lineLimit - s_.lineLength());
     char* out = s_.lineBuffer.Extend(n);
     std::size_t done = 0;
@@ -229,8 +235,19 @@ void ListingWriter::PutLineNumber(unsigned number) {
   } else {
     size = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, number).ptr - buf);
   }
-  PutText(std::string_view(buf, size));
-  PutCode(kSeparatorCode);
+  // A line number nearly always starts a line with room for it and the separator: stored
+  // here as PutText and PutCode would store them.
+  if (!s_.suppressed && (column32_ == 0 || s_.lineLength() + size + 1 <= s_.lineLimit)) {
+    const std::size_t skip = s_.skipLeadingSpace && buf[0] == ' ' ? 1 : 0;
+    const auto& stored = options_.wordwrap ? kStoredBytesWrapping : kStoredBytes;
+    char* out = s_.lineBuffer.Extend(size - skip + kEscapeSize);
+    for (std::size_t i = skip; i < size; ++i) *out++ = stored[static_cast<std::uint8_t>(buf[i])];
+    std::memcpy(out, kGlyphEscapes[kSeparatorCode].bytes, kEscapeSize);
+    s_.lineLimit += kEscapeSize - 1;  // the escape takes one column
+  } else {
+    PutText(std::string_view(buf, size));
+    PutCode(kSeparatorCode);
+  }
   s_.skipLeadingSpace = true;
 }
 

@@ -5,7 +5,8 @@
 // The decoders drive it: BeginListing once, then per BASIC line PutLineNumber, any mix of
 // the other operations and NewLine(LineEnd), then EndListing. The whole document is built
 // in memory; line ends are CR LF. The column limit is clamped (ClampColumn32) and the
-// document's size bounded (kMaxListingSize), whatever the options hold.
+// document's size bounded (kMaxListingSize), whatever the options hold; the options are
+// those of BeginListing's time.
 #pragma once
 
 #include <algorithm>
@@ -133,16 +134,11 @@ class ListingWriter {
   WriterState& state() { return s_; }
 
  private:
-  std::uint32_t column32() const {
-    // A negative count (printing can produce one) means no limit; options set around the
-    // setters still get no wider limit than anyone may set.
-    return static_cast<std::uint32_t>(ClampColumn32(options_.column32));
-  }
-  bool LineFull() const { return column32() != 0 && s_.lineLength() == s_.lineLimit; }
-  bool LineOverFull() const { return column32() != 0 && s_.lineLength() > s_.lineLimit; }
+  bool LineFull() const { return column32_ != 0 && s_.lineLength() == s_.lineLimit; }
+  bool LineOverFull() const { return column32_ != 0 && s_.lineLength() > s_.lineLimit; }
   // Columns left on the line: any number without a limit or past it (nothing wraps there).
   std::size_t Room() const {
-    if (column32() == 0 || s_.lineLength() > s_.lineLimit) return SIZE_MAX;
+    if (column32_ == 0 || s_.lineLength() > s_.lineLimit) return SIZE_MAX;
     return s_.lineLimit - s_.lineLength();
   }
   void PutCharsSlowly(std::string_view text);
@@ -165,6 +161,9 @@ class ListingWriter {
   const OutputPalette& palette_;
   MachineKind machine_;
   std::string& doc_;
+  // The column limit, clamped (a negative count, which printing can produce, means none);
+  // read from the options by BeginListing.
+  std::uint32_t column32_;
 };
 
 // The annotation text for a hidden number: "[%lf]" without trailing zeros or point.
@@ -220,7 +219,7 @@ inline const std::uint8_t* ListingWriter::PutStoredRun(const std::uint8_t* from,
 
 inline void ListingWriter::PutText(const ReadyText& ready, std::size_t skip) {
   std::string_view text = ready.text.view().substr(skip);
-  if (options_.wordwrap && column32() != 0 && text.size() + s_.lineLength() > s_.lineLimit) {
+  if (options_.wordwrap && column32_ != 0 && text.size() + s_.lineLength() > s_.lineLimit) {
     PutText(text);
     return;
   }
@@ -238,7 +237,7 @@ inline void ListingWriter::PutText(const ReadyText& ready, std::size_t skip) {
 }
 
 inline void ListingWriter::PutText(std::string_view text) {
-  if (options_.wordwrap && column32() != 0 && text.size() + s_.lineLength() > s_.lineLimit &&
+  if (options_.wordwrap && column32_ != 0 && text.size() + s_.lineLength() > s_.lineLimit &&
       !WrapForText(text))
     return;
   if (s_.skipLeadingSpace && !text.empty() && text.front() == ' ') text.remove_prefix(1);
