@@ -83,6 +83,22 @@ constexpr std::array<char, 256> kPlainBytes[2][2] = {
     {PlainBytes(false, false), PlainBytes(false, true)},
     {PlainBytes(true, false), PlainBytes(true, true)}};
 
+// What the line loop makes of a body byte outside parameters, when neither every code is
+// shown nor the digits before a number are followed; Other is left to DecodeSpectrumByte's
+// own order of tests. Plain bytes are told by kPlainBytes first.
+enum class ByteKind : std::uint8_t { Other, Number, Keyword, Glyph };
+constexpr std::array<ByteKind, 256> ByteKinds(bool keywords128) {
+  std::array<ByteKind, 256> kinds{};
+  kinds[14] = ByteKind::Number;
+  kinds[96] = kinds[127] = ByteKind::Glyph;
+  for (int b = 128; b < 256; ++b)
+    kinds[static_cast<std::size_t>(b)] =
+        b >= 165 || (keywords128 && b >= 163) ? ByteKind::Keyword : ByteKind::Glyph;
+  return kinds;
+}
+// By keywords128.
+constexpr std::array<ByteKind, 256> kByteKinds[2] = {ByteKinds(false), ByteKinds(true)};
+
 // The keyword texts ready to store: 163 and 164 of 128 BASIC, then 165-255.
 constexpr std::array<ReadyText, 93> MakeReadyKeywords() {
   std::array<ReadyText, 93> ready{};
@@ -242,24 +258,50 @@ int DecodeSpectrumLine(DecodeContext& cx, int address) {
   WriterState& ws = cx.out.state();
   cx.out.PutLineNumber(number);
   cx.state.PreviousByte = -1;
-  cx.state.context.StartLine(kSpectrumSyntax);
-  cx.state.number.Reset();
-  // Unless the digits and the syntax must follow every byte, a stretch of plain bytes goes
-  // to the writer in one piece, straight from the image. Offsets into the image: the body
-  // lies inside it, between PROG and VARS.
-  const bool stretches = !cx.options.differingnumbers;
+  // Where the line stands and the digits before a number are read only to mark a number
+  // that differs.
+  const bool digits = cx.options.differingnumbers != 0;
+  if (digits) {
+    cx.state.context.StartLine(kSpectrumSyntax);
+    cx.state.number.Reset();
+  }
+  // Unless the digits and the syntax must follow every byte or every code is shown, a
+  // stretch of plain bytes goes to the writer in one piece, straight from the image, and
+  // numbers, keywords and glyphs are told apart by one look-up. Offsets into the image: the
+  // body lies inside it, between PROG and VARS.
+  const bool quick = !digits && !cx.options.allcodes;
   const auto& plain = kPlainBytes[cx.options.splitlines != 0][cx.options.wordwrap != 0];
+  const auto& kinds = kByteKinds[cx.keywords128];
   const std::uint8_t* const image = cx.memory.data();
   int at = address + 4 - kImageBase;
   const int end = at + length;
   while (at < end) {
     const int b = image[at];
-    if (stretches && plain[static_cast<std::size_t>(b)] != 0 && cx.state.PendingParameters == 0 &&
-        !ws.suppressed) {
-      const std::uint8_t* const stop = cx.out.PutStoredRun(image + at, image + end, plain);
-      cx.state.PreviousByte = stop[-1];
-      at = static_cast<int>(stop - image);
-      continue;
+    if (quick && cx.state.PendingParameters == 0 && !ws.suppressed) {
+      if (plain[static_cast<std::size_t>(b)] != 0) {
+        const std::uint8_t* const stop = cx.out.PutStoredRun(image + at, image + end, plain);
+        cx.state.PreviousByte = stop[-1];
+        at = static_cast<int>(stop - image);
+        continue;
+      }
+      switch (kinds[static_cast<std::size_t>(b)]) {
+        case ByteKind::Number:
+          // Nothing to mark: only an annotation asked for shows it.
+          if (cx.options.actualnumber) AnnotateNumber(cx, at + 1 + kImageBase, false);
+          at += 6;
+          continue;
+        case ByteKind::Keyword:
+          ExpandKeyword(cx, b);
+          ++at;
+          continue;
+        case ByteKind::Glyph:
+          cx.out.PutCode(b);
+          cx.state.PreviousByte = b;
+          ++at;
+          continue;
+        case ByteKind::Other:
+          break;
+      }
     }
     ++at;
     if (at == end && b == 13 && !cx.options.allcodes) {
@@ -267,8 +309,8 @@ int DecodeSpectrumLine(DecodeContext& cx, int address) {
     } else if (ws.suppressed) {
       // rest of the line ignored after an embedded ENTER
     } else if (b == 14) {
-      AnnotateNumber(cx, at + kImageBase, cx.state.context.InText());
-      cx.state.number.Reset();
+      AnnotateNumber(cx, at + kImageBase, digits && cx.state.context.InText());
+      if (digits) cx.state.number.Reset();
       at += 5;
     } else {
       const bool parameter = cx.state.PendingParameters > 0;
