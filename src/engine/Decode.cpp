@@ -86,10 +86,11 @@ constexpr std::array<char, 256> kPlainBytes[2][2] = {
 // What the line loop makes of a body byte outside parameters, when neither every code is
 // shown nor the digits before a number are followed; Other is left to DecodeSpectrumByte's
 // own order of tests. Plain bytes are told by kPlainBytes first.
-enum class ByteKind : std::uint8_t { Other, Number, Keyword, Glyph };
+enum class ByteKind : std::uint8_t { Other, Number, Keyword, Glyph, Attribute };
 constexpr std::array<ByteKind, 256> ByteKinds(bool keywords128) {
   std::array<ByteKind, 256> kinds{};
   kinds[14] = ByteKind::Number;
+  for (int b = 16; b <= 21; ++b) kinds[static_cast<std::size_t>(b)] = ByteKind::Attribute;
   kinds[96] = kinds[127] = ByteKind::Glyph;
   for (int b = 128; b < 256; ++b)
     kinds[static_cast<std::size_t>(b)] =
@@ -119,6 +120,30 @@ static_assert([] {
 namespace {
 
 // The byte operations, in line in the line loop; the functions of the header call them.
+
+// What the parameter of the control code `code` (INK to OVER) sets.
+inline void ApplyAttribute(DecodeContext& cx, int code, int parameter) {
+  switch (code) {
+    case 16:
+      cx.out.SetInk((parameter & 7) + 1);
+      break;
+    case 17:
+      cx.out.SetPaper((parameter & 7) + 1);
+      break;
+    case 18:
+      cx.out.SetItalic(parameter & 1);
+      break;
+    case 19:
+      cx.out.SetBright(parameter & 1);
+      break;
+    case 20:
+      cx.out.SetInverse(parameter & 1);
+      break;
+    default:
+      break;  // OVER, or a parameter carried over from the line before
+  }
+}
+
 inline void HandleControl(DecodeContext& cx, int b) {
   if (cx.options.allcodes) {
     cx.out.PutCode(b);
@@ -129,29 +154,10 @@ inline void HandleControl(DecodeContext& cx, int b) {
     // AT's row and column and TAB's column print nothing and set nothing.
     if (st.parameterOwner != kAt && st.parameterOwner != kTab) {
       const int prev = st.PreviousByte;
-      if (prev >= 16 && prev <= 21 && cx.options.colourcodes) {
+      if (prev >= 16 && prev <= 21 && cx.options.colourcodes)
         cx.out.PutCode(b);
-      } else {
-        switch (prev) {
-          case 16:
-            cx.out.SetInk((b & 7) + 1);
-            break;
-          case 17:
-            cx.out.SetPaper((b & 7) + 1);
-            break;
-          case 18:
-            cx.out.SetItalic(b & 1);
-            break;
-          case 19:
-            cx.out.SetBright(b & 1);
-            break;
-          case 20:
-            cx.out.SetInverse(b & 1);
-            break;
-          default:
-            break;  // OVER, or a parameter carried over from the line before
-        }
-      }
+      else
+        ApplyAttribute(cx, prev, b);
     }
     --st.PendingParameters;
     return;
@@ -299,6 +305,20 @@ int DecodeSpectrumLine(DecodeContext& cx, int address) {
           cx.state.PreviousByte = b;
           ++at;
           continue;
+        case ByteKind::Attribute:
+          // INK to OVER with its parameter in the line, neither shown nor a number nor the
+          // line's ENTER: what the parameter sets, as HandleControlCode would do it.
+          if (!cx.options.colourcodes && at + 1 < end) {
+            const int parameter = image[at + 1];
+            if (parameter != 14 && !(parameter == 13 && at + 2 == end)) {
+              ApplyAttribute(cx, b, parameter);
+              cx.state.parameterOwner = b;
+              cx.state.PreviousByte = parameter;
+              at += 2;
+              continue;
+            }
+          }
+          break;
         case ByteKind::Other:
           break;
       }

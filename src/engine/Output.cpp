@@ -321,57 +321,10 @@ void ListingWriter::PutNumberAnnotation(double value, bool marked) {
   if (s_.inverse) PutInverseMark(true);  // \plain ended it with the rest
 }
 
-std::int32_t ListingWriter::Normalise(std::int32_t n, bool bright) const {
-  if (n < 9 && bright) n += 8;
-  if (n > 16) n -= 8;
-  if (n < 0) n += 8;
-  return n;
-}
-
-void ListingWriter::WriteForeground(std::int32_t n) {
-  if (options_.bandw) return;
-  if (n >= 0 && n < kColourWordCount) {
-    const RtfWord& word = kColourWords.foreground[static_cast<std::size_t>(n)];
-    PutControlBlock(word.bytes, word.size);
-    return;
-  }
+void ListingWriter::WriteColourWordSlowly(std::string_view name, std::int32_t n) {
   ControlText text;
-  AppendNumber(text, "\\cf", n, " ");
+  AppendNumber(text, name, n, " ");
   PutControl(text.view());
-}
-
-void ListingWriter::WriteHighlight(std::int32_t n) {
-  if (options_.bandw) return;
-  if (n >= 0 && n < kColourWordCount) {
-    const RtfWord& word = kColourWords.highlight[static_cast<std::size_t>(n)];
-    PutControlBlock(word.bytes, word.size);
-    return;
-  }
-  ControlText text;
-  AppendNumber(text, "\\highlight", n, " ");
-  PutControl(text.view());
-}
-
-void ListingWriter::SetInk(std::int32_t colour) {
-  const std::int32_t n = Normalise(colour, s_.bright);
-  if (s_.inverse) {
-    WriteHighlight(n);
-    s_.highlight = n;
-  } else {
-    WriteForeground(n);
-    s_.foreground = n;
-  }
-}
-
-void ListingWriter::SetPaper(std::int32_t colour) {
-  const std::int32_t n = Normalise(colour, s_.bright);
-  if (s_.inverse) {
-    WriteForeground(n);
-    s_.foreground = n;
-  } else {
-    WriteHighlight(n);
-    s_.highlight = n;
-  }
 }
 
 void ListingWriter::SetBright(bool on) {

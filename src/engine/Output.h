@@ -153,8 +153,13 @@ class ListingWriter {
   void Store(char ch) { s_.lineBuffer.push_back(ch); }
   void PutCharSlowly(std::uint8_t ch, bool raw);
   std::int32_t Normalise(std::int32_t n, bool bright) const;
-  void WriteForeground(std::int32_t n);
-  void WriteHighlight(std::int32_t n);
+  // The colour word `name`N from `words`, or built where N lies outside them; none in black
+  // and white.
+  void WriteColourWord(const std::array<RtfWord, kColourWordCount>& words, std::string_view name,
+                       std::int32_t n);
+  void WriteColourWordSlowly(std::string_view name, std::int32_t n);
+  void WriteForeground(std::int32_t n) { WriteColourWord(kColourWords.foreground, "\\cf", n); }
+  void WriteHighlight(std::int32_t n) { WriteColourWord(kColourWords.highlight, "\\highlight", n); }
 
   WriterState& s_;
   const ListingOptions& options_;
@@ -273,6 +278,46 @@ inline void ListingWriter::PutCode(int code) {
     return;
   }
   PutByteCode(static_cast<std::uint8_t>(code));
+}
+
+inline std::int32_t ListingWriter::Normalise(std::int32_t n, bool bright) const {
+  if (n < 9 && bright) n += 8;
+  if (n > 16) n -= 8;
+  if (n < 0) n += 8;
+  return n;
+}
+
+inline void ListingWriter::WriteColourWord(const std::array<RtfWord, kColourWordCount>& words,
+                                           std::string_view name, std::int32_t n) {
+  if (options_.bandw) return;
+  if (n >= 0 && n < kColourWordCount) {
+    const RtfWord& word = words[static_cast<std::size_t>(n)];
+    PutControlBlock(word.bytes, word.size);
+  } else {
+    WriteColourWordSlowly(name, n);
+  }
+}
+
+inline void ListingWriter::SetInk(std::int32_t colour) {
+  const std::int32_t n = Normalise(colour, s_.bright);
+  if (s_.inverse) {
+    WriteHighlight(n);
+    s_.highlight = n;
+  } else {
+    WriteForeground(n);
+    s_.foreground = n;
+  }
+}
+
+inline void ListingWriter::SetPaper(std::int32_t colour) {
+  const std::int32_t n = Normalise(colour, s_.bright);
+  if (s_.inverse) {
+    WriteForeground(n);
+    s_.foreground = n;
+  } else {
+    WriteHighlight(n);
+    s_.highlight = n;
+  }
 }
 
 }  // namespace listorama
