@@ -16,6 +16,12 @@ bool ProgramLooksLike128Basic(const MemoryImage& memory) {
   const int prog = static_cast<int>(PeekWord(memory, kProg));
   const int vars = static_cast<int>(PeekWord(memory, kVars));
   if (prog < kImageBase || prog >= vars) return false;
+  // Most programs hold neither byte anywhere: then there is nothing to follow the lines for.
+  const std::uint8_t* const first = memory.data() + (prog - kImageBase);
+  const std::uint8_t* const last =
+      memory.data() + std::min(vars - kImageBase, static_cast<int>(kMemoryImageSize));
+  if (std::find_if(first, last, [](std::uint8_t b) { return b == 163 || b == 164; }) == last)
+    return false;
   LineContext where;
   int found = 0;
   // The lines as the decoder frames them: a number above 9999 ends the program, a body is

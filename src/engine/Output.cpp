@@ -227,11 +227,10 @@ void ListingWriter::PutLineNumber(unsigned number) {
   char buf[16] = {' ', ' ', ' ', ' '};
   std::size_t size = 4;
   if (number < 10000) {
-    char* digit = buf + 4;
-    do {
-      *--digit = static_cast<char>('0' + number % 10);
-      number /= 10;
-    } while (number != 0);
+    buf[3] = static_cast<char>('0' + number % 10);
+    if (number >= 10) buf[2] = static_cast<char>('0' + number / 10 % 10);
+    if (number >= 100) buf[1] = static_cast<char>('0' + number / 100 % 10);
+    if (number >= 1000) buf[0] = static_cast<char>('0' + number / 1000);
   } else {
     size = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, number).ptr - buf);
   }
@@ -239,10 +238,11 @@ void ListingWriter::PutLineNumber(unsigned number) {
   // here as PutText and PutCode would store them.
   if (!s_.suppressed && (column32_ == 0 || s_.lineLength() + size + 1 <= s_.lineLimit)) {
     const std::size_t skip = s_.skipLeadingSpace && buf[0] == ' ' ? 1 : 0;
-    const auto& stored = options_.wordwrap ? kStoredBytesWrapping : kStoredBytes;
-    char* out = s_.lineBuffer.Extend(size - skip + kEscapeSize);
-    for (std::size_t i = skip; i < size; ++i) *out++ = stored[static_cast<std::uint8_t>(buf[i])];
-    std::memcpy(out, kGlyphEscapes[kSeparatorCode].bytes, kEscapeSize);
+    if (!options_.wordwrap)
+      for (std::size_t i = 0; i < 3; ++i)
+        if (buf[i] == ' ') buf[i] = static_cast<char>(kBlankGlyph);
+    std::memcpy(buf + size, kGlyphEscapes[kSeparatorCode].bytes, kEscapeSize);
+    s_.lineBuffer.append(std::string_view(buf + skip, size - skip + kEscapeSize));
     s_.lineLimit += kEscapeSize - 1;  // the escape takes one column
   } else {
     PutText(std::string_view(buf, size));

@@ -223,7 +223,7 @@ inline const std::uint8_t* ListingWriter::PutStoredRun(const std::uint8_t* from,
 }
 
 inline void ListingWriter::PutText(const ReadyText& ready, std::size_t skip) {
-  std::string_view text = ready.text.view().substr(skip);
+  std::string_view text(ready.text.bytes + skip, ready.text.size - skip);
   if (options_.wordwrap && column32_ != 0 && text.size() + s_.lineLength() > s_.lineLimit) {
     PutText(text);
     return;
