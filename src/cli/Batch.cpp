@@ -9,7 +9,6 @@
 #include <mutex>
 #include <new>
 #include <optional>
-#include <ostream>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -96,7 +95,7 @@ struct Planner {
 // Draws "[=====     ]  45%  4500/10000" on a terminal, at most ten times a second.
 class ProgressBar {
  public:
-  ProgressBar(std::ostream& err, bool enabled, std::size_t total)
+  ProgressBar(TextOut& err, bool enabled, std::size_t total)
       : err_(err), enabled_(enabled && total > 0), total_(total) {}
   void Show(std::size_t done) {
     if (!enabled_) return;
@@ -107,16 +106,17 @@ class ProgressBar {
     constexpr std::size_t kWidth = 30;
     const std::size_t filled = done * kWidth / total_;
     err_ << "\r[" << std::string(filled, '=') << std::string(kWidth - filled, ' ') << "] "
-         << done * 100 / total_ << "%  " << done << "/" << total_ << std::flush;
+         << done * 100 / total_ << "%  " << done << "/" << total_;
+    err_.Flush();
   }
   void Clear() {
     if (!shown_) return;
-    err_ << "\r\033[K" << std::flush;
+    (err_ << "\r\033[K").Flush();
     shown_ = false;
   }
 
  private:
-  std::ostream& err_;
+  TextOut& err_;
   bool enabled_;
   std::size_t total_;
   bool shown_ = false;
@@ -173,7 +173,7 @@ BatchPlan PlanBatch(const std::vector<std::string>& files, const std::vector<std
 }
 
 BatchSummary RunBatch(const std::vector<BatchItem>& items, const ConvertSettings& settings,
-                      const BatchOptions& options, std::ostream& err) {
+                      const BatchOptions& options, TextOut& err) {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<std::string> finished;  // one error per finished item; empty: converted

@@ -4,13 +4,13 @@
 
 #include <atomic>
 #include <cstddef>
-#include <iosfwd>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/Convert.h"
+#include "cli/TextOut.h"
 #include "common/FileUtil.h"
 
 namespace listorama {
@@ -60,6 +60,6 @@ struct BatchSummary {
 // numbered, NumberedOutputName); each failure is reported on `err` as it happens, by file
 // and reason.
 BatchSummary RunBatch(const std::vector<BatchItem>& items, const ConvertSettings& settings,
-                      const BatchOptions& options, std::ostream& err);
+                      const BatchOptions& options, TextOut& err);
 
 }  // namespace listorama

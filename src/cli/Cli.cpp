@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <ostream>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -25,16 +24,16 @@ namespace listorama {
 
 namespace {
 
-void Report(std::ostream& err, const std::string& message) {
+void Report(TextOut& err, const std::string& message) {
   err << "listorama-cli: " << message << "\n";
 }
 
 // Reports `message` and gives the exit status that goes with it.
-int Message(std::ostream& err, int status, const std::string& message) {
+int Message(TextOut& err, int status, const std::string& message) {
   Report(err, message);
   return status;
 }
-int Message(std::ostream& err, int status, const Error& error) {
+int Message(TextOut& err, int status, const Error& error) {
   return Message(err, status, error.Message());
 }
 
@@ -77,7 +76,7 @@ void ForEachOnThreads(std::size_t count, unsigned jobs, const Each& each) {
 
 // --list: the catalogue of every input, files found with -r included, on `out` or into the
 // -o file. Inputs that cannot be read are reported and make the status 1.
-int RunList(const CliRequest& rq, std::ostream& out, std::ostream& err) {
+int RunList(const CliRequest& rq, TextOut& out, TextOut& err) {
   const BatchPlan plan = PlanBatch(rq.files, rq.folders, "", OutputFormat::Rtf);
   if (!rq.output.empty()) {
     InputFiles inputs;
@@ -105,8 +104,9 @@ int RunList(const CliRequest& rq, std::ostream& out, std::ostream& err) {
   const std::string text = rq.json ? CatalogueJson(files) : CatalogueText(files);
   const int status = failed ? kExitInputFailed : kExitOk;
   if (rq.output.empty()) {
-    out << text << std::flush;
-    return out ? status : Message(err, kExitInputFailed, "cannot write to standard output");
+    return out.Write(text).Flush()
+               ? status
+               : Message(err, kExitInputFailed, "cannot write to standard output");
   }
   if (const Status written = WriteFileAtomically(rq.output, text); !written)
     return Message(err, kExitInputFailed, written.error());
@@ -130,8 +130,8 @@ InputFiles InputsOf(const std::vector<std::string>& files, const CliRequest& rq,
   return inputs;
 }
 
-int RunSingle(const CliRequest& rq, const ConvertSettings& settings, std::ostream& out,
-              std::ostream& err, const CliEnvironment& env) {
+int RunSingle(const CliRequest& rq, const ConvertSettings& settings, TextOut& out, TextOut& err,
+              const CliEnvironment& env) {
   if (env.oneFile) env.oneFile->store(true);
   if (env.stop && env.stop->load()) return Message(err, kExitInterrupted, "interrupted");
   const InputFiles inputs = InputsOf(rq.files, rq, settings);
@@ -151,9 +151,8 @@ int RunSingle(const CliRequest& rq, const ConvertSettings& settings, std::ostrea
       return Message(err, kExitInputFailed, written.error());
   }
   if (rq.output.empty()) {
-    out.write(output->data(), static_cast<std::streamsize>(output->size()));
-    out.flush();
-    return out ? kExitOk
+    return out.Write(*output).Flush()
+               ? kExitOk
                : Message(err, kExitInputFailed, "cannot write the listing to standard output");
   }
   // The rename into place is the guarantee -o gives (the old file or the whole listing);
@@ -175,7 +174,7 @@ Status PrepareFolder(const std::string& folder) {
   return {};
 }
 
-int RunMany(const CliRequest& rq, const ConvertSettings& settings, std::ostream& err,
+int RunMany(const CliRequest& rq, const ConvertSettings& settings, TextOut& err,
             const CliEnvironment& env) {
   if (rq.output.empty())
     return Message(err, kExitUsage,
@@ -236,7 +235,7 @@ int RunMany(const CliRequest& rq, const ConvertSettings& settings, std::ostream&
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+int RunCli(const std::vector<std::string>& args, TextOut& out, TextOut& err,
            const CliEnvironment& environment) {
   CliRequest rq;
   const Result<ParseStatus> parsed = ParseCommandLine(args, rq, out);

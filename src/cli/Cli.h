@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/CliOptions.h"
+#include "cli/TextOut.h"
 
 namespace listorama {
 
@@ -32,6 +33,9 @@ struct CliEnvironment {
 
 // Runs the command line `args` (without the program name). A single listing goes to `out`
 // unless an output path is given; messages go to `err`, one line each.
+int RunCli(const std::vector<std::string>& args, TextOut& out, TextOut& err,
+           const CliEnvironment& environment = {});
+// The same, the text into C++ streams (StreamTextOut.cpp), as tests collect it.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            const CliEnvironment& environment = {});
 

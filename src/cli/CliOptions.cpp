@@ -7,7 +7,6 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <ostream>
 
 #include "Version.h"
 #include "app/Interlocks.h"
@@ -458,7 +457,7 @@ Status StoreValue(const OptionRow& row, const std::string& value, Parsed& parsed
 }  // namespace
 
 Result<ParseStatus> ParseCommandLine(const std::vector<std::string>& args, CliRequest& rq,
-                                     std::ostream& out) {
+                                     TextOut& out) {
   // The words are read first and the values checked after, so that a bad value counts for
   // more than --help, and --help for more than an unknown option, as they always have;
   // --version ends the reading.

@@ -4,11 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/TextOut.h"
 #include "common/Result.h"
 #include "document/TextRender.h"
 #include "engine/ListingTypes.h"
@@ -77,7 +77,7 @@ enum class ParseStatus { Run, Done };
 // Parses `args` (without the program name). --help and --version write their text to
 // `out` and give Done. A bad command line fails with a one-line message.
 Result<ParseStatus> ParseCommandLine(const std::vector<std::string>& args, CliRequest& request,
-                                     std::ostream& out);
+                                     TextOut& out);
 
 // What every conversion of one run starts from.
 struct ListingSetup {

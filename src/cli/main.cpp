@@ -1,6 +1,4 @@
 #include <atomic>
-#include <cstdio>
-#include <iostream>
 #include <new>
 
 #include "cli/Cli.h"
@@ -12,7 +10,6 @@ std::atomic<bool> oneFile{false};
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
   listorama::PrepareStandardStreams();
   listorama::CatchInterrupts(interrupted, oneFile, listorama::kExitInterrupted);
 
@@ -20,12 +17,13 @@ int main(int argc, char** argv) {
   environment.errIsTerminal = listorama::StandardErrorIsTerminal();
   environment.stop = &interrupted;
   environment.oneFile = &oneFile;
+  // Standard output and error are descriptors 1 and 2 on every system.
+  listorama::FileTextOut out(1), err(2);
   try {
-    return listorama::RunCli(listorama::ProgramArguments(argc, argv), std::cout, std::cerr,
-                             environment);
+    return listorama::RunCli(listorama::ProgramArguments(argc, argv), out, err, environment);
   } catch (const std::bad_alloc&) {
     // Outputs are put in place only when complete, so there is nothing to clean up.
-    std::fputs("listorama-cli: out of memory\n", stderr);
+    err << "listorama-cli: out of memory\n";
     return listorama::kExitInputFailed;
   }
 }

@@ -2,7 +2,6 @@
 // and which of several problems a command line reports.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,23 @@
 
 namespace listorama {
 namespace {
+
+// What the parser writes (--help, --version), kept.
+class Written final : public TextOut {
+ public:
+  ~Written() override { Flush(); }
+  const std::string& Text() {
+    Flush();
+    return text_;
+  }
+
+ private:
+  bool Emit(std::string_view text) override {
+    text_ += text;
+    return true;
+  }
+  std::string text_;
+};
 
 std::string Join(const std::vector<std::string>& items) {
   std::string text;
@@ -77,12 +93,12 @@ TEST(CliOptions, ValuesAndFilesInEveryForm) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CliRequest rq;
-    std::ostringstream out;
+    Written out;
     const Result<ParseStatus> parsed = ParseCommandLine(c.args, rq, out);
     ASSERT_TRUE(parsed) << parsed.error().Message();
     EXPECT_EQ(*parsed, ParseStatus::Run);
     EXPECT_EQ(Describe(rq), c.request);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out.Text(), "");
   }
 }
 
@@ -134,16 +150,16 @@ TEST(CliOptions, ProblemsInTheOrderTheyCount) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CliRequest rq;
-    std::ostringstream out;
+    Written out;
     const Result<ParseStatus> parsed = ParseCommandLine(c.args, rq, out);
     if (c.message) {
       ASSERT_FALSE(parsed);
       EXPECT_EQ(parsed.error().Message(), c.message);
-      EXPECT_EQ(out.str(), "");
+      EXPECT_EQ(out.Text(), "");
     } else {
       ASSERT_TRUE(parsed) << parsed.error().Message();
       EXPECT_EQ(*parsed, ParseStatus::Done);
-      EXPECT_EQ(out.str().substr(0, c.output.size()), c.output);
+      EXPECT_EQ(out.Text().substr(0, c.output.size()), c.output);
     }
   }
 }
@@ -152,9 +168,9 @@ TEST(CliOptions, ProblemsInTheOrderTheyCount) {
 // it; every option in its group.
 TEST(CliOptions, HelpPutsEachTextInItsColumn) {
   CliRequest rq;
-  std::ostringstream out;
+  Written out;
   ASSERT_TRUE(ParseCommandLine({"--help"}, rq, out));
-  const std::string help = out.str();
+  const std::string help = out.Text();
   for (const char* entry : {
            "\nInput:\n  -r,--recursive DIR              list every program file below folder DIR\n"
            "                                  (may be repeated)\n",
