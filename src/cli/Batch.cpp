@@ -5,92 +5,62 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <new>
 #include <optional>
-#include <set>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "cli/BatchPlan.h"
 #include "cli/OutputFile.h"
+#include "cli/System.h"
 #include "common/FileUtil.h"
-#include "import/Import.h"
-
-namespace fs = std::filesystem;
 
 namespace listorama {
 
 namespace {
 
-// "game.z80" -> "game.rtf"; a name without ending just gets one.
-std::string OutputName(const std::string& name, OutputFormat format) {
-  const std::size_t dot = name.rfind('.');
-  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-  return stem + FormatEnding(format);
+// Listings made ahead of the plan's checks wait in memory up to this many bytes; beyond it
+// the threads wait for the checks.
+constexpr std::size_t kHeldBytes = std::size_t{64} << 20;
+
+// Calls `each(i)` for every i below `count` on up to `jobs` threads: made one by one, the
+// look-ups of a run into a full folder (one per input, one per output) held back its writes.
+template <class Each>
+void ForEachOnThreads(std::size_t count, unsigned jobs, const Each& each) {
+  constexpr std::size_t kChunk = 256;  // few enough turns at the counter to stay out of the way
+  const std::size_t chunks = (count + kChunk - 1) / kChunk;
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t c; (c = next.fetch_add(1)) < chunks;)
+      for (std::size_t i = c * kChunk; i < std::min(count, (c + 1) * kChunk); ++i) each(i);
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t t = 1; t < std::min<std::size_t>(jobs, chunks); ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
 }
 
-std::string Join(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  return IsPathSeparator(folder.back()) ? folder + name : folder + "/" + name;
+// The identity of `path`, or for a program file that does not exist, as the loader reads it,
+// of PATH.z80.
+std::optional<FileId> InputId(const std::string& path, bool programFile) {
+  std::optional<FileId> id = IdentifyFile(path);
+  if (!id && programFile) id = IdentifyFile(path + ".z80");
+  return id;
 }
 
-struct Planner {
-  OutputFormat format;
-  BatchPlan plan;
-  std::unordered_map<std::string, std::string> taken;  // output -> input
-  std::set<std::string> folders;
-
-  void Add(const std::string& input, const std::string& output) {
-    const auto [it, fresh] = taken.emplace(output, input);
-    if (!fresh) {
-      plan.problems.push_back(input + ": not converted: its listing " + output +
-                              " would overwrite that of " + it->second);
-      return;
-    }
-    plan.items.push_back({input, output});
-  }
-
-  // Program files below `folder` (shown as `shown`), output into `outFolder`.
-  void Walk(const fs::path& folder, const std::string& shown, const std::string& outFolder) {
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec) {
-      plan.problems.push_back("cannot read folder " + shown + ": " + ec.message());
-      return;
-    }
-    // Each name taken once: comparing paths would build their parts in every comparison.
-    // Only what each entry is gets kept, not the entry: copying and sorting thousands of
-    // paths was most of the walk.
-    enum class Kind { Folder, ProgramFile, Other };
-    std::vector<std::pair<std::string, Kind>> entries;
-    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-      std::string name = PathText(it->path().filename());
-      std::error_code statError;
-      Kind kind = Kind::Other;
-      if (it->is_directory(statError) && !it->is_symlink(statError))
-        kind = Kind::Folder;
-      else if (FindProgramEnding(name) && it->is_regular_file(statError))
-        kind = Kind::ProgramFile;
-      entries.emplace_back(std::move(name), kind);
-    }
-    if (ec) plan.problems.push_back("cannot read folder " + shown + ": " + ec.message());
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [name, kind] : entries) {
-      const std::string path = Join(shown, name);
-      if (kind == Kind::Folder) {
-        const std::string sub = Join(outFolder, name);
-        Walk(folder / PathOf(name), path, sub);
-      } else if (kind == Kind::ProgramFile) {
-        folders.insert(outFolder);
-        Add(path, Join(outFolder, OutputName(name, format)));
-      }
-    }
-  }
-};
+// Creates the output folder and checks that files can be made in it.
+Status PrepareFolder(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(PathOf(folder), ec);
+  if (!ec && !std::filesystem::is_directory(PathOf(folder), ec))
+    ec = std::make_error_code(std::errc::not_a_directory);
+  if (!ec) ec = FolderAccess(folder);
+  if (ec) return Error{"cannot write into output folder", folder, ec.message()};
+  return {};
+}
 
 // Draws "[=====     ]  45%  4500/10000" on a terminal, at most ten times a second.
 class ProgressBar {
@@ -123,35 +93,386 @@ class ProgressBar {
   std::chrono::steady_clock::time_point last_;
 };
 
-// Converts one item: its chosen program, or each program to a numbered output.
-Status ConvertItem(const BatchItem& item, const ConvertSettings& settings, Durability durability,
-                   const InputFiles* inputs, const std::atomic<bool>* stop) {
-  auto write = [&](const std::string& path, const std::string& listing) -> Status {
-    if (Status written = WriteOutputFile(path, listing, durability); !written)
-      return Error{"", item.input, written.error().Message()};
-    return {};
-  };
-  if (settings.program.all) {
-    return ConvertEachProgram(item.input, settings, [&](std::size_t n, const std::string& listing) {
-      // A tape may hold thousands of programs: a stop is not left waiting for all of them.
-      if (stop && stop->load())
-        return Status(Error{"", item.input,
-                            "interrupted: programs from " + std::to_string(n) + " on not listed"});
-      const std::string path = NumberedOutputName(item.output, n);
-      if (inputs) {
-        if (Status refused = RefuseInput(*inputs, path); !refused)
-          return Status(Error{"", item.input, refused.error().Message()});
-      }
-      return write(path, listing);
-    });
+std::string MessageOf(const Status& status) {
+  return status ? std::string() : status.error().Message();
+}
+
+// A name as a folder that may ignore case compares it: a listing is looked up when any
+// name there could be it.
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return folded;
+}
+
+// The names in an output folder before the run, so that only listings whose name is taken
+// need a look-up before anything is written.
+struct FolderNames {
+  bool known = true;  // false: the folder could not be read, so any name may be taken
+  std::unordered_set<std::string> names;  // FoldedName of each
+};
+
+FolderNames ReadNames(const std::string& folder) {
+  std::vector<FolderEntry> entries;
+  FolderNames result;
+  if (ReadFolder(folder, entries, nullptr)) {
+    // A folder that is not there yet holds nothing; anything else there may hide names.
+    result.known = !IdentifyFile(folder);
+    return result;
   }
-  ListingState state;  // each conversion starts from scratch, as a fresh desktop run does
-  const Result<std::string> output = ConvertProgram(item.input, settings, state);
-  if (!output) return output.error();
-  return write(item.output, *output);
+  result.names.reserve(entries.size());
+  for (const FolderEntry& entry : entries) result.names.insert(FoldedName(entry.name));
+  return result;
+}
+
+// One item of the plan and, once converted ahead of the checks, its result.
+struct Slot {
+  BatchItem item;
+  bool outputExists = false;  // something has the listing's name already, or may have
+  bool refused = false;       // its listing would overwrite an input
+  bool converted = false;     // listing or error hold the result
+  std::string listing;
+  std::string error;  // why it failed; empty when it did not
+};
+
+// The walk runs on the calling thread and hands the items on as it finds them; the threads
+// convert them into memory meanwhile. Nothing is written until the whole plan is checked
+// (the gate opens): then the listings held are written, and each further item is converted
+// and written at once.
+class BatchRun final : public PlanSink {
+ public:
+  BatchRun(const BatchRequest& request, const ConvertSettings& settings,
+           const BatchOptions& options, TextOut& err)
+      : request_(request), settings_(settings), options_(options), err_(err) {}
+
+  Result<BatchSummary> Run();
+
+  void Folder(std::size_t, const std::string& folder) override {
+    folders_.push_back(folder);
+    names_.push_back(ReadNames(folder));
+  }
+  void Item(BatchItem item, std::size_t folder) override {
+    const FolderNames& names = names_[folder];
+    const bool exists = !names.known || (!names.names.empty() &&
+                                         names.names.count(FoldedName(NameOf(item.output))));
+    pending_.push_back(Slot{std::move(item), exists, false, false, {}, {}});
+    // Handed over in groups, so that the walk seldom waits for the lock; at once to a thread
+    // that has nothing to do.
+    if (pending_.size() >= 64 || hungry_.load(std::memory_order_relaxed) > 0) Hand();
+  }
+  void Problem(std::string message) override { problems_.push_back(std::move(message)); }
+
+ private:
+  enum class Gate { Closed, Open, Abandoned };
+
+  bool Stopped() const { return options_.stop && options_.stop->load(); }
+
+  void Work();
+  bool ConvertAhead(std::unique_lock<std::mutex>& lock);
+  std::string Finish(Slot& slot);
+  void Convert(Slot& slot) const;
+  Status Write(const BatchItem& item, const std::string& listing) const;
+  std::string ConvertEach(const BatchItem& item) const;
+  Status Check();
+  void Hand();
+  void OpenGate();
+  void Abandon();
+  BatchSummary Report(std::size_t total);
+
+  const BatchRequest& request_;
+  const ConvertSettings& settings_;
+  const BatchOptions& options_;
+  TextOut& err_;
+
+  // Made by the walk, on the calling thread.
+  std::vector<std::string> folders_;
+  std::vector<FolderNames> names_;
+  std::vector<std::string> problems_;
+  std::vector<Slot> pending_;  // made, not yet handed to the threads
+  InputFiles inputs_;          // filled only where an output may be an input
+  bool checkInputs_ = false;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;  // for the threads: items added, the gate opened
+  std::condition_variable finishedOne_;
+  std::deque<Slot> slots_;     // references stay valid as it grows
+  std::size_t next_ = 0;       // the first slot no thread has taken
+  std::deque<Slot*> held_;     // converted ahead of the checks, not yet written
+  std::size_t heldBytes_ = 0;  // of the listings held
+  Gate gate_ = Gate::Closed;
+  std::atomic<unsigned> hungry_{0};  // threads waiting for items
+  unsigned ahead_ = 0;               // threads converting ahead of the checks
+  unsigned running_ = 0;
+  std::deque<std::string> finished_;  // one error per finished item; empty: converted
+};
+
+void BatchRun::Convert(Slot& slot) const {
+  try {
+    ListingState state;  // each conversion starts from scratch, as a fresh desktop run does
+    Result<std::string> output = ConvertProgram(slot.item.input, settings_, state);
+    if (output)
+      slot.listing = std::move(*output);
+    else
+      slot.error = output.error().Message();
+  } catch (const std::bad_alloc&) {
+    // One file too many at a time: that file fails, the others go on.
+    slot.listing = {};
+    slot.error = slot.item.input + ": out of memory";
+  }
+  slot.converted = true;
+}
+
+Status BatchRun::Write(const BatchItem& item, const std::string& listing) const {
+  const Durability durability = options_.sync ? Durability::WritebackStarted : Durability::Unsynced;
+  if (Status written = WriteOutputFile(item.output, listing, durability); !written)
+    return Error{"", item.input, written.error().Message()};
+  return {};
+}
+
+// Each program of the item to its numbered output.
+std::string BatchRun::ConvertEach(const BatchItem& item) const {
+  try {
+    const Status done =
+        ConvertEachProgram(item.input, settings_, [&](std::size_t n, const std::string& listing) {
+          // A tape may hold thousands of programs: a stop is not left waiting for all of them.
+          if (Stopped())
+            return Status(
+                Error{"", item.input,
+                      "interrupted: programs from " + std::to_string(n) + " on not listed"});
+          const std::string path = NumberedOutputName(item.output, n);
+          if (checkInputs_) {
+            if (Status refused = RefuseInput(inputs_, path); !refused)
+              return Status(Error{"", item.input, refused.error().Message()});
+          }
+          return Write({item.input, path}, listing);
+        });
+    return MessageOf(done);
+  } catch (const std::bad_alloc&) {
+    return item.input + ": out of memory";
+  }
+}
+
+// The rest of a slot's work once the gate is open, without the lock: its conversion unless
+// done ahead, then its listing written. Gives the error to report, empty for none.
+std::string BatchRun::Finish(Slot& slot) {
+  if (settings_.program.all) return ConvertEach(slot.item);
+  if (!slot.converted) Convert(slot);
+  std::string error = std::move(slot.error);
+  if (error.empty()) error = MessageOf(Write(slot.item, slot.listing));
+  std::string().swap(slot.listing);
+  return error;
+}
+
+// Before the checks: converts the next item into memory, while the plan is made on a core
+// left to it. Gives false when there is nothing a thread may do now.
+bool BatchRun::ConvertAhead(std::unique_lock<std::mutex>& lock) {
+  if (settings_.program.all || heldBytes_ >= kHeldBytes ||
+      ahead_ + 1 >= std::max(2u, options_.jobs) || next_ == slots_.size())
+    return false;
+  Slot& slot = slots_[next_++];
+  ++ahead_;
+  lock.unlock();
+  Convert(slot);
+  lock.lock();
+  --ahead_;
+  if (gate_ == Gate::Closed) {
+    heldBytes_ += slot.listing.size();
+    held_.push_back(&slot);
+  } else if (gate_ == Gate::Open && !slot.refused && !Stopped()) {
+    // The gate opened meanwhile: written as any other.
+    lock.unlock();
+    std::string error = Finish(slot);
+    lock.lock();
+    finished_.push_back(std::move(error));
+  }
+  return true;
+}
+
+void BatchRun::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (Stopped() || gate_ == Gate::Abandoned) break;
+    if (gate_ == Gate::Closed) {
+      if (ConvertAhead(lock)) continue;
+      const bool starved = next_ == slots_.size();
+      if (starved) ++hungry_;
+      changed_.wait(lock);
+      if (starved) --hungry_;
+      continue;
+    }
+    // The gate is open and the plan complete: listings made already first.
+    Slot* slot = nullptr;
+    if (!held_.empty()) {
+      slot = held_.front();
+      held_.pop_front();
+      heldBytes_ -= slot->listing.size();
+    } else {
+      while (next_ < slots_.size() && slots_[next_].refused) ++next_;
+      if (next_ == slots_.size()) break;
+      slot = &slots_[next_++];
+    }
+    lock.unlock();
+    std::string error = Finish(*slot);
+    lock.lock();
+    finished_.push_back(std::move(error));
+  }
+  --running_;
+  finishedOne_.notify_one();
+}
+
+void BatchRun::Hand() {
+  std::lock_guard lock(mutex_);
+  for (Slot& slot : pending_) slots_.push_back(std::move(slot));
+  pending_.clear();
+  changed_.notify_all();
+}
+
+// Lets the threads write. Failures found ahead are reported from here on with the rest;
+// after a stop nothing more is written, so what was converted ahead counts as not started.
+void BatchRun::OpenGate() {
+  std::lock_guard lock(mutex_);
+  const bool stopped = Stopped();
+  std::erase_if(held_, [&](Slot* slot) {
+    if (!stopped && !slot->refused && slot->error.empty()) return false;
+    if (!stopped && !slot->refused) finished_.push_back(std::move(slot->error));
+    heldBytes_ -= slot->listing.size();
+    std::string().swap(slot->listing);
+    return true;
+  });
+  gate_ = Gate::Open;
+  changed_.notify_all();
+}
+
+void BatchRun::Abandon() {
+  std::lock_guard lock(mutex_);
+  gate_ = Gate::Abandoned;
+  changed_.notify_all();
+}
+
+// Refuses the listings that would overwrite an input, then makes the output folders.
+Status BatchRun::Check() {
+  const bool programFiles = settings_.rawImage == MachineKind::None;
+  // With --program all the numbered names are known only as each file is read.
+  checkInputs_ = settings_.program.all &&
+                 std::any_of(names_.begin(), names_.end(), [](const FolderNames& names) {
+                   return !names.known || !names.names.empty();
+                 });
+  for (const Slot& slot : slots_) checkInputs_ = checkInputs_ || slot.outputExists;
+  if (checkInputs_) {
+    std::vector<std::string> files;
+    files.reserve(slots_.size());
+    for (const Slot& slot : slots_) files.push_back(slot.item.input);
+    inputs_ = IdentifyInputs(files, programFiles, {request_.settingsFile}, options_.jobs);
+    std::vector<std::optional<Error>> refusals(slots_.size());
+    ForEachOnThreads(slots_.size(), options_.jobs, [&](std::size_t i) {
+      if (!slots_[i].outputExists) return;
+      if (Status refused = RefuseInput(inputs_, slots_[i].item.output); !refused)
+        refusals[i] = refused.error();
+    });
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      if (!refusals[i]) continue;
+      slots_[i].refused = true;
+      problems_.push_back(slots_[i].item.input + ": not converted: " + refusals[i]->Message());
+    }
+  }
+  if (std::all_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.refused; }))
+    return {};  // no empty output folder when there is nothing to convert
+  // Parents first, and of two that cannot be made, the one first in name order is reported.
+  std::vector<std::string> folders = folders_;
+  std::sort(folders.begin(), folders.end());
+  for (const std::string& folder : folders)
+    if (Status prepared = PrepareFolder(folder); !prepared) return prepared;
+  return {};
+}
+
+BatchSummary BatchRun::Report(std::size_t total) {
+  BatchSummary summary;
+  ProgressBar bar(err_, options_.progress, total);
+  bar.Show(0);
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    finishedOne_.wait_for(lock, std::chrono::milliseconds(20), [&] { return running_ == 0; });
+    if (finished_.empty()) {
+      if (running_ == 0) break;
+      continue;
+    }
+    std::deque<std::string> batch;
+    batch.swap(finished_);
+    lock.unlock();  // report without holding up the threads
+    for (const std::string& error : batch) {
+      if (error.empty()) {
+        ++summary.converted;
+        continue;
+      }
+      ++summary.failed;
+      bar.Clear();
+      err_ << "listorama-cli: " << error << "\n";
+    }
+    bar.Show(summary.converted + summary.failed);
+    lock.lock();
+  }
+  bar.Clear();
+  summary.notStarted = total - summary.converted - summary.failed;
+  return summary;
+}
+
+Result<BatchSummary> BatchRun::Run() {
+  NewFileMode();  // reads the umask, which threads must not do side by side
+  const unsigned jobs = std::max(1u, options_.jobs);
+  running_ = jobs;
+  std::vector<std::thread> threads;
+  // Whatever ends the run early, the threads end first.
+  struct Joiner {
+    BatchRun& run;
+    std::vector<std::thread>& threads;
+    void Join() {
+      run.Abandon();
+      for (std::thread& t : threads)
+        if (t.joinable()) t.join();
+    }
+    ~Joiner() { Join(); }
+  } joiner{*this, threads};
+  for (unsigned t = 0; t < jobs; ++t) threads.emplace_back([this] { Work(); });
+
+  WalkBatch(request_.files, request_.folders, request_.outputFolder, settings_.format, *this);
+  Hand();
+  if (const Status checked = Check(); !checked) return checked.error();
+  const std::size_t total = static_cast<std::size_t>(
+      std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.refused; }));
+  if (total == 0 && problems_.empty()) {
+    BatchSummary summary;
+    summary.nothingFound = true;
+    return summary;
+  }
+  for (const std::string& problem : problems_) err_ << "listorama-cli: " << problem << "\n";
+  OpenGate();
+  BatchSummary summary = Report(total);
+  joiner.Join();
+  summary.failed += problems_.size();
+  if (summary.converted > 0 && options_.sync) {
+    if (const Status synced = SyncOutputs(request_.outputFolder); !synced) return synced.error();
+  }
+  return summary;
 }
 
 }  // namespace
+
+InputFiles IdentifyInputs(const std::vector<std::string>& files, bool programFiles,
+                          const std::vector<std::string>& others, unsigned jobs) {
+  std::vector<std::optional<FileId>> ids(files.size());
+  ForEachOnThreads(files.size(), jobs,
+                   [&](std::size_t i) { ids[i] = InputId(files[i], programFiles); });
+  InputFiles inputs;
+  auto add = [&](const std::string& path, const std::optional<FileId>& id) {
+    if (id) inputs.emplace(*id, path == "-" ? "standard input" : path);
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) add(files[i], ids[i]);
+  for (const std::string& other : others)
+    if (!other.empty()) add(other, InputId(other, false));
+  return inputs;
+}
 
 Status RefuseInput(const InputFiles& inputs, const std::string& output) {
   const std::optional<FileId> id = IdentifyFile(output);
@@ -160,87 +481,10 @@ Status RefuseInput(const InputFiles& inputs, const std::string& output) {
   return Error{kCannotWrite, output, "it is the input file " + found->second};
 }
 
-BatchPlan PlanBatch(const std::vector<std::string>& files, const std::vector<std::string>& folders,
-                    const std::string& outputFolder, OutputFormat format) {
-  Planner planner{format, {}, {}, {}};
-  planner.folders.insert(outputFolder);
-  for (const std::string& file : files)
-    planner.Add(file, Join(outputFolder, OutputName(std::string(NameOf(file)), format)));
-  for (const std::string& folder : folders) planner.Walk(PathOf(folder), folder, outputFolder);
-  // A set orders a parent before its children.
-  planner.plan.folders.assign(planner.folders.begin(), planner.folders.end());
-  return planner.plan;
-}
-
-BatchSummary RunBatch(const std::vector<BatchItem>& items, const ConvertSettings& settings,
-                      const BatchOptions& options, TextOut& err) {
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::deque<std::string> finished;  // one error per finished item; empty: converted
-  std::atomic<std::size_t> next{0};
-  unsigned running =
-      std::max(1u, std::min<unsigned>(options.jobs, static_cast<unsigned>(items.size())));
-
-  const Durability durability = options.sync ? Durability::WritebackStarted : Durability::Unsynced;
-  auto work = [&] {
-    for (;;) {
-      if (options.stop && options.stop->load()) break;
-      const std::size_t i = next.fetch_add(1);
-      if (i >= items.size()) break;
-      std::string error;
-      try {
-        if (const Status done =
-                ConvertItem(items[i], settings, durability, options.inputs, options.stop);
-            !done)
-          error = done.error().Message();
-      } catch (const std::bad_alloc&) {
-        // One file too many at a time: that file fails, the others go on.
-        error = items[i].input + ": out of memory";
-      }
-      // No wake-up per file: the reporting thread looks every few milliseconds.
-      std::lock_guard lock(mutex);
-      finished.push_back(std::move(error));
-    }
-    std::lock_guard lock(mutex);
-    --running;
-    changed.notify_one();
-  };
-
-  NewFileMode();  // reads the umask, which threads must not do side by side
-  std::vector<std::thread> threads;
-  const unsigned count = running;
-  for (unsigned t = 0; t < count; ++t) threads.emplace_back(work);
-
-  BatchSummary summary;
-  ProgressBar bar(err, options.progress, items.size());
-  bar.Show(0);
-  std::unique_lock lock(mutex);
-  for (;;) {
-    changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return running == 0; });
-    if (finished.empty()) {
-      if (running == 0) break;
-      continue;
-    }
-    std::deque<std::string> batch;
-    batch.swap(finished);
-    lock.unlock();  // report without holding up the workers
-    for (const std::string& error : batch) {
-      if (error.empty()) {
-        ++summary.converted;
-        continue;
-      }
-      ++summary.failed;
-      bar.Clear();
-      err << "listorama-cli: " << error << "\n";
-    }
-    bar.Show(summary.converted + summary.failed);
-    lock.lock();
-  }
-  lock.unlock();
-  for (std::thread& t : threads) t.join();
-  bar.Clear();
-  summary.notStarted = items.size() - summary.converted - summary.failed;
-  return summary;
+Result<BatchSummary> RunBatch(const BatchRequest& request, const ConvertSettings& settings,
+                              const BatchOptions& options, TextOut& err) {
+  BatchRun run(request, settings, options, err);
+  return run.Run();
 }
 
 }  // namespace listorama

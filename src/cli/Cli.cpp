@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/Batch.h"
+#include "cli/BatchPlan.h"
 #include "cli/Convert.h"
 #include "cli/ListCommand.h"
 #include "cli/OutputFile.h"
@@ -42,45 +43,14 @@ std::string NoProgramFilesMessage() {
          ProgramEndingList(MachineKind::ZX81) + " " + ProgramEndingList(MachineKind::None) + ")";
 }
 
-// The identity of `path`, or for a program file that does not exist, as the loader reads it,
-// of PATH.z80.
-std::optional<FileId> InputId(const std::string& path, bool programFile) {
-  std::optional<FileId> id = IdentifyFile(path);
-  if (!id && programFile) id = IdentifyFile(path + ".z80");
-  return id;
-}
-
-void AddInput(InputFiles& inputs, const std::string& path, std::optional<FileId> id) {
-  if (id) inputs.emplace(*id, path == "-" ? "standard input" : path);
-}
-void AddInput(InputFiles& inputs, const std::string& path, bool programFile) {
-  AddInput(inputs, path, InputId(path, programFile));
-}
-
-// Calls `each(i)` for every i below `count` on up to `jobs` threads: made one by one, a
-// batch's stat calls (one per input, one per output) held back the first conversion.
-template <class Each>
-void ForEachOnThreads(std::size_t count, unsigned jobs, const Each& each) {
-  constexpr std::size_t kChunk = 256;  // few enough turns at the counter to stay out of the way
-  const std::size_t chunks = (count + kChunk - 1) / kChunk;
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t c; (c = next.fetch_add(1)) < chunks;)
-      for (std::size_t i = c * kChunk; i < std::min(count, (c + 1) * kChunk); ++i) each(i);
-  };
-  std::vector<std::thread> threads;
-  for (std::size_t t = 1; t < std::min<std::size_t>(jobs, chunks); ++t) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
-}
-
 // --list: the catalogue of every input, files found with -r included, on `out` or into the
 // -o file. Inputs that cannot be read are reported and make the status 1.
 int RunList(const CliRequest& rq, TextOut& out, TextOut& err) {
   const BatchPlan plan = PlanBatch(rq.files, rq.folders, "", OutputFormat::Rtf);
   if (!rq.output.empty()) {
-    InputFiles inputs;
-    for (const BatchItem& item : plan.items) AddInput(inputs, item.input, true);
+    std::vector<std::string> files;
+    for (const BatchItem& item : plan.items) files.push_back(item.input);
+    const InputFiles inputs = IdentifyInputs(files, true, {});
     if (const Status refused = RefuseInput(inputs, rq.output); !refused)
       return Message(err, kExitInputFailed, refused.error().Message());
   }
@@ -118,23 +88,12 @@ bool IsFolderName(const std::string& path) {
   return !path.empty() && (IsPathSeparator(path.back()) || fs::is_directory(PathOf(path), ec));
 }
 
-InputFiles InputsOf(const std::vector<std::string>& files, const CliRequest& rq,
-                    const ConvertSettings& settings, unsigned jobs = 1) {
-  const bool programFiles = settings.rawImage == MachineKind::None;
-  std::vector<std::optional<FileId>> ids(files.size());
-  ForEachOnThreads(files.size(), jobs,
-                   [&](std::size_t i) { ids[i] = InputId(files[i], programFiles); });
-  InputFiles inputs;
-  for (std::size_t i = 0; i < files.size(); ++i) AddInput(inputs, files[i], ids[i]);
-  if (!rq.settings.empty()) AddInput(inputs, rq.settings, false);
-  return inputs;
-}
-
 int RunSingle(const CliRequest& rq, const ConvertSettings& settings, TextOut& out, TextOut& err,
               const CliEnvironment& env) {
   if (env.oneFile) env.oneFile->store(true);
   if (env.stop && env.stop->load()) return Message(err, kExitInterrupted, "interrupted");
-  const InputFiles inputs = InputsOf(rq.files, rq, settings);
+  const InputFiles inputs =
+      IdentifyInputs(rq.files, settings.rawImage == MachineKind::None, {rq.settings});
   for (const std::string* target : {&rq.output, &rq.memoryOut}) {
     if (target->empty()) continue;
     if (const Status refused = RefuseInput(inputs, *target); !refused)
@@ -163,17 +122,6 @@ int RunSingle(const CliRequest& rq, const ConvertSettings& settings, TextOut& ou
   return kExitOk;
 }
 
-// Creates the output folder and checks that files can be made in it.
-Status PrepareFolder(const std::string& folder) {
-  std::error_code ec;
-  fs::create_directories(PathOf(folder), ec);
-  if (!ec && !fs::is_directory(PathOf(folder), ec))
-    ec = std::make_error_code(std::errc::not_a_directory);
-  if (!ec) ec = FolderAccess(folder);
-  if (ec) return Error{"cannot write into output folder", folder, ec.message()};
-  return {};
-}
-
 int RunMany(const CliRequest& rq, const ConvertSettings& settings, TextOut& err,
             const CliEnvironment& env) {
   if (rq.output.empty())
@@ -186,44 +134,18 @@ int RunMany(const CliRequest& rq, const ConvertSettings& settings, TextOut& err,
   if (jobs == 0) jobs = env.cores ? env.cores : std::thread::hardware_concurrency();
   if (jobs == 0) jobs = 1;
 
-  BatchPlan plan = PlanBatch(rq.files, rq.folders, rq.output, settings.format);
-  std::vector<std::string> readFiles;
-  for (const BatchItem& item : plan.items) readFiles.push_back(item.input);
-  const InputFiles inputs = InputsOf(readFiles, rq, settings, jobs);
-  // Every output is checked against every input before anything is written.
-  std::vector<std::optional<Error>> refusals(plan.items.size());
-  ForEachOnThreads(plan.items.size(), jobs, [&](std::size_t i) {
-    if (Status refused = RefuseInput(inputs, plan.items[i].output); !refused)
-      refusals[i] = refused.error();
-  });
-  std::size_t index = 0;
-  std::erase_if(plan.items, [&](const BatchItem& item) {
-    const std::optional<Error>& refused = refusals[index++];
-    if (refused) plan.problems.push_back(item.input + ": not converted: " + refused->Message());
-    return refused.has_value();
-  });
-  if (plan.items.empty() && plan.problems.empty())
-    return Message(err, kExitInputFailed, NoProgramFilesMessage());
-  if (!plan.items.empty()) {  // no empty output folder when there is nothing to convert
-    for (const std::string& folder : plan.folders)
-      if (const Status prepared = PrepareFolder(folder); !prepared)
-        return Message(err, kExitInputFailed, prepared.error());
-  }
-  for (const std::string& problem : plan.problems) Report(err, problem);
-
   BatchOptions options;
   options.jobs = jobs;
   options.progress = env.errIsTerminal;
   options.stop = env.stop;
   options.sync = !rq.noSync;
-  options.inputs = &inputs;
-  const BatchSummary summary = RunBatch(plan.items, settings, options, err);
-  if (summary.converted > 0 && options.sync) {
-    if (const Status synced = SyncOutputs(rq.output); !synced)
-      return Message(err, kExitInputFailed, synced.error());
-  }
+  const Result<BatchSummary> done =
+      RunBatch({rq.files, rq.folders, rq.output, rq.settings}, settings, options, err);
+  if (!done) return Message(err, kExitInputFailed, done.error());
+  const BatchSummary& summary = *done;
+  if (summary.nothingFound) return Message(err, kExitInputFailed, NoProgramFilesMessage());
 
-  const std::size_t failed = summary.failed + plan.problems.size();
+  const std::size_t failed = summary.failed;
   std::string line =
       std::to_string(summary.converted) + " converted, " + std::to_string(failed) + " failed";
   if (summary.notStarted > 0)

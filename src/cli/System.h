@@ -4,7 +4,9 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -31,5 +33,21 @@ bool StandardErrorIsTerminal();
 
 // Why no file can be made in `folder`, or no error when it can.
 std::error_code FolderAccess(const std::string& folder);
+
+// What an entry of a folder is to a walk: a folder (not a symbolic link to one), a regular
+// file (or a link to one), or anything else.
+enum class EntryKind { Folder, File, Other };
+struct FolderEntry {
+  std::string name;
+  EntryKind kind = EntryKind::Other;
+};
+
+// Appends the entries of `folder` to `entries`, "." and ".." left out, in the order the
+// system gives them. Where the folder does not say what an entry is (a link, some file
+// systems) a look-up tells: `wanted(name)` picks the names worth one, the others are
+// Other unless they are plainly a folder or a file. Gives why the folder (or the rest of it)
+// could not be read, or nullopt when all of it was.
+std::optional<std::string> ReadFolder(const std::string& folder, std::vector<FolderEntry>& entries,
+                                      bool (*wanted)(std::string_view name));
 
 }  // namespace listorama

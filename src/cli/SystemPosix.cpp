@@ -1,8 +1,11 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "cli/System.h"
 #include "common/FileUtil.h"
@@ -44,6 +47,43 @@ bool StandardErrorIsTerminal() {
 std::error_code FolderAccess(const std::string& folder) {
   if (access(folder.c_str(), W_OK | X_OK) != 0) return {errno, std::generic_category()};
   return {};
+}
+
+std::optional<std::string> ReadFolder(const std::string& folder, std::vector<FolderEntry>& entries,
+                                      bool (*wanted)(std::string_view name)) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return std::strerror(errno);
+  std::optional<std::string> failure;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (!entry) {
+      if (errno != 0) failure = std::strerror(errno);
+      break;
+    }
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    // The kind the folder records spares a look-up per entry; only a link, or a file system
+    // that records none, needs one.
+    EntryKind kind = entry->d_type == DT_DIR   ? EntryKind::Folder
+                     : entry->d_type == DT_REG ? EntryKind::File
+                                               : EntryKind::Other;
+    bool link = entry->d_type == DT_LNK;
+    struct stat st {};
+    if (entry->d_type == DT_UNKNOWN &&
+        fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      kind = S_ISDIR(st.st_mode)   ? EntryKind::Folder
+             : S_ISREG(st.st_mode) ? EntryKind::File
+                                   : EntryKind::Other;
+      link = S_ISLNK(st.st_mode);
+    }
+    if (link && wanted && wanted(name) && fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 &&
+        S_ISREG(st.st_mode))
+      kind = EntryKind::File;
+    entries.push_back({std::string(name), kind});
+  }
+  closedir(dir);
+  return failure;
 }
 
 }  // namespace listorama

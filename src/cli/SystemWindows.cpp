@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "cli/System.h"
 #include "common/FileUtil.h"
@@ -73,6 +74,27 @@ std::error_code FolderAccess(const std::string& folder) {
   // The read-only attribute of a folder does not stop files being made in it; its ACL does,
   // and only the first write can tell.
   return {};
+}
+
+std::optional<std::string> ReadFolder(const std::string& folder, std::vector<FolderEntry>& entries,
+                                      bool (*wanted)(std::string_view name)) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::directory_iterator it(PathOf(folder), ec);
+  if (ec) return ec.message();
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    std::string name = PathText(it->path().filename());
+    std::error_code statError;
+    EntryKind kind = EntryKind::Other;
+    if (it->is_directory(statError) && !it->is_symlink(statError))
+      kind = EntryKind::Folder;
+    else if ((!it->is_symlink(statError) || (wanted && wanted(name))) &&
+             it->is_regular_file(statError))
+      kind = EntryKind::File;
+    entries.push_back({std::move(name), kind});
+  }
+  if (ec) return ec.message();
+  return std::nullopt;
 }
 
 }  // namespace listorama

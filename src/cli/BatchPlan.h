@@ -1,0 +1,48 @@
+// The plan of a batch: which program files it converts and where each listing goes, made
+// in the order the files are converted and handed on as it is made, so that conversions
+// can start while folders are still being read.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "cli/Convert.h"
+
+namespace listorama {
+
+struct BatchItem {
+  std::string input;
+  std::string output;
+};
+
+// Receives a plan in its order: each output folder once, before the first item in it.
+class PlanSink {
+ public:
+  virtual ~PlanSink() = default;
+  // Output folder number `index` (from 0, in the order given).
+  virtual void Folder(std::size_t index, const std::string& folder) = 0;
+  // An input and its listing, which goes into folder number `folder`.
+  virtual void Item(BatchItem item, std::size_t folder) = 0;
+  // A message for an input that cannot be converted, or a folder that cannot be read.
+  virtual void Problem(std::string message) = 0;
+};
+
+// FILE arguments go straight into `outputFolder` under their own name with the format's
+// ending; program files found below a folder of `folders` (those with an ending the loader
+// knows, import/Import.h, in name order, symbolic links to folders not followed) keep their
+// path relative to it. An unreadable folder is a problem; so is an input whose output name
+// an earlier input already takes. The first folder handed on is always `outputFolder`.
+void WalkBatch(const std::vector<std::string>& files, const std::vector<std::string>& folders,
+               const std::string& outputFolder, OutputFormat format, PlanSink& sink);
+
+// A whole plan, for those who need it all before they begin.
+struct BatchPlan {
+  std::vector<BatchItem> items;
+  std::vector<std::string> problems;  // messages for inputs that cannot be converted
+  std::vector<std::string> folders;   // output folders to create
+};
+BatchPlan PlanBatch(const std::vector<std::string>& files, const std::vector<std::string>& folders,
+                    const std::string& outputFolder, OutputFormat format);
+
+}  // namespace listorama
