@@ -1,11 +1,13 @@
 // One refresh of the desktop program's listing: convert, write and read back the RTF,
-// build the text document, lay it out and scroll back to the top BASIC line. Runs the real
-// main window offscreen.
+// load it into the viewer, lay it out and scroll back to the top BASIC line; and the first
+// paint of a freshly loaded long listing. Runs the real main window offscreen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "BenchPrograms.h"
 #include "app/SDIAppForm.h"
@@ -60,10 +62,51 @@ void BM_RefreshLargestVariablesArea(benchmark::State& s) {
   Refresh(s, listorama::bench::LargestVariablesArea(), false, true);
 }
 
+// Short coloured lines as the RTF reader gives them: "  10<sep>PRINT "A"", the string in ink.
+listorama::ListingDocument ShortLines(int count) {
+  listorama::ListingDocument doc;
+  doc.fontName = "ZX Spectrum";
+  doc.colours = {{}, {false, 0, 0, 205}, {false, 205, 0, 0}};
+  for (int n = 1; n <= count; ++n) {
+    listorama::Paragraph paragraph;
+    listorama::Line line;
+    std::string number = std::to_string(n % 10000);
+    number.insert(0, 4 - std::min<std::size_t>(4, number.size()), '\xA0');
+    line.runs.push_back({number + "\xAFPRINT ", {}});
+    listorama::RunStyle ink;
+    ink.foreground = 1 + n % 2;
+    line.runs.push_back({"\"A\"", ink});
+    paragraph.lines.push_back(std::move(line));
+    doc.paragraphs.push_back(std::move(paragraph));
+  }
+  return doc;
+}
+
+// Loading a listing and painting what the window shows of it, as opening a file does.
+void BM_FirstPaint(benchmark::State& bench) {
+  App();
+  auto state = std::make_unique<listorama::ListingState>();
+  auto form = std::make_unique<listorama::TSDIAppForm>(*state);
+  form->resize(597, 486);
+  form->show();
+  const listorama::ListingDocument doc = ShortLines(static_cast<int>(bench.range(0)));
+  auto& viewer = *form->RichEdit981;
+  for (auto _ : bench) {
+    viewer.LoadDocument(doc);
+    viewer.viewport()->repaint();
+  }
+  bench.counters["view_lines"] = viewer.LineCount();
+  bench.counters["per_line_us"] = benchmark::Counter(
+      static_cast<double>(bench.range(0)) * static_cast<double>(bench.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_RefreshTypical)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshLargestVariablesArea)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshLargest48K)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshLargest48KHighlighted)->Unit(benchmark::kMillisecond);
+// Two sizes: the time per line stays the same when it grows linearly.
+BENCHMARK(BM_FirstPaint)->Arg(3400)->Arg(6800)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
