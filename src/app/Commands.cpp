@@ -136,7 +136,7 @@ void TSDIAppForm::CreateMenus() {
 
   // The copy command works on the viewer's selection and is available while there is one.
   EditCopy1->setEnabled(false);
-  connect(RichEdit981, &QTextEdit::copyAvailable, EditCopy1, &QAction::setEnabled);
+  connect(RichEdit981, &ListingView::copyAvailable, EditCopy1, &QAction::setEnabled);
 
   Connect(FileOpen1, [this] { FileOpen1Execute(); });
   Connect(Open1, [this] { FileOpen1Execute(); });

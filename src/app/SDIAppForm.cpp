@@ -54,7 +54,7 @@ std::string OpenDialogFilter() {
 TSDIAppForm::TSDIAppForm(ListingState& state, QWidget* parent)
     : QMainWindow(parent),
       ToolBar1(nullptr),
-      RichEdit981(new RichEditViewer(this)),
+      RichEdit981(new ListingView(this)),
       state_(state),
       surface_(*this),
       openDialog_(std::make_unique<FileOpenDialog>(this, OpenDialogFilter())),

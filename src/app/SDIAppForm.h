@@ -18,10 +18,10 @@
 #include "platform/qt/ActionMenuItem.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/FindBar.h"
+#include "platform/qt/ListingView.h"
 #include "platform/qt/PosixProcess.h"
 #include "platform/qt/QtPrinterDevice.h"
 #include "platform/qt/QtRichPrinter.h"
-#include "platform/qt/RichEditViewer.h"
 #include "platform/qt/WidgetMeasuringSurface.h"
 #include "settings/Defaults.h"
 
@@ -98,7 +98,7 @@ class TSDIAppForm : public QMainWindow {
 
   // Controls.
   QToolBar* ToolBar1;
-  RichEditViewer* RichEdit981;
+  ListingView* RichEdit981;
   FindBar* FindBar1;  // under the viewer, shown by Edit > Find
 
   QMenu* File1;

@@ -10,7 +10,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTextEdit>
+#include <QTextDocument>
+#include <QUrl>
 
 #include "app/Printing.h"
 #include "app/SDIAppForm.h"
@@ -20,10 +21,10 @@
 #include "import/Import.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/ListingExport.h"
+#include "platform/qt/ListingView.h"
 #include "platform/qt/PosixProcess.h"
 #include "platform/qt/QtPrinterDevice.h"
 #include "platform/qt/QtRichPrinter.h"
-#include "platform/qt/RichEditViewer.h"
 #include "support/QtTestApp.h"
 
 namespace listorama {
@@ -194,7 +195,7 @@ TEST_F(ExportTest, ConverterPdfIsThePrintedPdf) {
     const bool letter = std::string(paper) == "letter";
     // The desktop program: Print in variable column mode on a PDF printer of that paper.
     QWidget window;
-    RichEditViewer viewer(&window);
+    ListingView viewer(&window);
     QtRichPrinter printer(viewer, &window);
     SetUpPdfPrinter(printer.Printer(), PageSizeOf(letter ? PaperSize::Letter : PaperSize::A4));
     const QString printed = OutputDir() + QStringLiteral("/printed-%1.pdf").arg(paper);
@@ -204,7 +205,7 @@ TEST_F(ExportTest, ConverterPdfIsThePrintedPdf) {
     ASSERT_TRUE(desktop.options.resizemode);
     SetColumn32(desktop.options, PrinterColumnCount(device, printer, desktop.options.font));
     viewer.LoadDocument(ReadListingRtf(RenderListing(desktop)));
-    ASSERT_GE(PrintDocument(*viewer.document(), printer.Printer(), 1, nullptr).pages, 3);
+    ASSERT_GE(PrintDocument(*viewer.TextDocument(), printer.Printer(), 1, nullptr).pages, 3);
 
     const QString converted = OutputDir() + QStringLiteral("/converted-%1.pdf").arg(paper);
     const Ran ran = RunProgram(kCli, {QStringLiteral("--image"), QStringLiteral("spectrum"), image,

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <algorithm>
 #include <memory>
 
@@ -92,8 +91,25 @@ TEST(ListingFont, ViewerSetsKeywordsInTheBoldFaceWithoutAnOutline) {
                                                 "b")}});  // PRINT a:REM b
   form->RefreshListing(RefreshKind::NewFile);
 
+  // On the screen,
   int boldRuns = 0;
-  const QTextDocument& doc = *form->RichEdit981->document();
+  const ListingView& view = *form->RichEdit981;
+  for (const Paragraph& paragraph : view.Listing().paragraphs)
+    for (const Line& line : paragraph.lines)
+      for (const listorama::Run& run : line.runs) {
+        if (!run.style.bold) continue;
+        SCOPED_TRACE(run.text);
+        ++boldRuns;
+        const CellStyle* style = view.StyleShown(run.style);
+        ASSERT_NE(style, nullptr);
+        EXPECT_FALSE(style->fakeBold);
+        EXPECT_EQ(QFontInfo(style->font).styleName().toStdString(), "Bold");
+      }
+  EXPECT_GT(boldRuns, 0);
+  // and in the document that printing lays out.
+  boldRuns = 0;
+  const std::unique_ptr<QTextDocument> printed = view.TextDocument();
+  const QTextDocument& doc = *printed;
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextCharFormat format = it.fragment().charFormat();

@@ -19,10 +19,10 @@
 #include "engine/Interface.h"
 #include "import/Import.h"
 #include "platform/qt/Fonts.h"
+#include "platform/qt/ListingView.h"
 #include "platform/qt/PosixProcess.h"
 #include "platform/qt/QtPrinterDevice.h"
 #include "platform/qt/QtRichPrinter.h"
-#include "platform/qt/RichEditViewer.h"
 
 namespace listorama {
 namespace {
@@ -105,7 +105,7 @@ class PrintPdfTest : public ::testing::Test {
   }
 
   QWidget window;
-  RichEditViewer viewer;
+  ListingView viewer;
   QtRichPrinter printer;
   ListingState state = LongListingState(6);
 };
@@ -204,7 +204,7 @@ TEST_F(PrintPdfTest, LongListingPrintsInItsFontAndColoursWithPageFooters) {
 TEST_F(PrintPdfTest, PreviewStaysOpenWithThePagesItWasGiven) {
   LoadLongListing();
   printer.Printer().setOutputFileName(OutputDir() + QStringLiteral("/count.pdf"));
-  const int pages = PrintDocument(*viewer.document(), printer.Printer(), 1, nullptr).pages;
+  const int pages = PrintDocument(*viewer.TextDocument(), printer.Printer(), 1, nullptr).pages;
   ASSERT_GE(pages, 3);
 
   QPointer<QPrintPreviewDialog> preview = printer.OpenPreview();
@@ -228,7 +228,7 @@ TEST_F(PrintPdfTest, PreviewStaysOpenWithThePagesItWasGiven) {
 TEST_F(PrintPdfTest, UnwritableOutputIsReported) {
   LoadLongListing();
   printer.Printer().setOutputFileName(QStringLiteral("/nonexistent-folder/listing.pdf"));
-  const PrintOutcome outcome = PrintDocument(*viewer.document(), printer.Printer(), 1, nullptr);
+  const PrintOutcome outcome = PrintDocument(*viewer.TextDocument(), printer.Printer(), 1, nullptr);
   EXPECT_EQ(outcome.pages, 0);
   EXPECT_NE(outcome.error.find("/nonexistent-folder/listing.pdf"), std::string::npos)
       << outcome.error;

@@ -26,6 +26,7 @@
 #include "document/HtmlRender.h"
 #include "document/RtfReader.h"
 #include "document/TextRender.h"
+#include "engine/ListingFont.h"
 #include "platform/qt/TextDocumentBuilder.h"
 #include "platform/qt/WidgetMeasuringSurface.h"
 #include "settings/Unit1.h"
@@ -73,7 +74,7 @@ class ViewerTest : public ::testing::Test {
         return i;
     return -1;
   }
-  RichEditViewer& viewer() const { return *form->RichEdit981; }
+  ListingView& viewer() const { return *form->RichEdit981; }
 
   std::unique_ptr<ListingState> state = std::make_unique<ListingState>();
   std::unique_ptr<TSDIAppForm> form;
@@ -270,26 +271,21 @@ TEST_F(ViewerTest, TheProgramsUdgShapesAreDrawnAndCopiedAsTheirLetters) {
   form->ProgramsUDGShapes1->trigger();
   ASSERT_TRUE(state->options.udgshapes);
 
-  const auto at = static_cast<int>(
-      viewer().document()->toPlainText().indexOf(QChar::ObjectReplacementCharacter));
+  const auto at = static_cast<int>(viewer().Text().indexOf(QChar(kUdgGlyphs[0])));
   ASSERT_GE(at, 0);
-  QTextCursor cursor(viewer().document());
-  cursor.setPosition(at);
-  const QRect before = viewer().cursorRect(cursor);
-  cursor.setPosition(at + 1);
-  const QRect after = viewer().cursorRect(cursor);
+  const QRect cell = viewer().CharacterRect(at);
   const QImage image = viewer().viewport()->grab().toImage();
   const double ratio = image.devicePixelRatio();
-  const int left = before.x() + 1, right = after.x() - 2;
+  const int left = cell.left() + 1, right = cell.left() + cell.width() - 2;
   ASSERT_GT(right, left + 4);
   const auto pixel = [&](int x, int y) { return image.pixelColor(QPoint(x, y) * ratio); };
-  const int top = before.top(), bottom = before.bottom();
+  const int top = cell.top(), bottom = cell.bottom();
   EXPECT_EQ(pixel((left + right) / 2, top + 1), QColor(Qt::black));         // the set top row
   EXPECT_EQ(pixel((left + right) / 2, bottom - 2), QColor(160, 160, 160));  // paper below it
 
   // A copy, as printing lays one out, draws them once it may.
   const auto draw = [this](bool udgs) {
-    std::unique_ptr<QTextDocument> copy(viewer().document()->clone());
+    std::unique_ptr<QTextDocument> copy(viewer().TextDocument()->clone());
     if (udgs) RegisterUdgObjects(*copy);
     QImage page(400, 60, QImage::Format_RGB32);
     page.fill(Qt::white);
@@ -306,7 +302,11 @@ TEST_F(ViewerTest, TheProgramsUdgShapesAreDrawnAndCopiedAsTheirLetters) {
             QStringLiteral("10 PRINT \"") + QChar(0x24B6) + QStringLiteral("\""));
 
   form->ProgramsUDGShapes1->trigger();  // the font's lettered cell again
-  EXPECT_EQ(viewer().document()->toPlainText().indexOf(QChar::ObjectReplacementCharacter), -1);
+  EXPECT_FALSE(viewer().UdgShapesShown());
+  EXPECT_EQ(viewer().TextDocument()->toPlainText().indexOf(QChar::ObjectReplacementCharacter), -1);
+  const QImage cells = viewer().viewport()->grab().toImage();
+  EXPECT_NE(cells.copy(QRect(cell.topLeft() * ratio, cell.size() * ratio)),
+            image.copy(QRect(cell.topLeft() * ratio, cell.size() * ratio)));
 }
 
 // Copy puts the selected part on the clipboard as the converter's text and HTML give it.
@@ -327,13 +327,9 @@ TEST_F(ViewerTest, CopyGivesTheListingAsTextAndHtml) {
   EXPECT_EQ(mime->html().toStdString(), RenderHtml(*listing, page));
 
   // A part of the first line, from its keyword to inside its text: no line end after it.
-  const QString shown = viewer().document()->toPlainText();
-  const int from = static_cast<int>(shown.indexOf(QStringLiteral("REM")));
+  const int from = static_cast<int>(viewer().Text().indexOf(QStringLiteral("REM")));
   ASSERT_GE(from, 0);
-  QTextCursor cursor(viewer().document());
-  cursor.setPosition(from);
-  cursor.setPosition(from + 10, QTextCursor::KeepAnchor);
-  viewer().setTextCursor(cursor);
+  viewer().Select(from, from + 10);
   viewer().CopySelection();
   mime = QApplication::clipboard()->mimeData();
   EXPECT_EQ(mime->text(), QStringLiteral("REM Colour"));

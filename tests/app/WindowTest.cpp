@@ -247,12 +247,12 @@ TEST_F(WindowTest, FindBarStepsThroughTheMatchesAndWrapsRound) {
   EXPECT_EQ(form->focusWidget(), bar.Text);      // typing goes there
   bar.Text->setText(QStringLiteral("FIND ME"));  // typing finds the first match
   EXPECT_EQ(bar.MatchCount(), 3);
-  EXPECT_EQ(form->RichEdit981->extraSelections().size(), 3);
+  EXPECT_EQ(form->RichEdit981->MatchCount(), 3);
 
   auto shownLine = [this] {
-    const std::string text =
-        form->RichEdit981->textCursor().block().text().toLatin1().toStdString();
-    return RefreshCycle::LineNumberOf(text);
+    const ListingView& view = *form->RichEdit981;
+    const TextPosition at = view.Place(view.SelectionStart());
+    return RefreshCycle::LineNumberOf(view.Listing().paragraphs[at.paragraph].lines[0].Text());
   };
   EXPECT_EQ(shownLine(), 100);
   auto key = [&bar](Qt::KeyboardModifiers modifiers) {
@@ -278,7 +278,7 @@ TEST_F(WindowTest, FindBarStepsThroughTheMatchesAndWrapsRound) {
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(bar.Text, &escape);
   EXPECT_FALSE(bar.isVisible());
-  EXPECT_TRUE(form->RichEdit981->extraSelections().isEmpty());
+  EXPECT_EQ(form->RichEdit981->MatchCount(), 0);
 }
 
 TEST_F(WindowTest, RecentFilesListTheLastOpenedAndGreyTheMissing) {
@@ -439,7 +439,7 @@ TEST_F(WindowTest, HighlightKeywordsMeasuresTheFaceInForce) {
 TEST_F(WindowTest, OptionChangeWithNothingLoadedLeavesTheViewerEmpty) {
   form->SeparateLines1->trigger();
   form->BlackWhite1->trigger();
-  EXPECT_TRUE(form->RichEdit981->document()->isEmpty());
+  EXPECT_TRUE(form->RichEdit981->Text().isEmpty());
   EXPECT_EQ(form->RichEdit981->LineCount(), 1);
   EXPECT_EQ(form->RichEdit981->Background(), PackColour(160, 160, 160));
 }

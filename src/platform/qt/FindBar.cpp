@@ -4,15 +4,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTextDocument>
-#include <QTextEdit>
 #include <QToolButton>
+#include <utility>
+#include <vector>
+
+#include "platform/qt/ListingView.h"
 
 namespace listorama {
 namespace {
 
 // More than any listing needs to show; beyond it highlighting would slow typing down.
-constexpr int kMaxHighlighted = 5000;
+constexpr std::size_t kMaxHighlighted = 5000;
 
 QToolButton* Button(const QString& text, const QString& tip, QWidget* parent) {
   auto* button = new QToolButton(parent);
@@ -24,7 +26,7 @@ QToolButton* Button(const QString& text, const QString& tip, QWidget* parent) {
 
 }  // namespace
 
-FindBar::FindBar(QTextEdit& viewer, QWidget* parent) : QWidget(parent), viewer_(viewer) {
+FindBar::FindBar(ListingView& viewer, QWidget* parent) : QWidget(parent), viewer_(viewer) {
   setObjectName(QStringLiteral("FindBar"));
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(4, 2, 4, 2);
@@ -45,9 +47,7 @@ FindBar::FindBar(QTextEdit& viewer, QWidget* parent) : QWidget(parent), viewer_(
   connect(Text, &QLineEdit::textChanged, this, [this] {
     Highlight();
     // Typing looks for the text from where the view is, not from the last match.
-    QTextCursor cursor = viewer_.textCursor();
-    cursor.setPosition(cursor.selectionStart());
-    viewer_.setTextCursor(cursor);
+    viewer_.Select(viewer_.SelectionStart(), viewer_.SelectionStart());
     FindNext();
   });
   connect(Next, &QToolButton::clicked, this, [this] { FindNext(false); });
@@ -65,7 +65,7 @@ void FindBar::Open() {
 
 void FindBar::Close() {
   hide();
-  viewer_.setExtraSelections({});
+  viewer_.SetMatches({});
   matches_ = 0;
   viewer_.setFocus();
 }
@@ -76,42 +76,42 @@ bool FindBar::FindNext(bool backward) {
     Status->clear();
     return false;
   }
-  const QTextDocument::FindFlags flags =
-      backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
-  QTextDocument* doc = viewer_.document();
-  QTextCursor found = doc->find(text, viewer_.textCursor(), flags);
-  if (found.isNull()) {
-    // Round from the other end.
-    QTextCursor start(doc);
-    if (backward) start.movePosition(QTextCursor::End);
-    found = doc->find(text, start, flags);
+  // The viewer's text holds its line ends as line feeds, which a line edit cannot take, so
+  // no match runs over one. Forward from after the selection, backward from before it.
+  const QString& shown = viewer_.Text();
+  qsizetype found = -1;
+  if (!backward) {
+    found = shown.indexOf(text, viewer_.SelectionEnd(), Qt::CaseInsensitive);
+    if (found < 0) found = shown.indexOf(text, 0, Qt::CaseInsensitive);  // round from the top
+  } else {
+    if (viewer_.SelectionStart() > 0)
+      found = shown.lastIndexOf(text, viewer_.SelectionStart() - 1, Qt::CaseInsensitive);
+    if (found < 0) found = shown.lastIndexOf(text, -1, Qt::CaseInsensitive);
   }
-  if (found.isNull()) {
+  if (found < 0) {
     Status->setText(QStringLiteral("Not found"));
     return false;
   }
   Status->setText(matches_ > 0 ? QStringLiteral("%1 found").arg(matches_) : QString());
-  viewer_.setTextCursor(found);
-  viewer_.ensureCursorVisible();
+  const int start = static_cast<int>(found), end = static_cast<int>(found + text.size());
+  viewer_.Select(start, end);
+  viewer_.EnsureVisible(end);
+  viewer_.EnsureVisible(start);
   return true;
 }
 
 void FindBar::Highlight() {
-  QList<QTextEdit::ExtraSelection> selections;
+  std::vector<std::pair<int, int>> matches;
   const QString text = Text->text();
   if (!text.isEmpty()) {
-    QTextEdit::ExtraSelection match;
-    match.format.setBackground(QColor(255, 230, 0));
-    match.format.setForeground(Qt::black);
-    QTextDocument* doc = viewer_.document();
-    for (QTextCursor c = doc->find(text, 0); !c.isNull() && selections.size() < kMaxHighlighted;
-         c = doc->find(text, c)) {
-      match.cursor = c;
-      selections.push_back(match);
-    }
+    const QString& shown = viewer_.Text();
+    for (qsizetype at = shown.indexOf(text, 0, Qt::CaseInsensitive);
+         at >= 0 && matches.size() < kMaxHighlighted;
+         at = shown.indexOf(text, at + text.size(), Qt::CaseInsensitive))
+      matches.emplace_back(static_cast<int>(at), static_cast<int>(text.size()));
   }
-  matches_ = static_cast<int>(selections.size());
-  viewer_.setExtraSelections(selections);
+  matches_ = static_cast<int>(matches.size());
+  viewer_.SetMatches(std::move(matches));
 }
 
 void FindBar::keyPressEvent(QKeyEvent* event) {

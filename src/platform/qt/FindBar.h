@@ -1,24 +1,25 @@
 // The find bar under the listing viewer (Edit > Find, Ctrl+F): finds text in the listing,
-// next and previous, wrapping round at either end, with every match highlighted. Enter
+// next and previous, wrapping round at either end, with every match highlighted; case is
+// ignored, a non-breaking space is found as a space, a match never spans a line end. Enter
 // finds the next match, Shift+Enter the previous one, Escape closes the bar.
 #pragma once
 
-#include <QTextCursor>
 #include <QWidget>
 
 class QLabel;
 class QLineEdit;
-class QTextEdit;
 class QToolButton;
 
 namespace listorama {
+
+class ListingView;
 
 class FindBar : public QWidget {
   Q_OBJECT
 
  public:
   // Searches `viewer`'s text; hidden until Open.
-  FindBar(QTextEdit& viewer, QWidget* parent);
+  FindBar(ListingView& viewer, QWidget* parent);
 
   // Shows the bar and puts the cursor into its text field, the text selected.
   void Open();
@@ -44,7 +45,7 @@ class FindBar : public QWidget {
   // Highlights every match of the text (up to a bound that keeps typing quick).
   void Highlight();
 
-  QTextEdit& viewer_;
+  ListingView& viewer_;
   int matches_ = 0;
 };
 

@@ -147,7 +147,7 @@ Result<std::string> ListingPdf(const ListingDocument& listing, QPrinter& printer
     return Error{"cannot make a temporary file for the PDF", "",
                  "no room in " + QDir::tempPath().toStdString()};
   printer.setOutputFileName(file.fileName());
-  // The document exactly as the viewer builds it for the screen (RichEditViewer).
+  // The document exactly as the viewer builds it for printing (ListingView::TextDocument).
   QTextDocument document;
   PrepareListingDocument(document, ListingScreenFont());
   const double dpi = QGuiApplication::primaryScreen()

@@ -11,8 +11,8 @@
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QTextDocument>
-#include <QTextEdit>
 
+#include "platform/qt/ListingView.h"
 #include "platform/qt/TextDocumentBuilder.h"
 
 namespace listorama {
@@ -149,7 +149,7 @@ PrintOutcome PrintDocument(const QTextDocument& source, QPrinter& printer, int f
   return outcome;
 }
 
-QtRichPrinter::QtRichPrinter(const QTextEdit& viewer, QWidget* parent)
+QtRichPrinter::QtRichPrinter(const ListingView& viewer, QWidget* parent)
     : viewer_(viewer),
       parent_(parent),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
@@ -165,13 +165,14 @@ QtRichPrinter::QtRichPrinter(const QTextEdit& viewer, QWidget* parent)
 QtRichPrinter::~QtRichPrinter() = default;
 
 void QtRichPrinter::PrintRichEdit(int firstPage) {
-  const PrintOutcome outcome = PrintDocument(*viewer_.document(), *printer_, firstPage, parent_);
+  const PrintOutcome outcome =
+      PrintDocument(*viewer_.TextDocument(), *printer_, firstPage, parent_);
   if (!outcome.error.empty())
     QMessageBox::warning(parent_, QStringLiteral("Print"), QString::fromStdString(outcome.error));
 }
 
 QPrintPreviewDialog* QtRichPrinter::OpenPreview() {
-  auto* snapshot = new PreviewSnapshot(*viewer_.document(), *printer_);
+  auto* snapshot = new PreviewSnapshot(*viewer_.TextDocument(), *printer_);
   auto* dialog = new QPrintPreviewDialog(&snapshot->Printer(), parent_);
   // Made a child only now, after the dialog's own parts: it is deleted after them, so the
   // printer outlives everything in the dialog that refers to it.

@@ -10,10 +10,11 @@
 class QPrinter;
 class QPrintPreviewDialog;
 class QTextDocument;
-class QTextEdit;
 class QWidget;
 
 namespace listorama {
+
+class ListingView;
 
 // Outcome of laying a document out on a printer.
 struct PrintOutcome {
@@ -36,7 +37,7 @@ class QtRichPrinter final : public RichPrinter {
   // Prints what `viewer` shows; dialogs and the preview window belong to `parent`. The
   // printer is the system's default one, or a PDF file ("listing.pdf" in the home folder,
   // the print dialog can change it) when no printer is installed.
-  QtRichPrinter(const QTextEdit& viewer, QWidget* parent);
+  QtRichPrinter(const ListingView& viewer, QWidget* parent);
   ~QtRichPrinter() override;
 
   // A failure to print is shown in a message box.
@@ -56,7 +57,7 @@ class QtRichPrinter final : public RichPrinter {
   QPrintPreviewDialog* OpenPreview();
 
  private:
-  const QTextEdit& viewer_;
+  const ListingView& viewer_;
   QWidget* parent_;
   std::unique_ptr<QPrinter> printer_;
 };

@@ -13,6 +13,9 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextObjectInterface>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
 
@@ -30,12 +33,7 @@ class FormatCache {
  public:
   FormatCache(const ListingDocument& listing, const QFont& baseFont, double pixelsPerPoint)
       : listing_(listing), base_(baseFont), pixelsPerPoint_(pixelsPerPoint) {
-    if (!listing.fontName.empty())
-      families_ = QStringList{QString::fromLatin1(listing.fontName.data(),
-                                                  static_cast<qsizetype>(listing.fontName.size()))};
-    else
-      families_ =
-          baseFont.families().isEmpty() ? QStringList{baseFont.family()} : baseFont.families();
+    families_ = ListingFamilies(listing, baseFont);
     fakeBold_ = !HasBoldFace(families_.front());
   }
 
@@ -66,12 +64,6 @@ class FormatCache {
   }
 
  private:
-  static bool HasBoldFace(const QString& family) {
-    for (const QString& style : QFontDatabase::styles(family))
-      if (QFontDatabase::weight(family, style) >= QFont::Bold) return true;
-    return false;
-  }
-
   const ListingDocument& listing_;
   QFont base_;
   double pixelsPerPoint_;
@@ -107,26 +99,10 @@ class UdgObject : public QObject, public QTextObjectInterface {
     const QColor ink = format.foreground().style() != Qt::NoBrush ? format.foreground().color()
                                                                   : QColor(Qt::black);
     const QByteArray rows = format.property(kUdgRows).toByteArray();
-    // Whole device pixels, so that neighbouring pixels of a shape meet without seams.
-    const auto at = [&rect](int n, double from, double size) {
-      return std::round(from + size * n / 8.0);
-    };
-    for (int y = 0; y < 8 && y < rows.size(); ++y) {
-      const auto bits = static_cast<unsigned char>(rows[y]);
-      for (int x = 0; x < 8;) {
-        if (!(bits & (0x80 >> x))) {
-          ++x;
-          continue;
-        }
-        const int from = x;
-        while (x < 8 && (bits & (0x80 >> x))) ++x;
-        const double left = at(from, rect.x(), rect.width());
-        const double top = at(y, rect.y(), rect.height());
-        painter->fillRect(QRectF(left, top, at(x, rect.x(), rect.width()) - left,
-                                 at(y + 1, rect.y(), rect.height()) - top),
-                          ink);
-      }
-    }
+    std::array<std::uint8_t, 8> shape{};
+    for (int y = 0; y < 8 && y < rows.size(); ++y)
+      shape[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(rows[y]);
+    DrawUdgShape(*painter, rect, shape, ink);
   }
 };
 
@@ -135,6 +111,41 @@ QString Latin1(const std::string& bytes) {
 }
 
 }  // namespace
+
+QStringList ListingFamilies(const ListingDocument& listing, const QFont& baseFont) {
+  if (!listing.fontName.empty())
+    return QStringList{QString::fromLatin1(listing.fontName.data(),
+                                           static_cast<qsizetype>(listing.fontName.size()))};
+  return baseFont.families().isEmpty() ? QStringList{baseFont.family()} : baseFont.families();
+}
+
+bool HasBoldFace(const QString& family) {
+  for (const QString& style : QFontDatabase::styles(family))
+    if (QFontDatabase::weight(family, style) >= QFont::Bold) return true;
+  return false;
+}
+
+void DrawUdgShape(QPainter& painter, const QRectF& cell, const std::array<std::uint8_t, 8>& rows,
+                  const QColor& ink) {
+  // Whole device pixels, so that neighbouring pixels of a shape meet without seams.
+  const auto at = [](int n, double from, double size) { return std::round(from + size * n / 8.0); };
+  for (int y = 0; y < 8; ++y) {
+    const unsigned bits = rows[static_cast<std::size_t>(y)];
+    for (int x = 0; x < 8;) {
+      if (!(bits & (0x80u >> x))) {
+        ++x;
+        continue;
+      }
+      const int from = x;
+      while (x < 8 && (bits & (0x80u >> x))) ++x;
+      const double left = at(from, cell.x(), cell.width());
+      const double top = at(y, cell.y(), cell.height());
+      painter.fillRect(QRectF(left, top, at(x, cell.x(), cell.width()) - left,
+                              at(y + 1, cell.y(), cell.height()) - top),
+                       ink);
+    }
+  }
+}
 
 void PrepareListingDocument(QTextDocument& doc, const QFont& font) {
   doc.setUndoRedoEnabled(false);

@@ -3,14 +3,30 @@
 // (colours from the listing's colour table, bold, italic, size, superscript).
 #pragma once
 
+#include <QColor>
 #include <QFont>
+#include <QRectF>
+#include <QStringList>
+#include <array>
+#include <cstdint>
 
 #include "document/ListingDocument.h"
 #include "engine/ListingTypes.h"
 
+class QPainter;
 class QTextDocument;
 
 namespace listorama {
+
+// The font families a listing's text is set in: the one it names, else `baseFont`'s.
+QStringList ListingFamilies(const ListingDocument& listing, const QFont& baseFont);
+// Whether `family` has a bold face of its own (Qt does not embolden a fixed-pitch font).
+bool HasBoldFace(const QString& family);
+
+// Draws a user-defined graphic's eight rows into `cell`, the set pixels in `ink`, each
+// pixel's edges on whole device pixels.
+void DrawUdgShape(QPainter& painter, const QRectF& cell, const std::array<std::uint8_t, 8>& rows,
+                  const QColor& ink);
 
 // Makes `doc` a viewer's document: no undo, no margin (the whole width is the text's, so the
 // column count worked out from it is what fits), `font` its default.

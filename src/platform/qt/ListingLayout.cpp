@@ -1,0 +1,327 @@
+#include "platform/qt/ListingLayout.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "engine/ListingFont.h"
+#include "platform/qt/TextDocumentBuilder.h"
+
+namespace listorama {
+namespace {
+
+// As Qt's text layout sets superscript: 0.7 of the size, the baseline raised by half the
+// smaller font's height. Printing lays the same runs out with Qt's own layout.
+constexpr double kSuperscriptScale = 0.7;
+constexpr double kSuperscriptRaise = 0.5;
+
+constexpr unsigned char kNbsp = 0xA0;
+
+QColor ToQColor(const std::optional<ColourEntry>& c) {
+  return c ? QColor(c->red, c->green, c->blue) : QColor();
+}
+
+}  // namespace
+
+int ListingLayout::StyleOf(const RunStyle& style, const ListingDocument& listing,
+                           const QFont& baseFont, const QPaintDevice& device) {
+  for (std::size_t i = 0; i < styleKeys_.size(); ++i)
+    if (styleKeys_[i] == style) return static_cast<int>(i);
+  // A listing has a handful of styles; colours of the same look share the cell metrics.
+  CellStyle cell;
+  cell.font = baseFont;
+  cell.font.setFamilies(ListingFamilies(listing, baseFont));
+  cell.font.setPointSizeF(style.fontSize / 2.0 * (style.superscript ? kSuperscriptScale : 1.0));
+  cell.font.setWeight(style.bold ? QFont::Bold : QFont::Normal);
+  cell.font.setItalic(style.italic);
+  const QFontMetricsF metrics(cell.font, &device);
+  cell.advance = metrics.horizontalAdvance(QLatin1Char('A'));
+  cell.ascent = metrics.ascent();
+  cell.descent = metrics.descent();
+  if (style.superscript) cell.raise = kSuperscriptRaise * (cell.ascent + cell.descent);
+  cell.ink = ToQColor(listing.Colour(style.foreground));
+  cell.paper = ToQColor(listing.Colour(style.highlight));
+  cell.fakeBold = style.bold && !HasBoldFace(cell.font.families().front());
+  styleKeys_.push_back(style);
+  styles_.push_back(cell);
+  return static_cast<int>(styles_.size()) - 1;
+}
+
+void ListingLayout::SetListing(const ListingDocument& listing, const QFont& baseFont,
+                               const QPaintDevice& device, double pixelsPerPoint) {
+  styleKeys_.clear();
+  styles_.clear();
+  runStyles_.clear();
+  sources_.clear();
+  paragraphStarts_.clear();
+  text_.clear();
+  lines_.clear();
+  height_ = width_ = 0;
+
+  std::size_t characters = 0, runs = 0, lines = 0;
+  for (const Paragraph& paragraph : listing.paragraphs) {
+    lines += paragraph.lines.size();
+    for (const Line& line : paragraph.lines) {
+      runs += line.runs.size();
+      characters += line.Length() + 1;
+    }
+  }
+  runStyles_.reserve(runs);
+  sources_.reserve(lines);
+  paragraphStarts_.reserve(listing.paragraphs.size());
+  text_.reserve(static_cast<qsizetype>(characters));
+
+  // A line end takes the look of the text before it, so an empty line is as tall as that.
+  int last = StyleOf(RunStyle{}, listing, baseFont, device);
+  emptyAscent_ = styles_[0].ascent;
+  emptyDescent_ = styles_[0].descent;
+  int position = 0;
+  for (std::size_t p = 0; p < listing.paragraphs.size(); ++p) {
+    const Paragraph& paragraph = listing.paragraphs[p];
+    if (p > 0) {
+      text_ += QLatin1Char('\n');
+      ++position;
+    }
+    paragraphStarts_.push_back(position);
+    for (std::size_t l = 0; l < paragraph.lines.size(); ++l) {
+      if (l > 0) {
+        text_ += QLatin1Char('\n');
+        ++position;
+      }
+      const Line& line = paragraph.lines[l];
+      SourceLine source;
+      source.line = &line;
+      source.firstRun = static_cast<int>(runStyles_.size());
+      source.position = position;
+      source.ascent = source.descent = -std::numeric_limits<double>::infinity();
+      for (const Run& run : line.runs) {
+        if (!(styleKeys_[static_cast<std::size_t>(last)] == run.style))
+          last = StyleOf(run.style, listing, baseFont, device);
+        runStyles_.push_back(static_cast<std::uint16_t>(last));
+        const CellStyle& cell = styles_[static_cast<std::size_t>(last)];
+        const int length = static_cast<int>(run.text.size());
+        source.length += length;
+        source.width += length * cell.advance;
+        source.ascent = std::max(source.ascent, cell.ascent + cell.raise);
+        source.descent = std::max(source.descent, cell.descent - cell.raise);
+        for (const char c : run.text) {
+          const auto byte = static_cast<unsigned char>(c);
+          // As a copy or a search sees it: the non-breaking space is a space.
+          text_ += QChar(byte == kNbsp ? ' ' : byte);
+        }
+      }
+      if (line.runs.empty()) {
+        source.ascent = styles_[static_cast<std::size_t>(last)].ascent;
+        source.descent = styles_[static_cast<std::size_t>(last)].descent;
+      }
+      position += source.length;
+      sources_.push_back(source);
+    }
+    sources_.back().spaceAfter = paragraph.spaceAfter / 20.0 * pixelsPerPoint;
+  }
+}
+
+template <typename Visit>
+void ListingLayout::Pieces(const ViewLine& line, int from, int to, Visit&& visit) const {
+  const SourceLine& source = sources_[static_cast<std::size_t>(line.source)];
+  const int begin = line.first + std::max(0, from);
+  const int end = line.first + std::min(line.count, to);
+  int at = 0;
+  double x = 0;  // from the view line's left edge
+  std::size_t styleIndex = static_cast<std::size_t>(source.firstRun);
+  for (const Run& run : source.line->runs) {
+    const CellStyle& cell = styles_[runStyles_[styleIndex++]];
+    const int runStart = at, runEnd = at + static_cast<int>(run.text.size());
+    at = runEnd;
+    if (runEnd <= line.first) continue;
+    if (runStart >= end) break;
+    const int shown = std::max(runStart, line.first);
+    const int a = std::max(runStart, begin), b = std::min(runEnd, end);
+    if (a < b)
+      visit(cell, run.text.data() + (a - runStart), b - a, x + (a - shown) * cell.advance,
+            a - line.first);
+    x += (std::min(runEnd, line.first + line.count) - shown) * cell.advance;
+  }
+}
+
+void ListingLayout::AddLine(int source, int first, int count, double width, double ascent,
+                            double descent, double& y) {
+  ViewLine line;
+  line.source = source;
+  line.first = first;
+  line.count = count;
+  line.position = sources_[static_cast<std::size_t>(source)].position + first;
+  line.top = y;
+  line.ascent = ascent;
+  line.height = ascent + descent;
+  line.width = width;
+  lines_.push_back(line);
+  y += line.height;
+  width_ = std::max(width_, width);
+}
+
+void ListingLayout::AddWrapped(const SourceLine& source, int index, double wrapWidth, double& y) {
+  // The cells of the line, and where Unicode's line breaking lets it break.
+  const int n = source.length;
+  std::vector<const CellStyle*> cells;
+  cells.reserve(static_cast<std::size_t>(n));
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(n));
+  std::size_t styleIndex = static_cast<std::size_t>(source.firstRun);
+  for (const Run& run : source.line->runs) {
+    const CellStyle* cell = &styles_[runStyles_[styleIndex++]];
+    cells.insert(cells.end(), run.text.size(), cell);
+    bytes += run.text;
+  }
+  const QString text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  std::vector<bool> canBreak(static_cast<std::size_t>(n) + 1, false);
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+  for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
+    if (finder.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity)
+      canBreak[static_cast<std::size_t>(at)] = true;
+
+  for (int start = 0; start < n;) {
+    int end = n, lastBreak = -1;
+    double x = 0;
+    for (int i = start; i < n; ++i) {
+      if (i > start && canBreak[static_cast<std::size_t>(i)]) lastBreak = i;
+      x += cells[static_cast<std::size_t>(i)]->advance;
+      // Spaces may overhang the edge; the first character that does not fit breaks.
+      if (x > wrapWidth && text[i] != QLatin1Char(' ')) {
+        end = lastBreak > start ? lastBreak : std::max(i, start + 1);
+        break;
+      }
+    }
+    double width = 0, ascent = -std::numeric_limits<double>::infinity(), descent = ascent;
+    for (int i = start; i < end; ++i) {
+      const CellStyle& cell = *cells[static_cast<std::size_t>(i)];
+      width += cell.advance;
+      ascent = std::max(ascent, cell.ascent + cell.raise);
+      descent = std::max(descent, cell.descent - cell.raise);
+    }
+    AddLine(index, start, end - start, width, ascent, descent, y);
+    start = end;
+  }
+}
+
+void ListingLayout::Layout(double wrapWidth) {
+  lines_.clear();
+  lines_.reserve(sources_.size());
+  width_ = 0;
+  double y = 0;
+  for (std::size_t i = 0; i < sources_.size(); ++i) {
+    const SourceLine& source = sources_[i];
+    if (wrapWidth <= 0 || source.width <= wrapWidth)
+      AddLine(static_cast<int>(i), 0, source.length, source.width, source.ascent, source.descent,
+              y);
+    else
+      AddWrapped(source, static_cast<int>(i), wrapWidth, y);
+    y += source.spaceAfter;
+  }
+  if (lines_.empty()) {
+    ViewLine empty;
+    empty.source = -1;
+    empty.ascent = emptyAscent_;
+    empty.height = emptyAscent_ + emptyDescent_;
+    lines_.push_back(empty);
+    y = empty.height;
+  }
+  height_ = y;
+}
+
+const CellStyle* ListingLayout::FindStyle(const RunStyle& style) const {
+  for (std::size_t i = 0; i < styleKeys_.size(); ++i)
+    if (styleKeys_[i] == style) return &styles_[i];
+  return nullptr;
+}
+
+int ListingLayout::LineAtY(double y) const {
+  const auto it = std::upper_bound(lines_.begin(), lines_.end(), y,
+                                   [](double v, const ViewLine& l) { return v < l.Bottom(); });
+  if (it == lines_.end()) return static_cast<int>(lines_.size()) - 1;
+  return static_cast<int>(it - lines_.begin());
+}
+
+int ListingLayout::LineOfPosition(int position) const {
+  const auto it = std::upper_bound(lines_.begin(), lines_.end(), position,
+                                   [](int v, const ViewLine& l) { return v < l.position; });
+  return std::max(0, static_cast<int>(it - lines_.begin()) - 1);
+}
+
+TextPosition ListingLayout::Place(int position) const {
+  if (paragraphStarts_.empty()) return {};
+  position = std::clamp(position, 0, static_cast<int>(text_.size()));
+  const auto it = std::upper_bound(paragraphStarts_.begin(), paragraphStarts_.end(), position);
+  const auto paragraph = static_cast<std::size_t>(it - paragraphStarts_.begin()) - 1;
+  return {paragraph, static_cast<std::size_t>(position - paragraphStarts_[paragraph])};
+}
+
+double ListingLayout::XOf(const ViewLine& line, int index) const {
+  if (line.source < 0) return 0;
+  double x = 0;
+  Pieces(line, 0, index, [&x](const CellStyle& cell, const char*, int n, double left, int) {
+    x = left + n * cell.advance;
+  });
+  return x;
+}
+
+int ListingLayout::IndexAt(const ViewLine& line, double x) const {
+  if (line.source < 0 || x <= 0) return 0;
+  int found = -1;
+  Pieces(line, 0, line.count,
+         [&found, x](const CellStyle& cell, const char*, int n, double left, int index) {
+           if (found >= 0 || x >= left + n * cell.advance) return;
+           found = index + static_cast<int>((x - left) / cell.advance + 0.5);
+         });
+  return found >= 0 ? found : line.count;
+}
+
+std::string ListingLayout::Bytes(const ViewLine& line) const {
+  std::string bytes;
+  if (line.source < 0) return bytes;
+  bytes.reserve(static_cast<std::size_t>(line.count));
+  Pieces(line, 0, line.count, [&bytes](const CellStyle&, const char* text, int n, double, int) {
+    bytes.append(text, static_cast<std::size_t>(n));
+  });
+  return bytes;
+}
+
+void ListingLayout::Draw(QPainter& painter, const ViewLine& line, int from, int to,
+                         const QColor& textColour, const CellColours* colours,
+                         const UdgShapes* udgs) const {
+  if (line.source < 0) return;
+  const double baseline = line.top + line.ascent;
+  Pieces(line, from, to, [&](const CellStyle& cell, const char* text, int n, double x, int) {
+    const QColor paper = colours ? colours->paper : cell.paper;
+    if (paper.isValid())
+      painter.fillRect(QRectF(x, line.top, n * cell.advance, line.height), paper);
+    const QColor ink = colours ? colours->ink : cell.ink.isValid() ? cell.ink : textColour;
+    painter.setPen(ink);
+    painter.setFont(cell.font);
+    const double y = baseline - cell.raise;
+    const auto drawText = [&](int a, int b) {
+      if (a >= b) return;
+      const QString part = QString::fromLatin1(text + a, b - a);
+      const QPointF at(x + a * cell.advance, y);
+      painter.drawText(at, part);
+      // No bold face to use: the strokes drawn twice, a pixel apart, as a synthetic bold.
+      if (cell.fakeBold) painter.drawText(at + QPointF(1, 0), part);
+    };
+    int start = 0;
+    for (int i = 0; udgs && i < n; ++i) {
+      const GlyphMeaning meaning = DescribeGlyph(static_cast<std::uint8_t>(text[i]));
+      if (meaning.kind != GlyphKind::Udg) continue;
+      drawText(start, i);
+      start = i + 1;
+      const QRectF cellRect(x + i * cell.advance, y - cell.ascent, cell.advance,
+                            cell.ascent + cell.descent);
+      DrawUdgShape(painter, cellRect, (*udgs)[static_cast<std::size_t>(meaning.index)], ink);
+    }
+    drawText(start, n);
+  });
+}
+
+}  // namespace listorama
