@@ -73,6 +73,15 @@ void ListingView::LoadDocument(const ListingDocument& document) {
 
 void ListingView::Arrange() {
   arranging_ = true;
+  // A hidden scroll area places its viewport and bars only when it is resized: the client
+  // width must be right before the window is first shown too (a file named on the command
+  // line).
+  const auto place = [this] {
+    if (isVisible()) return;
+    QResizeEvent resize(size(), size());
+    QCoreApplication::sendEvent(this, &resize);
+  };
+  place();
   // Showing a scroll bar narrows or lowers the viewport, which may call for the other one;
   // each pass can only add what the last one needed, so this settles.
   for (int pass = 0; pass < 4; ++pass) {
@@ -85,6 +94,7 @@ void ListingView::Arrange() {
     horizontalShown_ = horizontal;
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    place();
   }
   arranging_ = false;
   const int step = static_cast<int>(std::lround(layout_.Lines().front().height));
@@ -189,9 +199,9 @@ void ListingView::paintEvent(QPaintEvent* event) {
     // A selected line end shows as a space's width of selection after the text.
     const bool endsLine = i + 1 == lines.size() || lines[i + 1].position > lineEnd;
     if (endsLine && from <= lineEnd && lineEnd < to && lineEnd < Text().size())
-      painter.fillRect(
-          QRectF(line.width, line.top, fontMetrics().horizontalAdvance(' '), line.height),
-          selected.paper);
+      painter.fillRect(QRectF(layout_.XOf(line, line.count), line.top,
+                              fontMetrics().horizontalAdvance(' '), line.height),
+                       selected.paper);
   }
 }
 
