@@ -13,8 +13,9 @@
 namespace listorama {
 namespace {
 
-// As Qt's text layout sets superscript: 0.7 of the size, the baseline raised by half the
-// smaller font's height. Printing lays the same runs out with Qt's own layout.
+// As Qt's text layout sets superscript: glyphs at 0.7 of the size, the baseline raised by
+// half the full size's height, the line as tall as the full size makes it. Printing lays the
+// same runs out with Qt's own layout.
 constexpr double kSuperscriptScale = 0.7;
 constexpr double kSuperscriptRaise = 0.5;
 
@@ -41,19 +42,42 @@ int ListingLayout::StyleOf(const RunStyle& style, const ListingDocument& listing
   cell.advance = metrics.horizontalAdvance(QLatin1Char('A'));
   cell.ascent = metrics.ascent();
   cell.descent = metrics.descent();
-  if (style.superscript) cell.raise = kSuperscriptRaise * (cell.ascent + cell.descent);
+  cell.lineAscent = cell.ascent;
+  cell.lineDescent = cell.descent;
+  if (style.superscript) {
+    QFont full = cell.font;
+    full.setPointSizeF(style.fontSize / 2.0);
+    const QFontMetricsF fullMetrics(full, &device);
+    cell.lineAscent = fullMetrics.ascent();
+    cell.lineDescent = fullMetrics.descent();
+    cell.raise = kSuperscriptRaise * (cell.lineAscent + cell.lineDescent);
+  }
   cell.ink = ToQColor(listing.Colour(style.foreground));
   cell.paper = ToQColor(listing.Colour(style.highlight));
   cell.fakeBold = style.bold && !HasBoldFace(cell.font.families().front());
   styleKeys_.push_back(style);
   styles_.push_back(cell);
+  overhangs_.emplace_back();
+  overhangs_.back().fill(-1);
   return static_cast<int>(styles_.size()) - 1;
+}
+
+double ListingLayout::Overhang(int style, unsigned char byte) {
+  float& known = overhangs_[static_cast<std::size_t>(style)][byte];
+  if (known < 0) {
+    const CellStyle& cell = styles_[static_cast<std::size_t>(style)];
+    const double bearing = QFontMetricsF(cell.font, device_).rightBearing(QChar(byte));
+    known = static_cast<float>(std::max(0.0, -bearing));
+  }
+  return known;
 }
 
 void ListingLayout::SetListing(const ListingDocument& listing, const QFont& baseFont,
                                const QPaintDevice& device, double pixelsPerPoint) {
+  device_ = &device;
   styleKeys_.clear();
   styles_.clear();
+  overhangs_.clear();
   runStyles_.clear();
   sources_.clear();
   paragraphStarts_.clear();
@@ -74,16 +98,21 @@ void ListingLayout::SetListing(const ListingDocument& listing, const QFont& base
   paragraphStarts_.reserve(listing.paragraphs.size());
   text_.reserve(static_cast<qsizetype>(characters));
 
-  // A line end takes the look of the text before it, so an empty line is as tall as that.
+  // An empty line is as tall as its paragraph's format makes it in the printed document:
+  // the base font in the first paragraph, the text before the paragraph in the others.
   int last = StyleOf(RunStyle{}, listing, baseFont, device);
-  emptyAscent_ = styles_[0].ascent;
-  emptyDescent_ = styles_[0].descent;
+  const QFontMetricsF base(baseFont, &device);
+  emptyAscent_ = base.ascent();
+  emptyDescent_ = base.descent();
+  double paragraphAscent = emptyAscent_, paragraphDescent = emptyDescent_;
   int position = 0;
   for (std::size_t p = 0; p < listing.paragraphs.size(); ++p) {
     const Paragraph& paragraph = listing.paragraphs[p];
     if (p > 0) {
       text_ += QLatin1Char('\n');
       ++position;
+      paragraphAscent = styles_[static_cast<std::size_t>(last)].lineAscent;
+      paragraphDescent = styles_[static_cast<std::size_t>(last)].lineDescent;
     }
     paragraphStarts_.push_back(position);
     for (std::size_t l = 0; l < paragraph.lines.size(); ++l) {
@@ -94,9 +123,14 @@ void ListingLayout::SetListing(const ListingDocument& listing, const QFont& base
       const Line& line = paragraph.lines[l];
       SourceLine source;
       source.line = &line;
+      source.paragraph = &paragraph;
       source.firstRun = static_cast<int>(runStyles_.size());
       source.position = position;
-      source.ascent = source.descent = -std::numeric_limits<double>::infinity();
+      Measure& m = source.measure;
+      m.ascent = m.descent = m.inkAscent = m.inkDescent = -std::numeric_limits<double>::infinity();
+      source.lastInParagraph = l + 1 == paragraph.lines.size();
+      int inkStyle = -1;  // of the last character that is not a space
+      unsigned char inkByte = 0;
       for (const Run& run : line.runs) {
         if (!(styleKeys_[static_cast<std::size_t>(last)] == run.style))
           last = StyleOf(run.style, listing, baseFont, device);
@@ -104,18 +138,38 @@ void ListingLayout::SetListing(const ListingDocument& listing, const QFont& base
         const CellStyle& cell = styles_[static_cast<std::size_t>(last)];
         const int length = static_cast<int>(run.text.size());
         source.length += length;
-        source.width += length * cell.advance;
-        source.ascent = std::max(source.ascent, cell.ascent + cell.raise);
-        source.descent = std::max(source.descent, cell.descent - cell.raise);
+        m.ascent = std::max(m.ascent, cell.lineAscent);
+        m.descent = std::max(m.descent, cell.lineDescent);
+        bool ink = false;
         for (const char c : run.text) {
           const auto byte = static_cast<unsigned char>(c);
           // As a copy or a search sees it: the non-breaking space is a space.
           text_ += QChar(byte == kNbsp ? ' ' : byte);
+          m.full += cell.advance;
+          if (c != ' ') {
+            m.natural = m.full;
+            inkStyle = last;
+            inkByte = byte;
+            ink = true;
+          }
+        }
+        if (ink) {
+          m.inkAscent = m.ascent;
+          m.inkDescent = m.descent;
         }
       }
-      if (line.runs.empty()) {
-        source.ascent = styles_[static_cast<std::size_t>(last)].ascent;
-        source.descent = styles_[static_cast<std::size_t>(last)].descent;
+      if (inkStyle >= 0) m.overhang = Overhang(inkStyle, inkByte);
+      // A line with nothing to show is as tall as its paragraph's format makes it, at least;
+      // before a line end, also as the line end, which takes the look of the text before it.
+      if (m.natural == 0 && (line.runs.empty() || !source.lastInParagraph)) {
+        m.ascent = std::max(m.ascent, paragraphAscent);
+        m.descent = std::max(m.descent, paragraphDescent);
+        if (!source.lastInParagraph) {
+          m.ascent = std::max(m.ascent, styles_[static_cast<std::size_t>(last)].lineAscent);
+          m.descent = std::max(m.descent, styles_[static_cast<std::size_t>(last)].lineDescent);
+        }
+        m.inkAscent = m.ascent;
+        m.inkDescent = m.descent;
       }
       position += source.length;
       sources_.push_back(source);
@@ -147,16 +201,31 @@ void ListingLayout::Pieces(const ViewLine& line, int from, int to, Visit&& visit
   }
 }
 
-void ListingLayout::AddLine(int source, int first, int count, double width, double ascent,
-                            double descent, double& y) {
+void ListingLayout::AddLine(int source, int first, int count, const Measure& m, bool endsLine,
+                            double wrapWidth, double& y) {
+  // As Qt's layout measures a line (which printing uses): spaces at its end count only
+  // where it commits them, at the end of a paragraph where all of them fit; otherwise they
+  // hang, adding neither width nor height, except that a line end commits their height.
+  // The ink of a slanted glyph past its cell counts unless spaces follow it.
+  const bool lastInParagraph = sources_[static_cast<std::size_t>(source)].lastInParagraph;
+  const bool trailingSpaces = m.natural < m.full;
+  bool spacesCount = m.natural == 0;  // a line of nothing but spaces takes them all
+  double width = m.natural + (trailingSpaces ? 0 : m.overhang);
+  if (endsLine && lastInParagraph && (wrapWidth <= 0 || m.full <= wrapWidth)) {
+    spacesCount = true;
+    if (trailingSpaces) width = m.full;
+  } else if (endsLine && !lastInParagraph) {
+    spacesCount = true;
+    width = m.natural + m.overhang;
+  }
   ViewLine line;
   line.source = source;
   line.first = first;
   line.count = count;
   line.position = sources_[static_cast<std::size_t>(source)].position + first;
   line.top = y;
-  line.ascent = ascent;
-  line.height = ascent + descent;
+  line.ascent = spacesCount ? m.ascent : m.inkAscent;
+  line.height = line.ascent + (spacesCount ? m.descent : m.inkDescent);
   line.width = width;
   lines_.push_back(line);
   y += line.height;
@@ -166,43 +235,95 @@ void ListingLayout::AddLine(int source, int first, int count, double width, doub
 void ListingLayout::AddWrapped(const SourceLine& source, int index, double wrapWidth, double& y) {
   // The cells of the line, and where Unicode's line breaking lets it break.
   const int n = source.length;
-  std::vector<const CellStyle*> cells;
+  std::vector<int> cells;  // the style of each character
   cells.reserve(static_cast<std::size_t>(n));
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(n));
   std::size_t styleIndex = static_cast<std::size_t>(source.firstRun);
   for (const Run& run : source.line->runs) {
-    const CellStyle* cell = &styles_[runStyles_[styleIndex++]];
-    cells.insert(cells.end(), run.text.size(), cell);
+    cells.insert(cells.end(), run.text.size(), runStyles_[styleIndex++]);
     bytes += run.text;
   }
-  const QString text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  const auto cellOf = [&](int i) -> const CellStyle& {
+    return styles_[static_cast<std::size_t>(cells[static_cast<std::size_t>(i)])];
+  };
+  // How far the glyph of character i reaches past its cell (a slanted face's top).
+  const auto overhang = [&](int i) {
+    return Overhang(cells[static_cast<std::size_t>(i)],
+                    static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]));
+  };
+  // Over the whole paragraph, its lines joined by line separators, as Qt's layout sees it:
+  // a line's breaks depend on the text before it (numbers carry on over a line end).
+  const Paragraph& paragraph = *source.paragraph;
+  QString text;
+  int offset = 0;  // of this line in `text`
+  for (const Line& other : paragraph.lines) {
+    if (&other != &paragraph.lines.front()) text += QChar(QChar::LineSeparator);
+    if (&other == source.line) offset = static_cast<int>(text.size());
+    for (const Run& run : other.runs)
+      text += QString::fromLatin1(run.text.data(), static_cast<qsizetype>(run.text.size()));
+  }
   std::vector<bool> canBreak(static_cast<std::size_t>(n) + 1, false);
   QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
   for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
-    if (finder.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity)
-      canBreak[static_cast<std::size_t>(at)] = true;
+    if (at > offset && at <= offset + n &&
+        (finder.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity))
+      canBreak[static_cast<std::size_t>(at - offset)] = true;
+  // Qt's layout also ends a line after any run of spaces, whatever follows.
+  for (int i = 1; i < n; ++i)
+    if (bytes[static_cast<std::size_t>(i) - 1] == ' ' && bytes[static_cast<std::size_t>(i)] != ' ')
+      canBreak[static_cast<std::size_t>(i)] = true;
 
   for (int start = 0; start < n;) {
     int end = n, lastBreak = -1;
+    bool anywhere = false;  // cut inside a word that is wider than the line
     double x = 0;
+    bool visible = false;  // a line of nothing but spaces is not ended or cut
     for (int i = start; i < n; ++i) {
-      if (i > start && canBreak[static_cast<std::size_t>(i)]) lastBreak = i;
-      x += cells[static_cast<std::size_t>(i)]->advance;
-      // Spaces may overhang the edge; the first character that does not fit breaks.
-      if (x > wrapWidth && text[i] != QLatin1Char(' ')) {
-        end = lastBreak > start ? lastBreak : std::max(i, start + 1);
+      if (visible && canBreak[static_cast<std::size_t>(i)]) lastBreak = i;
+      x += cellOf(i).advance;
+      // Spaces that reach past the edge end the line after them, however many; the first
+      // other character that does not fit breaks it, unless all before it were spaces.
+      const bool space = bytes[static_cast<std::size_t>(i)] == ' ';
+      if (x > wrapWidth && space) {
+        end = i;
+        while (end < n && bytes[static_cast<std::size_t>(end)] == ' ') ++end;
         break;
       }
+      if (x > wrapWidth && visible) {
+        anywhere = lastBreak <= start;
+        end = anywhere ? i : lastBreak;
+        break;
+      }
+      visible = visible || !space;
     }
-    double width = 0, ascent = -std::numeric_limits<double>::infinity(), descent = ascent;
+    Measure m;
+    m.ascent = m.descent = m.inkAscent = m.inkDescent = -std::numeric_limits<double>::infinity();
     for (int i = start; i < end; ++i) {
-      const CellStyle& cell = *cells[static_cast<std::size_t>(i)];
-      width += cell.advance;
-      ascent = std::max(ascent, cell.ascent + cell.raise);
-      descent = std::max(descent, cell.descent - cell.raise);
+      const CellStyle& cell = cellOf(i);
+      m.full += cell.advance;
+      m.ascent = std::max(m.ascent, cell.lineAscent);
+      m.descent = std::max(m.descent, cell.lineDescent);
+      if (bytes[static_cast<std::size_t>(i)] != ' ') {
+        m.natural = m.full;
+        m.overhang = overhang(i);
+        m.inkAscent = m.ascent;
+        m.inkDescent = m.descent;
+      }
     }
-    AddLine(index, start, end - start, width, ascent, descent, y);
+    if (anywhere) {
+      // Qt cuts such a word only after it has set the whole word on the line, which keeps
+      // the height of all of it.
+      for (int i = end; i < n && !canBreak[static_cast<std::size_t>(i)] &&
+                        bytes[static_cast<std::size_t>(i)] != ' ';
+           ++i) {
+        m.inkAscent = std::max(m.inkAscent, cellOf(i).lineAscent);
+        m.inkDescent = std::max(m.inkDescent, cellOf(i).lineDescent);
+      }
+      m.ascent = std::max(m.ascent, m.inkAscent);
+      m.descent = std::max(m.descent, m.inkDescent);
+    }
+    AddLine(index, start, end - start, m, end == n, wrapWidth, y);
     start = end;
   }
 }
@@ -214,9 +335,8 @@ void ListingLayout::Layout(double wrapWidth) {
   double y = 0;
   for (std::size_t i = 0; i < sources_.size(); ++i) {
     const SourceLine& source = sources_[i];
-    if (wrapWidth <= 0 || source.width <= wrapWidth)
-      AddLine(static_cast<int>(i), 0, source.length, source.width, source.ascent, source.descent,
-              y);
+    if (wrapWidth <= 0 || source.measure.natural <= wrapWidth)
+      AddLine(static_cast<int>(i), 0, source.length, source.measure, true, wrapWidth, y);
     else
       AddWrapped(source, static_cast<int>(i), wrapWidth, y);
     y += source.spaceAfter;

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ struct ViewLine {
   double top = 0;
   double height = 0;
   double ascent = 0;  // baseline below top
-  double width = 0;   // of the characters, trailing spaces included
+  double width = 0;   // as Qt measures a line: trailing spaces only at a paragraph's end
   double Bottom() const { return top + height; }
 };
 
@@ -41,11 +42,13 @@ struct ViewLine {
 struct CellStyle {
   QFont font;
   double advance = 0;  // one cell
-  double ascent = 0;
+  double ascent = 0;   // of the font drawn
   double descent = 0;
-  double raise = 0;  // of the baseline, for superscript
-  QColor ink;        // invalid: the viewer's text colour
-  QColor paper;      // invalid: none
+  double raise = 0;       // of the baseline, for superscript
+  double lineAscent = 0;  // what it asks of its line: a superscript's full size's metrics
+  double lineDescent = 0;
+  QColor ink;    // invalid: the viewer's text colour
+  QColor paper;  // invalid: none
   bool fakeBold = false;
 };
 
@@ -97,29 +100,45 @@ class ListingLayout {
             const CellColours* colours, const UdgShapes* udgs) const;
 
  private:
+  // What a stretch of a listing line measures, with and without the spaces that end it.
+  struct Measure {
+    double full = 0;      // all its cells
+    double natural = 0;   // to the end of its last character that is not a space
+    double overhang = 0;  // of that character's ink past its cell
+    double ascent = 0;    // over all its characters' styles
+    double descent = 0;
+    double inkAscent = 0;  // over its characters up to that last one
+    double inkDescent = 0;
+  };
   struct SourceLine {
     const Line* line = nullptr;
-    int firstRun = 0;  // into runStyles_
-    int position = 0;  // in Text()
+    const Paragraph* paragraph = nullptr;  // that holds it
+    int firstRun = 0;                      // into runStyles_
+    int position = 0;                      // in Text()
     int length = 0;
-    double width = 0;
-    double ascent = 0;  // over its styles; an empty line's from the text before it
-    double descent = 0;
+    Measure measure;        // an empty line's heights from its paragraph's format
     double spaceAfter = 0;  // pixels below it: the paragraph's spacing after its last line
+    bool lastInParagraph = false;
   };
 
   // Calls visit(style, bytes, n, x, index) for each run piece of characters from .. to of
   // `line`; x from the line's left edge, index within the line.
   template <typename Visit>
   void Pieces(const ViewLine& line, int from, int to, Visit&& visit) const;
+  // How far the glyph of `byte` in `style` reaches right of its cell (a slanted face).
+  double Overhang(int style, unsigned char byte);
   int StyleOf(const RunStyle& style, const ListingDocument& listing, const QFont& baseFont,
               const QPaintDevice& device);
   void AddWrapped(const SourceLine& source, int index, double wrapWidth, double& y);
-  void AddLine(int source, int first, int count, double width, double ascent, double descent,
+  // Adds the view line of characters first .. first + count of listing line `source`, which
+  // measure `m`; `endsLine` when they reach the listing line's end.
+  void AddLine(int source, int first, int count, const Measure& m, bool endsLine, double wrapWidth,
                double& y);
 
   std::vector<RunStyle> styleKeys_;
   std::vector<CellStyle> styles_;
+  std::vector<std::array<float, 256>> overhangs_;  // per style, measured when first asked
+  const QPaintDevice* device_ = nullptr;
   std::vector<std::uint16_t> runStyles_;  // the style of every run, in document order
   std::vector<SourceLine> sources_;
   std::vector<int> paragraphStarts_;  // positions in Text()
