@@ -96,7 +96,7 @@ void BM_FirstPaint(benchmark::State& bench) {
     viewer.viewport()->repaint();
   }
   bench.counters["view_lines"] = viewer.LineCount();
-  bench.counters["per_line_us"] = benchmark::Counter(
+  bench.counters["per_line"] = benchmark::Counter(
       static_cast<double>(bench.range(0)) * static_cast<double>(bench.iterations()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
