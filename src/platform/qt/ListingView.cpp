@@ -196,9 +196,12 @@ void ListingView::paintEvent(QPaintEvent* event) {
       mark(line, match->first, match->first + match->second, kMatchColours);
     if (from == to) continue;
     mark(line, from, to, selected);
-    // A selected line end shows as a space's width of selection after the text.
-    const bool endsLine = i + 1 == lines.size() || lines[i + 1].position > lineEnd;
-    if (endsLine && from <= lineEnd && lineEnd < to && lineEnd < Text().size())
+    // A selected paragraph end shows as a space's width of selection after the text, as a
+    // text edit shows it; a line end within a paragraph shows nothing.
+    const bool endsParagraph = lineEnd < Text().size() &&
+                               (i + 1 == lines.size() || lines[i + 1].position > lineEnd) &&
+                               Place(lineEnd).paragraph != Place(lineEnd + 1).paragraph;
+    if (endsParagraph && from <= lineEnd && lineEnd < to)
       painter.fillRect(QRectF(layout_.XOf(line, line.count), line.top,
                               fontMetrics().horizontalAdvance(' '), line.height),
                        selected.paper);
