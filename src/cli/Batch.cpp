@@ -51,6 +51,18 @@ std::optional<FileId> InputId(const std::string& path, bool programFile) {
   return id;
 }
 
+void AddInput(InputFiles& inputs, const std::string& path, const std::optional<FileId>& id) {
+  if (id) inputs.emplace(*id, path == "-" ? "standard input" : path);
+}
+
+// Refuses `output`, whose identity is `id`, when that is an input's.
+Status Refusal(const InputFiles& inputs, const std::string& output,
+               const std::optional<FileId>& id) {
+  const auto found = id ? inputs.find(*id) : inputs.end();
+  if (found == inputs.end()) return {};
+  return Error{kCannotWrite, output, "it is the input file " + found->second};
+}
+
 // Creates the output folder and checks that files can be made in it.
 Status PrepareFolder(const std::string& folder) {
   std::error_code ec;
@@ -132,6 +144,9 @@ struct Slot {
   bool outputExists = false;  // something has the listing's name already, or may have
   bool refused = false;       // its listing would overwrite an input
   bool converted = false;     // listing or error hold the result
+  bool identified = false;    // the identities below are taken
+  std::optional<FileId> inputId;
+  std::optional<FileId> outputId;  // taken only when outputExists
   std::string listing;
   std::string error;  // why it failed; empty when it did not
 };
@@ -151,12 +166,14 @@ class BatchRun final : public PlanSink {
   void Folder(std::size_t, const std::string& folder) override {
     folders_.push_back(folder);
     names_.push_back(ReadNames(folder));
+    if (!names_.back().known || !names_.back().names.empty())
+      mayRefuse_.store(true, std::memory_order_relaxed);
   }
   void Item(BatchItem item, std::size_t folder) override {
     const FolderNames& names = names_[folder];
     const bool exists = !names.known || (!names.names.empty() &&
                                          names.names.count(FoldedName(NameOf(item.output))));
-    pending_.push_back(Slot{std::move(item), exists, false, false, {}, {}});
+    pending_.push_back(Slot{std::move(item), exists, false, false, false, {}, {}, {}, {}});
     // Handed over in groups, so that the walk seldom waits for the lock; at once to a thread
     // that has nothing to do.
     if (pending_.size() >= 64 || hungry_.load(std::memory_order_relaxed) > 0) Hand();
@@ -172,6 +189,7 @@ class BatchRun final : public PlanSink {
   bool ConvertAhead(std::unique_lock<std::mutex>& lock);
   std::string Finish(Slot& slot);
   void Convert(Slot& slot) const;
+  void Identify(Slot& slot) const;
   Status Write(const BatchItem& item, const std::string& listing) const;
   std::string ConvertEach(const BatchItem& item) const;
   Status Check();
@@ -192,17 +210,22 @@ class BatchRun final : public PlanSink {
   std::vector<Slot> pending_;  // made, not yet handed to the threads
   InputFiles inputs_;          // filled only where an output may be an input
   bool checkInputs_ = false;
+  // Set once an output folder holds anything: then the threads look up the identities of
+  // the files they convert ahead, for the checks.
+  std::atomic<bool> mayRefuse_{false};
 
   std::mutex mutex_;
   std::condition_variable changed_;  // for the threads: items added, the gate opened
   std::condition_variable finishedOne_;
-  std::deque<Slot> slots_;     // references stay valid as it grows
-  std::size_t next_ = 0;       // the first slot no thread has taken
-  std::deque<Slot*> held_;     // converted ahead of the checks, not yet written
-  std::size_t heldBytes_ = 0;  // of the listings held
+  std::condition_variable aheadDone_;  // the last conversion ahead under way has ended
+  std::deque<Slot> slots_;             // references stay valid as it grows
+  std::size_t next_ = 0;               // the first slot no thread has taken
+  std::deque<Slot*> held_;             // converted ahead of the checks, not yet written
+  std::size_t heldBytes_ = 0;          // of the listings held
   Gate gate_ = Gate::Closed;
   std::atomic<unsigned> hungry_{0};  // threads waiting for items
   unsigned ahead_ = 0;               // threads converting ahead of the checks
+  bool checking_ = false;            // no more conversions ahead: the checks are made
   unsigned running_ = 0;
   std::deque<std::string> finished_;  // one error per finished item; empty: converted
 };
@@ -221,6 +244,12 @@ void BatchRun::Convert(Slot& slot) const {
     slot.error = slot.item.input + ": out of memory";
   }
   slot.converted = true;
+}
+
+void BatchRun::Identify(Slot& slot) const {
+  slot.inputId = InputId(slot.item.input, settings_.rawImage == MachineKind::None);
+  if (slot.outputExists) slot.outputId = IdentifyFile(slot.item.output);
+  slot.identified = true;
 }
 
 Status BatchRun::Write(const BatchItem& item, const std::string& listing) const {
@@ -267,15 +296,16 @@ std::string BatchRun::Finish(Slot& slot) {
 // Before the checks: converts the next item into memory, while the plan is made on a core
 // left to it. Gives false when there is nothing a thread may do now.
 bool BatchRun::ConvertAhead(std::unique_lock<std::mutex>& lock) {
-  if (settings_.program.all || heldBytes_ >= kHeldBytes ||
+  if (checking_ || settings_.program.all || heldBytes_ >= kHeldBytes ||
       ahead_ + 1 >= std::max(2u, options_.jobs) || next_ == slots_.size())
     return false;
   Slot& slot = slots_[next_++];
   ++ahead_;
   lock.unlock();
+  if (mayRefuse_.load(std::memory_order_relaxed)) Identify(slot);
   Convert(slot);
   lock.lock();
-  --ahead_;
+  if (--ahead_ == 0 && checking_) aheadDone_.notify_one();
   if (gate_ == Gate::Closed) {
     heldBytes_ += slot.listing.size();
     held_.push_back(&slot);
@@ -352,7 +382,6 @@ void BatchRun::Abandon() {
 
 // Refuses the listings that would overwrite an input, then makes the output folders.
 Status BatchRun::Check() {
-  const bool programFiles = settings_.rawImage == MachineKind::None;
   // With --program all the numbered names are known only as each file is read.
   checkInputs_ = settings_.program.all &&
                  std::any_of(names_.begin(), names_.end(), [](const FolderNames& names) {
@@ -360,21 +389,26 @@ Status BatchRun::Check() {
                  });
   for (const Slot& slot : slots_) checkInputs_ = checkInputs_ || slot.outputExists;
   if (checkInputs_) {
-    std::vector<std::string> files;
-    files.reserve(slots_.size());
-    for (const Slot& slot : slots_) files.push_back(slot.item.input);
-    inputs_ = IdentifyInputs(files, programFiles, {request_.settingsFile}, options_.jobs);
-    std::vector<std::optional<Error>> refusals(slots_.size());
-    ForEachOnThreads(slots_.size(), options_.jobs, [&](std::size_t i) {
-      if (!slots_[i].outputExists) return;
-      if (Status refused = RefuseInput(inputs_, slots_[i].item.output); !refused)
-        refusals[i] = refused.error();
-    });
-    std::lock_guard lock(mutex_);
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-      if (!refusals[i]) continue;
-      slots_[i].refused = true;
-      problems_.push_back(slots_[i].item.input + ": not converted: " + refusals[i]->Message());
+    // The threads pause (each after the file under way), and the identities they have not
+    // taken ahead are taken now, on every core.
+    std::unique_lock lock(mutex_);
+    checking_ = true;
+    aheadDone_.wait(lock, [&] { return ahead_ == 0; });
+    std::vector<Slot*> missing;
+    for (Slot& slot : slots_)
+      if (!slot.identified) missing.push_back(&slot);
+    lock.unlock();
+    ForEachOnThreads(missing.size(), options_.jobs, [&](std::size_t i) { Identify(*missing[i]); });
+    lock.lock();
+    for (const Slot& slot : slots_) AddInput(inputs_, slot.item.input, slot.inputId);
+    if (!request_.settingsFile.empty())
+      AddInput(inputs_, request_.settingsFile, InputId(request_.settingsFile, false));
+    for (Slot& slot : slots_) {
+      if (!slot.outputExists) continue;
+      if (const Status refused = Refusal(inputs_, slot.item.output, slot.outputId); !refused) {
+        slot.refused = true;
+        problems_.push_back(slot.item.input + ": not converted: " + refused.error().Message());
+      }
     }
   }
   if (std::all_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.refused; }))
@@ -465,20 +499,14 @@ InputFiles IdentifyInputs(const std::vector<std::string>& files, bool programFil
   ForEachOnThreads(files.size(), jobs,
                    [&](std::size_t i) { ids[i] = InputId(files[i], programFiles); });
   InputFiles inputs;
-  auto add = [&](const std::string& path, const std::optional<FileId>& id) {
-    if (id) inputs.emplace(*id, path == "-" ? "standard input" : path);
-  };
-  for (std::size_t i = 0; i < files.size(); ++i) add(files[i], ids[i]);
+  for (std::size_t i = 0; i < files.size(); ++i) AddInput(inputs, files[i], ids[i]);
   for (const std::string& other : others)
-    if (!other.empty()) add(other, InputId(other, false));
+    if (!other.empty()) AddInput(inputs, other, InputId(other, false));
   return inputs;
 }
 
 Status RefuseInput(const InputFiles& inputs, const std::string& output) {
-  const std::optional<FileId> id = IdentifyFile(output);
-  const auto found = id ? inputs.find(*id) : inputs.end();
-  if (found == inputs.end()) return {};
-  return Error{kCannotWrite, output, "it is the input file " + found->second};
+  return Refusal(inputs, output, IdentifyFile(output));
 }
 
 Result<BatchSummary> RunBatch(const BatchRequest& request, const ConvertSettings& settings,

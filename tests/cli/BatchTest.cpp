@@ -191,6 +191,33 @@ TEST_F(BatchTest, OutputsThatAreInputsAreRefused) {
   EXPECT_EQ(ReadFile(Path("out/c.rtf")), EngineListing(c, {}));
 }
 
+// The same in a batch long enough for the threads to convert ahead while the folder is
+// walked: a listing is refused for an input that comes before it or after it.
+TEST_F(BatchTest, OutputsThatAreInputsAreRefusedInALongBatch) {
+  constexpr int kCount = 400;
+  for (int i = 0; i < kCount; ++i) Program("in/p" + std::to_string(1000 + i) + ".sna", "p");
+  const std::string first = Path("in/p1000.sna"), last = Path("in/p1399.sna");
+  fs::create_directories(Path("out"));
+  ASSERT_EQ(link(last.c_str(), Path("out/p1000.rtf").c_str()), 0);
+  ASSERT_EQ(symlink(first.c_str(), Path("out/p1399.rtf").c_str()), 0);
+  WriteFile(Path("out/p1200.rtf"), "old");  // taken by an ordinary file: replaced
+  const std::string bytes = ReadFile(first);
+  EXPECT_EQ(Run({"-j", "8", "-r", Path("in"), "-o", Path("out")}), kExitInputFailed);
+  EXPECT_NE(err_.str().find(first + ": not converted: cannot write " + Path("out/p1000.rtf") +
+                            ": it is the input file " + last),
+            std::string::npos)
+      << err_.str();
+  EXPECT_NE(err_.str().find(last + ": not converted: cannot write " + Path("out/p1399.rtf") +
+                            ": it is the input file " + first),
+            std::string::npos)
+      << err_.str();
+  EXPECT_EQ(LastLine(err_.str()), "listorama-cli: 398 converted, 2 failed");
+  EXPECT_EQ(ReadFile(first), bytes);
+  EXPECT_EQ(ReadFile(last), bytes);
+  EXPECT_EQ(ReadFile(Path("out/p1200.rtf")), EngineListing(Path("in/p1200.sna"), {}));
+  EXPECT_EQ(ListFiles(Path("out")).size(), static_cast<std::size_t>(kCount));
+}
+
 TEST_F(BatchTest, OutputNamesThatClashAreRefused) {
   const std::string first = Program("a/game.sna", "a");
   const std::string second = Program("b/game.sna", "b");
