@@ -190,7 +190,7 @@ class BatchRun final : public PlanSink {
   std::string Finish(Slot& slot);
   void Convert(Slot& slot) const;
   void Identify(Slot& slot) const;
-  Status Write(const BatchItem& item, const std::string& listing) const;
+  Status Write(const BatchItem& item, const std::string& listing, bool nameTaken) const;
   std::string ConvertEach(const BatchItem& item) const;
   Status Check();
   void Hand();
@@ -252,9 +252,9 @@ void BatchRun::Identify(Slot& slot) const {
   slot.identified = true;
 }
 
-Status BatchRun::Write(const BatchItem& item, const std::string& listing) const {
+Status BatchRun::Write(const BatchItem& item, const std::string& listing, bool nameTaken) const {
   const Durability durability = options_.sync ? Durability::WritebackStarted : Durability::Unsynced;
-  if (Status written = WriteOutputFile(item.output, listing, durability); !written)
+  if (Status written = WriteOutputFile(item.output, listing, durability, nameTaken); !written)
     return Error{"", item.input, written.error().Message()};
   return {};
 }
@@ -274,7 +274,7 @@ std::string BatchRun::ConvertEach(const BatchItem& item) const {
             if (Status refused = RefuseInput(inputs_, path); !refused)
               return Status(Error{"", item.input, refused.error().Message()});
           }
-          return Write({item.input, path}, listing);
+          return Write({item.input, path}, listing, false);
         });
     return MessageOf(done);
   } catch (const std::bad_alloc&) {
@@ -288,7 +288,7 @@ std::string BatchRun::Finish(Slot& slot) {
   if (settings_.program.all) return ConvertEach(slot.item);
   if (!slot.converted) Convert(slot);
   std::string error = std::move(slot.error);
-  if (error.empty()) error = MessageOf(Write(slot.item, slot.listing));
+  if (error.empty()) error = MessageOf(Write(slot.item, slot.listing, slot.outputExists));
   std::string().swap(slot.listing);
   return error;
 }

@@ -32,7 +32,12 @@ bool HoldsAlready(const std::string& path, std::string_view bytes) {
 
 }  // namespace
 
-Status WriteOutputFile(const std::string& path, std::string_view bytes, Durability durability) {
+Status WriteOutputFile(const std::string& path, std::string_view bytes, Durability durability,
+                       bool nameTaken) {
+  if (nameTaken) {
+    if (HoldsAlready(path, bytes)) return {};
+    return WriteFileAtomically(path, bytes, durability);
+  }
   const Result<bool> created = WriteNewFile(path, bytes, durability);
   if (!created) return created.error();
   if (*created || HoldsAlready(path, bytes)) return {};

@@ -19,9 +19,12 @@ namespace listorama {
 // in one folder). A regular file that already holds exactly `bytes` is left untouched, its
 // time too; any other existing one is written through WriteFileAtomically. Fails as "cannot
 // write PATH: reason"; `path` is then untouched and no temporary file is left. Call
-// NewFileMode() (common/FileUtil.h) once before writing from several threads.
+// NewFileMode() (common/FileUtil.h) once before writing from several threads. With
+// `nameTaken` (something had that name when last looked) the file there is compared first,
+// without writing a new one that would only be thrown away; the outcome is the same.
 Status WriteOutputFile(const std::string& path, std::string_view bytes,
-                       Durability durability = Durability::WritebackStarted);
+                       Durability durability = Durability::WritebackStarted,
+                       bool nameTaken = false);
 
 // Flushes the file system holding `folder` to disk (on Windows, OutputFileWindows.cpp, only
 // an administrator may flush a volume, so there it does nothing). Fails as

@@ -4,7 +4,7 @@
 
 namespace listorama {
 
-Status WriteOutputFile(const std::string& path, std::string_view bytes, Durability) {
+Status WriteOutputFile(const std::string& path, std::string_view bytes, Durability, bool) {
   return WriteFileAtomically(path, bytes, Durability::Unsynced);
 }
 
