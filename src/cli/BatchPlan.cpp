@@ -1,6 +1,7 @@
 #include "cli/BatchPlan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -26,6 +27,36 @@ std::string Join(const std::string& folder, std::string_view name) {
   if (!path.empty() && !IsPathSeparator(path.back())) path += '/';
   path += name;
   return path;
+}
+
+// Puts `entries` in name order, as std::string compares them (byte by byte, unsigned). Each
+// name's first 16 bytes are taken once, as two numbers that compare as those bytes do
+// (no name holds a zero byte, so the zeros that pad a short one sort it first); whole
+// names are compared only where those agree.
+void SortByName(std::vector<FolderEntry>& entries) {
+  struct Key {
+    std::uint64_t high = 0, low = 0;
+    std::uint32_t index = 0;
+  };
+  std::vector<Key> keys(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string& name = entries[i].name;
+    Key& key = keys[i];
+    for (std::size_t b = 0; b < 16; ++b) {
+      const std::uint64_t byte = b < name.size() ? static_cast<unsigned char>(name[b]) : 0;
+      (b < 8 ? key.high : key.low) |= byte << (8 * (7 - b % 8));
+    }
+    key.index = static_cast<std::uint32_t>(i);
+  }
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return entries[a.index].name < entries[b.index].name;
+  });
+  std::vector<FolderEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const Key& key : keys) sorted.push_back(std::move(entries[key.index]));
+  entries = std::move(sorted);
 }
 
 bool IsProgramName(std::string_view name) {
@@ -54,10 +85,9 @@ class Walker {
       return entry.kind == EntryKind::Other ||
              (entry.kind == EntryKind::File && !IsProgramName(entry.name));
     });
-    // Names taken once each and compared as they are: comparing paths would build their
-    // parts in every comparison.
-    std::sort(entries.begin(), entries.end(),
-              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    // Names compared as they are: comparing paths would build their parts in every
+    // comparison.
+    SortByName(entries);
     // "game.sna" and "game.z80" both want game's listing: the first in name order gets it.
     std::unordered_map<std::string_view, const std::string*> stems;
     if (oneSource_) stems.reserve(entries.size());

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "CliTestSupport.h"
+#include "cli/BatchPlan.h"
 #include "document/RtfReader.h"
 #include "document/TextRender.h"
 
@@ -216,6 +217,33 @@ TEST_F(BatchTest, OutputsThatAreInputsAreRefusedInALongBatch) {
   EXPECT_EQ(ReadFile(last), bytes);
   EXPECT_EQ(ReadFile(Path("out/p1200.rtf")), EngineListing(Path("in/p1200.sna"), {}));
   EXPECT_EQ(ListFiles(Path("out")).size(), static_cast<std::size_t>(kCount));
+}
+
+// A folder is converted in the byte order of its names, whatever they share: long common
+// beginnings, letters beyond ASCII, capitals, one name the start of another.
+TEST_F(BatchTest, FolderEntriesComeInByteOrder) {
+  std::vector<std::string> names = {"abcdefghijklmnop.sna",
+                                    "abcdefghijklmnop1.sna",
+                                    "abcdefghijklmnoZ.sna",
+                                    "abcdefghijklmnopqrstuvwxyz.sna",
+                                    "abcdefghijklmnopqrstuvwxyA.sna",
+                                    "abcdefgh.sna",
+                                    "abcdefgh0.sna",
+                                    "a.sna",
+                                    "A.sna",
+                                    "a b.sna",
+                                    "a-b.sna",
+                                    "\xc3\xa9t\xc3\xa9.sna",
+                                    "\xff.sna",
+                                    "~.sna",
+                                    "0.sna",
+                                    "b.sna"};
+  for (const std::string& name : names) WriteFile(Path("in/" + name), "x");
+  const BatchPlan plan = PlanBatch({}, {Path("in")}, Path("out"), OutputFormat::Rtf);
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(plan.items.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(plan.items[i].input, Path("in/" + names[i])) << i;
 }
 
 TEST_F(BatchTest, OutputNamesThatClashAreRefused) {
