@@ -151,6 +151,23 @@ struct Slot {
   std::string error;  // why it failed; empty when it did not
 };
 
+// Slots in blocks that never move, so that a slot stays where it is while more are added.
+class SlotStore {
+ public:
+  std::size_t size() const { return size_; }
+  Slot& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  const Slot& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  // Whether the next Add needs a new block, which changes what operator[] reads.
+  bool Full() const { return size_ == blocks_.size() * kBlock; }
+  void AddBlock() { blocks_.push_back(std::make_unique<Slot[]>(kBlock)); }
+  Slot& Add() { return (*this)[size_++]; }
+
+ private:
+  static constexpr std::size_t kBlock = 1024;
+  std::vector<std::unique_ptr<Slot[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
 // The walk runs on the calling thread and hands the items on as it finds them; the threads
 // convert them into memory meanwhile. Nothing is written until the whole plan is checked
 // (the gate opens): then the listings held are written, and each further item is converted
@@ -173,10 +190,17 @@ class BatchRun final : public PlanSink {
     const FolderNames& names = names_[folder];
     const bool exists = !names.known || (!names.names.empty() &&
                                          names.names.count(FoldedName(NameOf(item.output))));
-    pending_.push_back(Slot{std::move(item), exists, false, false, false, {}, {}, {}, {}});
+    if (slots_.Full()) {
+      std::lock_guard lock(mutex_);
+      slots_.AddBlock();
+    }
+    // The threads see a slot only once it is handed over, so it is filled without the lock.
+    Slot& slot = slots_.Add();
+    slot.item = std::move(item);
+    slot.outputExists = exists;
     // Handed over in groups, so that the walk seldom waits for the lock; at once to a thread
     // that has nothing to do.
-    if (pending_.size() >= 64 || hungry_.load(std::memory_order_relaxed) > 0) Hand();
+    if (slots_.size() - handed_ >= 64 || hungry_.load(std::memory_order_relaxed) > 0) Hand();
   }
   void Problem(std::string message) override { problems_.push_back(std::move(message)); }
 
@@ -207,9 +231,9 @@ class BatchRun final : public PlanSink {
   std::vector<std::string> folders_;
   std::vector<FolderNames> names_;
   std::vector<std::string> problems_;
-  std::vector<Slot> pending_;  // made, not yet handed to the threads
-  InputFiles inputs_;          // filled only where an output may be an input
+  InputFiles inputs_;  // filled only where an output may be an input
   bool checkInputs_ = false;
+  std::size_t toConvert_ = 0;  // the slots not refused
   // Set once an output folder holds anything: then the threads look up the identities of
   // the files they convert ahead, for the checks.
   std::atomic<bool> mayRefuse_{false};
@@ -218,7 +242,8 @@ class BatchRun final : public PlanSink {
   std::condition_variable changed_;  // for the threads: items added, the gate opened
   std::condition_variable finishedOne_;
   std::condition_variable aheadDone_;  // the last conversion ahead under way has ended
-  std::deque<Slot> slots_;             // references stay valid as it grows
+  SlotStore slots_;                    // added to by the walk, which alone reads its size
+  std::size_t handed_ = 0;             // the slots the threads may take
   std::size_t next_ = 0;               // the first slot no thread has taken
   std::deque<Slot*> held_;             // converted ahead of the checks, not yet written
   std::size_t heldBytes_ = 0;          // of the listings held
@@ -297,7 +322,7 @@ std::string BatchRun::Finish(Slot& slot) {
 // left to it. Gives false when there is nothing a thread may do now.
 bool BatchRun::ConvertAhead(std::unique_lock<std::mutex>& lock) {
   if (checking_ || settings_.program.all || heldBytes_ >= kHeldBytes ||
-      ahead_ + 1 >= std::max(2u, options_.jobs) || next_ == slots_.size())
+      ahead_ + 1 >= std::max(2u, options_.jobs) || next_ == handed_)
     return false;
   Slot& slot = slots_[next_++];
   ++ahead_;
@@ -325,7 +350,7 @@ void BatchRun::Work() {
     if (Stopped() || gate_ == Gate::Abandoned) break;
     if (gate_ == Gate::Closed) {
       if (ConvertAhead(lock)) continue;
-      const bool starved = next_ == slots_.size();
+      const bool starved = next_ == handed_;
       if (starved) ++hungry_;
       changed_.wait(lock);
       if (starved) --hungry_;
@@ -338,8 +363,8 @@ void BatchRun::Work() {
       held_.pop_front();
       heldBytes_ -= slot->listing.size();
     } else {
-      while (next_ < slots_.size() && slots_[next_].refused) ++next_;
-      if (next_ == slots_.size()) break;
+      while (next_ < handed_ && slots_[next_].refused) ++next_;
+      if (next_ == handed_) break;
       slot = &slots_[next_++];
     }
     lock.unlock();
@@ -353,8 +378,7 @@ void BatchRun::Work() {
 
 void BatchRun::Hand() {
   std::lock_guard lock(mutex_);
-  for (Slot& slot : pending_) slots_.push_back(std::move(slot));
-  pending_.clear();
+  handed_ = slots_.size();
   changed_.notify_all();
 }
 
@@ -387,7 +411,8 @@ Status BatchRun::Check() {
                  std::any_of(names_.begin(), names_.end(), [](const FolderNames& names) {
                    return !names.known || !names.names.empty();
                  });
-  for (const Slot& slot : slots_) checkInputs_ = checkInputs_ || slot.outputExists;
+  for (std::size_t i = 0; i < slots_.size(); ++i)
+    checkInputs_ = checkInputs_ || slots_[i].outputExists;
   if (checkInputs_) {
     // The threads pause (each after the file under way), and the identities they have not
     // taken ahead are taken now, on every core.
@@ -395,15 +420,17 @@ Status BatchRun::Check() {
     checking_ = true;
     aheadDone_.wait(lock, [&] { return ahead_ == 0; });
     std::vector<Slot*> missing;
-    for (Slot& slot : slots_)
-      if (!slot.identified) missing.push_back(&slot);
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+      if (!slots_[i].identified) missing.push_back(&slots_[i]);
     lock.unlock();
     ForEachOnThreads(missing.size(), options_.jobs, [&](std::size_t i) { Identify(*missing[i]); });
     lock.lock();
-    for (const Slot& slot : slots_) AddInput(inputs_, slot.item.input, slot.inputId);
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+      AddInput(inputs_, slots_[i].item.input, slots_[i].inputId);
     if (!request_.settingsFile.empty())
       AddInput(inputs_, request_.settingsFile, InputId(request_.settingsFile, false));
-    for (Slot& slot : slots_) {
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      Slot& slot = slots_[i];
       if (!slot.outputExists) continue;
       if (const Status refused = Refusal(inputs_, slot.item.output, slot.outputId); !refused) {
         slot.refused = true;
@@ -411,8 +438,9 @@ Status BatchRun::Check() {
       }
     }
   }
-  if (std::all_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.refused; }))
-    return {};  // no empty output folder when there is nothing to convert
+  toConvert_ = 0;
+  for (std::size_t i = 0; i < slots_.size(); ++i) toConvert_ += slots_[i].refused ? 0 : 1;
+  if (toConvert_ == 0) return {};  // no empty output folder when there is nothing to convert
   // Parents first, and of two that cannot be made, the one first in name order is reported.
   std::vector<std::string> folders = folders_;
   std::sort(folders.begin(), folders.end());
@@ -473,8 +501,7 @@ Result<BatchSummary> BatchRun::Run() {
   WalkBatch(request_.files, request_.folders, request_.outputFolder, settings_.format, *this);
   Hand();
   if (const Status checked = Check(); !checked) return checked.error();
-  const std::size_t total = static_cast<std::size_t>(
-      std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.refused; }));
+  const std::size_t total = toConvert_;
   if (total == 0 && problems_.empty()) {
     BatchSummary summary;
     summary.nothingFound = true;
