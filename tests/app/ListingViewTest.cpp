@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -219,6 +221,74 @@ TEST(ListingLayout, MixedStylesWrapAndStackAsQtsDocumentLayout) {
       if (cut[i]) std::get<2>(got[i]) = -1;
     ASSERT_EQ(got, want);
   }
+}
+
+// The pixels themselves: a listing of every look a listing uses (colours, paper, bold
+// keywords, inverse as italic, an actual number in superscript, a wrapped line) drawn by
+// the layout and by Qt's document layout of the same runs.
+TEST(ListingLayout, DrawsThePixelsQtsDocumentLayoutDraws) {
+  TestApp();
+  ListingDocument doc;
+  doc.fontName = "ZX Spectrum";
+  doc.colours = {{}, {false, 0, 0, 205}, {false, 205, 205, 0}};
+  RunStyle keyword, ink, inverse, number;
+  keyword.bold = true;
+  ink.foreground = 1;
+  ink.highlight = 2;
+  inverse.italic = true;
+  number.fontSize = 18;
+  number.superscript = true;
+  Paragraph first;
+  first.lines.push_back({{{"  10\xAF", {}},
+                          {"PRINT ", keyword},
+                          {"\"HI\"", ink},
+                          {";1", {}},
+                          {"[1]", number},
+                          {": ", {}},
+                          {"REM", keyword},
+                          {" INVERSE", inverse}}});
+  first.lines.push_back({{{"   20\xAFSTOP", {}}}});
+  first.spaceAfter = 120;
+  Paragraph second;
+  second.lines.push_back({{{"  30\xAF", {}}, {"GO TO ", keyword}, {"10", {}}, {"[10]", number}}});
+  doc.paragraphs = {first, second};
+  const double width = 300;
+
+  const auto blank = [] {
+    QImage image(320, 140, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+  };
+  QImage ours = blank();
+  {
+    ListingLayout layout;
+    layout.SetListing(doc, ListingScreenFont(), ours, ours.logicalDpiY() / 72.0);
+    layout.Layout(width);
+    QPainter painter(&ours);
+    for (const ViewLine& line : layout.Lines())
+      layout.Draw(painter, line, 0, line.count, Qt::black, nullptr, nullptr);
+  }
+  QImage qts = blank();
+  {
+    QTextDocument qt;
+    PrepareListingDocument(qt, ListingScreenFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    qt.setDefaultTextOption(option);
+    BuildTextDocument(doc, qt, ListingScreenFont(), qts.logicalDpiY() / 72.0);
+    qt.documentLayout()->setPaintDevice(&qts);
+    qt.setTextWidth(width);
+    ASSERT_GT(qt.begin().layout()->lineCount(), 2);  // the first line wraps
+    QPainter painter(&qts);
+    qt.drawContents(&painter);
+  }
+  if (ours == qts) return;
+  const QString dir = QStringLiteral(LISTORAMA_BINARY_DIR "/snapshots");
+  QDir().mkpath(dir);
+  ours.save(dir + QStringLiteral("/layout-ours.png"));
+  qts.save(dir + QStringLiteral("/layout-qt.png"));
+  ADD_FAILURE() << "the drawings differ: see layout-ours.png and layout-qt.png in "
+                << dir.toStdString();
 }
 
 class ListingViewTest : public ::testing::Test {

@@ -14,8 +14,8 @@ namespace listorama {
 namespace {
 
 // As Qt's text layout sets superscript: glyphs at 0.7 of the size, the baseline raised by
-// half the full size's height, the line as tall as the full size makes it. Printing lays the
-// same runs out with Qt's own layout.
+// half their height, the line as tall as the full size makes it. Printing lays the same
+// runs out with Qt's own layout.
 constexpr double kSuperscriptScale = 0.7;
 constexpr double kSuperscriptRaise = 0.5;
 
@@ -50,7 +50,7 @@ int ListingLayout::StyleOf(const RunStyle& style, const ListingDocument& listing
     const QFontMetricsF fullMetrics(full, &device);
     cell.lineAscent = fullMetrics.ascent();
     cell.lineDescent = fullMetrics.descent();
-    cell.raise = kSuperscriptRaise * (cell.lineAscent + cell.lineDescent);
+    cell.raise = kSuperscriptRaise * (cell.ascent + cell.descent);
   }
   cell.ink = ToQColor(listing.Colour(style.foreground));
   cell.paper = ToQColor(listing.Colour(style.highlight));
