@@ -101,7 +101,20 @@ int RunSingle(const CliRequest& rq, const ConvertSettings& settings, TextOut& ou
   }
   ListingState state;
   std::string damage;
-  const Result<std::string> output = ConvertProgram(rq.files.front(), settings, state, &damage);
+  // To a file, the listing goes there as it is made (an HTML page in pieces) and is put in
+  // place when complete: the old file or the whole listing is the guarantee -o gives;
+  // waiting for the disk as well would double the run for a file made again at will.
+  std::optional<FileInPieces> file;
+  Result<std::string> output = std::string();
+  if (rq.output.empty()) {
+    output = ConvertProgram(rq.files.front(), settings, state, &damage);
+  } else {
+    file.emplace(rq.output, Durability::WritebackStarted);
+    if (const Result<std::size_t> listed =
+            ConvertProgram(rq.files.front(), settings, state, *file, &damage);
+        !listed)
+      output = listed.error();
+  }
   if (!output) return Message(err, kExitInputFailed, output.error());
   if (!damage.empty()) Report(err, damage + ", listed as far as it goes");
   if (!rq.memoryOut.empty()) {
@@ -109,15 +122,12 @@ int RunSingle(const CliRequest& rq, const ConvertSettings& settings, TextOut& ou
     if (const Status written = WriteFileAtomically(rq.memoryOut, memory); !written)
       return Message(err, kExitInputFailed, written.error());
   }
-  if (rq.output.empty()) {
+  if (!file) {
     return out.Write(*output).Flush()
                ? kExitOk
                : Message(err, kExitInputFailed, "cannot write the listing to standard output");
   }
-  // The rename into place is the guarantee -o gives (the old file or the whole listing);
-  // waiting for the disk as well would double the run for a file made again at will.
-  if (const Status written = WriteFileAtomically(rq.output, *output, Durability::WritebackStarted);
-      !written)
+  if (const Status written = file->Finish(); !written)
     return Message(err, kExitInputFailed, written.error());
   return kExitOk;
 }

@@ -20,6 +20,12 @@ ColourEntry Paper(const ListingState& state) {
   return ColourEntry{false, c.red, c.green, c.blue};
 }
 
+// The HTML page of the listing of `state`.
+HtmlPage PageOf(const ListingState& state, const std::string& title) {
+  return PageWithListingFont(title, Paper(state),
+                             state.options.udgshapes ? ProgramUdgShapes(state) : std::nullopt);
+}
+
 }  // namespace
 
 InverseStyle TextInverseStyle(std::optional<InverseStyle> asked, MachineKind kind) {
@@ -72,12 +78,26 @@ Result<std::string> RenderOutput(ListingState& state, OutputFormat format, const
   // A listing cut off at its size limit is not worth rendering; its size reports it.
   if (format == OutputFormat::Rtf || rtf.size() > kMaxListingSize) return rtf;
   if (format == OutputFormat::Text) return RenderText(ReadListingRtf(rtf), marking);
-  return RenderHtmlFromRtf(
-      rtf, PageWithListingFont(title, Paper(state),
-                               state.options.udgshapes ? ProgramUdgShapes(state) : std::nullopt));
+  return RenderHtmlFromRtf(rtf, PageOf(state, title));
 }
 
 namespace {
+
+// RenderOutput into `sink`, giving the listing's size.
+Result<std::size_t> RenderOutputInto(ListingState& state, const ConvertSettings& settings,
+                                     const std::string& title, const ProgramLabel& label,
+                                     PieceSink& sink) {
+  if (settings.format == OutputFormat::Html) {
+    const std::string rtf = RenderListing(state);
+    if (rtf.size() > kMaxListingSize) return rtf.size();
+    return RenderHtmlFromRtf(rtf, PageOf(state, title), sink);
+  }
+  const Result<std::string> whole =
+      RenderOutput(state, settings.format, title, label, settings.inverse, settings.draw);
+  if (!whole) return whole.error();
+  sink.Write(*whole);
+  return whole->size();
+}
 
 // The programs of `input`: those of a program file, or the one of a raw memory image.
 Result<ProgramList> ProgramsOf(const std::string& input, const ConvertSettings& settings) {
@@ -96,21 +116,54 @@ Result<ProgramList> ProgramsOf(const std::string& input, const ConvertSettings& 
   return list;
 }
 
-Result<std::string> ListProgram(const std::string& input, const Program& program,
-                                const ConvertSettings& settings, ListingState& state) {
+// `state` holding `program`, with the options and palette of `settings`.
+void LoadState(const Program& program, const ConvertSettings& settings, ListingState& state) {
   state.options = settings.setup.options;
   state.outputPalette = settings.setup.palette;
   PlaceProgram(program, state.memoryImage, state.machineKind);
   state.machineClass = ClassOfModel(program.info.model);
-  Result<std::string> output = RenderOutput(state, settings.format, std::string(NameOf(input)),
-                                            ProgramLabel{program.info.name, program.info.autostart},
-                                            settings.inverse, settings.draw);
-  if (!output) return Error{output.error().what, input, output.error().reason};
-  if (output->size() > kMaxListingSize)
+}
+
+ProgramLabel LabelOf(const Program& program) {
+  return ProgramLabel{program.info.name, program.info.autostart};
+}
+
+// A listing's failure, or its size beyond kMaxListingSize, as a failure to list `input`.
+Status CheckListed(const std::string& input, const Error* failure, std::size_t size) {
+  if (failure) return Error{failure->what, input, failure->reason};
+  if (size > kMaxListingSize)
     return Error{
         "cannot list", input,
         "the listing would be larger than " + std::to_string(kMaxListingSize >> 20) + " MiB"};
+  return {};
+}
+
+Result<std::string> ListProgram(const std::string& input, const Program& program,
+                                const ConvertSettings& settings, ListingState& state) {
+  LoadState(program, settings, state);
+  Result<std::string> output = RenderOutput(state, settings.format, std::string(NameOf(input)),
+                                            LabelOf(program), settings.inverse, settings.draw);
+  if (Status listed =
+          CheckListed(input, output ? nullptr : &output.error(), output ? output->size() : 0);
+      !listed)
+    return listed.error();
   return output;
+}
+
+// The chosen program of `list`, read from `input`; `damage` as ConvertProgram gives it.
+Result<const Program*> ChosenProgram(const std::string& input, const ProgramList& list,
+                                     const ConvertSettings& settings, std::string* damage) {
+  const std::size_t count = list.programs.size(), n = settings.program.number;
+  if (n < 1 || n > count)
+    return Error{"no program " + std::to_string(n) + " in", input,
+                 "it holds " + std::to_string(count) + (count == 1 ? " program" : " programs")};
+  const ProgramInfo& info = list.programs[n - 1].info;
+  if (damage && info.damaged()) {
+    const std::string source = SourceText(info);
+    *damage =
+        input + (source.empty() ? "" : " \u203A " + source) + ": damaged (" + info.damage + ")";
+  }
+  return &list.programs[n - 1];
 }
 
 }  // namespace
@@ -119,17 +172,23 @@ Result<std::string> ConvertProgram(const std::string& input, const ConvertSettin
                                    ListingState& state, std::string* damage) {
   const Result<ProgramList> list = ProgramsOf(input, settings);
   if (!list) return list.error();
-  const std::size_t count = list->programs.size(), n = settings.program.number;
-  if (n < 1 || n > count)
-    return Error{"no program " + std::to_string(n) + " in", input,
-                 "it holds " + std::to_string(count) + (count == 1 ? " program" : " programs")};
-  const ProgramInfo& info = list->programs[n - 1].info;
-  if (damage && info.damaged()) {
-    const std::string source = SourceText(info);
-    *damage =
-        input + (source.empty() ? "" : " \u203A " + source) + ": damaged (" + info.damage + ")";
-  }
-  return ListProgram(input, list->programs[n - 1], settings, state);
+  const Result<const Program*> program = ChosenProgram(input, *list, settings, damage);
+  if (!program) return program.error();
+  return ListProgram(input, **program, settings, state);
+}
+
+Result<std::size_t> ConvertProgram(const std::string& input, const ConvertSettings& settings,
+                                   ListingState& state, PieceSink& sink, std::string* damage) {
+  const Result<ProgramList> list = ProgramsOf(input, settings);
+  if (!list) return list.error();
+  const Result<const Program*> program = ChosenProgram(input, *list, settings, damage);
+  if (!program) return program.error();
+  LoadState(**program, settings, state);
+  const Result<std::size_t> size =
+      RenderOutputInto(state, settings, std::string(NameOf(input)), LabelOf(**program), sink);
+  if (Status listed = CheckListed(input, size ? nullptr : &size.error(), size ? *size : 0); !listed)
+    return listed.error();
+  return size;
 }
 
 Status ConvertEachProgram(const std::string& input, const ConvertSettings& settings,

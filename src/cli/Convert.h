@@ -9,6 +9,7 @@
 
 #include "cli/CliOptions.h"
 #include "common/Limits.h"
+#include "common/PieceSink.h"
 #include "common/Result.h"
 #include "document/BasicText.h"
 #include "drawing/Drawing.h"
@@ -43,6 +44,13 @@ InverseStyle TextInverseStyle(std::optional<InverseStyle> asked, MachineKind kin
 // `damage`, when given, says so: "game.tap › block 3: damaged (checksum mismatch)".
 Result<std::string> ConvertProgram(const std::string& input, const ConvertSettings& settings,
                                    ListingState& state, std::string* damage = nullptr);
+
+// The same, the listing handed to `sink` as it is made instead of returned: an HTML page
+// in pieces while its RTF is read, any other format whole. Gives the listing's size; one
+// larger than kMaxListingSize fails as above, having handed over part of it or none.
+Result<std::size_t> ConvertProgram(const std::string& input, const ConvertSettings& settings,
+                                   ListingState& state, PieceSink& sink,
+                                   std::string* damage = nullptr);
 
 // Lists every program of `input` in turn, each on a fresh ListingState as ConvertProgram
 // would for that program, and hands each listing to `each` with its number (from 1); stops

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/PieceSink.h"
 #include "common/Result.h"
 
 namespace listorama {
@@ -76,6 +77,33 @@ Status WriteFileAtomically(const std::string& path, std::string_view bytes,
 // system or /proc cannot do it). Fails as "cannot write PATH: reason".
 Result<bool> WriteNewFile(const std::string& path, std::string_view bytes, Durability durability);
 #endif
+
+// A file written in pieces as they are made, put in place by Finish as WriteFileAtomically
+// puts its bytes, so a large output is never held whole: where `path` names nothing yet
+// the pieces go into an unnamed file beside it that Finish links in (common/ReplaceFile.cpp);
+// anything else (an existing file, a link, a device, a system without unnamed files) has
+// them gathered here and written by WriteFileAtomically. Destroyed unfinished, it leaves
+// `path` as it was and no file behind.
+class FileInPieces final : public PieceSink {
+ public:
+  FileInPieces(std::string path, Durability durability);
+  FileInPieces(const FileInPieces&) = delete;
+  FileInPieces& operator=(const FileInPieces&) = delete;
+  ~FileInPieces() override;
+
+  // A failure is kept for Finish.
+  void Write(std::string_view bytes) override;
+  void Restart() override;
+  // Fails as "cannot write PATH: reason", with the first failure of a piece as well.
+  Status Finish();
+
+ private:
+  std::string path_;
+  Durability durability_;
+  int fd_ = -1;        // the unnamed file, or -1: the pieces are gathered in bytes_
+  std::string bytes_;  // gathered
+  Status status_;      // the first failure of a piece, if any
+};
 
 // Removes every temporary file that a write has named and not yet put in place. Safe in a
 // signal handler, which calls it before it ends the program.

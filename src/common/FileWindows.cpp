@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include "common/FileUtil.h"
 #include "common/SystemFile.h"
@@ -211,6 +212,24 @@ Status WriteFileAtomically(const std::string& path, std::string_view bytes, Dura
     status = WindowsError(kCannotWrite, path);
   if (!status) DeleteFileW(wideTemp.c_str());
   return status;
+}
+
+// No unnamed files here: the pieces are gathered and written whole.
+FileInPieces::FileInPieces(std::string path, Durability durability)
+    : path_(std::move(path)), durability_(durability) {}
+
+FileInPieces::~FileInPieces() = default;
+
+void FileInPieces::Write(std::string_view bytes) {
+  bytes_ += bytes;
+}
+
+void FileInPieces::Restart() {
+  bytes_.clear();
+}
+
+Status FileInPieces::Finish() {
+  return WriteFileAtomically(path_, bytes_, durability_);
 }
 
 }  // namespace listorama

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/FileUtil.h"
@@ -201,6 +202,59 @@ Result<bool> WriteNewFile(const std::string& path, std::string_view bytes, Durab
   }
   if (close(fd) != 0 && result.ok() && *result) return Error::FromErrno(kCannotWrite, path);
   return result;
+}
+
+FileInPieces::FileInPieces(std::string path, Durability durability)
+    : path_(std::move(path)), durability_(durability) {
+  // Only a name that nothing has can take a new file in one step; anything there already
+  // goes through WriteFileAtomically, which knows what to keep of it.
+  struct stat st {};
+  if (lstat(path_.c_str(), &st) == 0 || errno != ENOENT) return;
+  // The mode is filtered through the umask, as for any new file; readable too, should the
+  // bytes have to be read back. A folder that takes no unnamed file leaves the pieces
+  // gathered here.
+  fd_ = open(FolderOf(path_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+}
+
+FileInPieces::~FileInPieces() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void FileInPieces::Write(std::string_view bytes) {
+  if (fd_ < 0)
+    bytes_ += bytes;
+  else if (status_)
+    status_ = WriteAll(fd_, bytes, path_);
+}
+
+void FileInPieces::Restart() {
+  bytes_.clear();
+  if (fd_ >= 0 && status_ && (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0))
+    status_ = Error::FromErrno(kCannotWrite, path_);
+}
+
+Status FileInPieces::Finish() {
+  if (fd_ < 0) return WriteFileAtomically(path_, bytes_, durability_);
+  const int fd = std::exchange(fd_, -1);
+  Status status = status_;
+  if (status && durability_ == Durability::Synced && fsync(fd) != 0 && errno != EINVAL)
+    status = Error::FromErrno(kCannotWrite, path_);
+  if (status && LinkUnnamed(fd, path_) != 0) {
+    if (errno == EEXIST || errno == ENOENT) {
+      // The name was taken meanwhile, or /proc is missing: the bytes are read back and
+      // written the careful way.
+      const Result<std::string> held = lseek(fd, 0, SEEK_SET) == 0
+                                           ? ReadInput(fd, path_)
+                                           : Error::FromErrno(kCannotWrite, path_);
+      status = held ? WriteFileAtomically(path_, *held, durability_) : Status{held.error()};
+    } else {
+      status = Error::FromErrno(kCannotWrite, path_);
+    }
+  } else if (status && durability_ == Durability::WritebackStarted) {
+    StartWriteback(fd);  // once it has its name, as for WriteNewFile
+  }
+  if (close(fd) != 0 && status) status = Error::FromErrno(kCannotWrite, path_);
+  return status;
 }
 
 Status WriteFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {

@@ -276,16 +276,20 @@ struct Cursor {
 // Made without the facts, the writer writes the head when the body begins, from the header
 // read by then and with the size of the first run as the page's size, and counts the sizes
 // as it goes: Finish then tells whether the whole listing bore that out.
+//
+// With a sink, the page goes there in pieces: `out` gathers one until it is large enough,
+// and the fonts, the bulk of a small page, go from where they are kept.
 class HtmlWriter final : public ListingVisitor {
  public:
   HtmlWriter(std::string& out, const HtmlPage& page, const ListingDocument& header,
-             const PageFacts& facts)
-      : out_(out), page_(page), header_(&header), glyphs_(Glyphs()) {
+             const PageFacts& facts, PieceSink* sink = nullptr)
+      : out_(out), sink_(sink), page_(page), header_(&header), glyphs_(Glyphs()) {
     WriteHead(facts.BaseFontSize(), facts.UsedUdgs());
   }
   // Without UDG shapes, whose rules need every UDG the body shows.
-  HtmlWriter(std::string& out, const HtmlPage& page)
+  HtmlWriter(std::string& out, const HtmlPage& page, PieceSink* sink = nullptr)
       : out_(out),
+        sink_(sink),
         page_(page),
         header_(&ownHeader_),
         glyphs_(Glyphs()),
@@ -359,7 +363,7 @@ class HtmlWriter final : public ListingVisitor {
 
   void OnParagraphEnd(int spaceAfter) override {
     if (!headWritten_) WriteHead(24, {});
-    if (!full_ && out_.size() > kMaxListingSize) full_ = true;  // too large: its size tells
+    if (!full_ && Size() > kMaxListingSize) full_ = true;  // too large: its size tells
     if (!full_) {
       // The line break inside the tag keeps the source readable without adding text.
       out_ += "<span\nclass=\"par\"";
@@ -374,6 +378,7 @@ class HtmlWriter final : public ListingVisitor {
       // as the blank line before the variables, would take no room at all).
       if (lineEmpty_) out_ += "<br>";
       out_ += "</span>";
+      if (sink_ && out_.size() >= kPiece) Hand();
     }
     paragraph_.Clear();
     lineEmpty_ = true;
@@ -382,6 +387,9 @@ class HtmlWriter final : public ListingVisitor {
   // Ends the page. Made without the facts: false when the head does not fit the listing,
   // whose tables at the end are `header` (a colour came after the body began, or most text
   // has another size than the first run); the page is then to be written again with them.
+  // The page's size so far, all of it after Finish.
+  std::size_t Written() const { return Size(); }
+
   bool Finish(const ListingDocument& header = {}) {
     if (!headWritten_) {
       ownHeader_.fontName = header.fontName;
@@ -389,6 +397,7 @@ class HtmlWriter final : public ListingVisitor {
       WriteHead(24, {});
     }
     out_ += "</pre>\n</body>\n</html>\n";
+    if (sink_) Hand();
     if (!facts_) return true;
     return facts_->BaseFontSize() == baseSize_ && header.fontName == ownHeader_.fontName &&
            header.colours == ownHeader_.colours;
@@ -414,10 +423,15 @@ class HtmlWriter final : public ListingVisitor {
       out += "\"; ";
       out += weight;
       out += "src: url(data:font/ttf;base64,";
-      if (encoded.empty())
+      if (encoded.empty()) {
         out += Base64(bytes);
-      else
+      } else if (sink_) {
+        Hand();
+        sink_->Write(encoded);
+        handed_ += encoded.size();
+      } else {
         out += encoded;
+      }
       out += ") format(\"truetype\"); }\n";
     };
     if (!page.font.empty()) {
@@ -473,7 +487,22 @@ class HtmlWriter final : public ListingVisitor {
     }
   }
 
+  // The bytes of the page so far.
+  std::size_t Size() const { return handed_ + out_.size(); }
+
+  // The gathered piece to the sink.
+  void Hand() {
+    sink_->Write(out_);
+    handed_ += out_.size();
+    out_.clear();
+  }
+
+  // Gathered up to about this size: few calls, and little memory.
+  static constexpr std::size_t kPiece = 32 * 1024;
+
   std::string& out_;
+  PieceSink* sink_;
+  std::size_t handed_ = 0;  // to the sink
   const HtmlPage& page_;
   ListingDocument ownHeader_;      // made without the facts: the tables the head was made of
   const ListingDocument* header_;  // the tables the head and the runs' classes come from
@@ -545,6 +574,25 @@ std::string RenderHtml(const ListingDocument& document, const HtmlPage& page) {
   Visit(document, writer);
   writer.Finish();
   return out;
+}
+
+std::size_t RenderHtmlFromRtf(std::string_view rtf, const HtmlPage& page, PieceSink& sink) {
+  std::string out;
+  out.reserve(2 * 32 * 1024);
+  // As below, written as it is read where the head can be told from the tables that come
+  // first and the size of the first run.
+  if (!page.udgShapes) {
+    HtmlWriter writer(out, page, &sink);
+    if (writer.Finish(ReadListingRtf(rtf, writer))) return writer.Written();
+    sink.Restart();
+    out.clear();
+  }
+  PageFacts facts(page.udgShapes.has_value());
+  const ListingDocument header = ReadListingRtf(rtf, facts);
+  HtmlWriter writer(out, page, header, facts, &sink);
+  ReadListingRtf(rtf, writer);
+  writer.Finish();
+  return writer.Written();
 }
 
 std::string RenderHtmlFromRtf(std::string_view rtf, const HtmlPage& page) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/PieceSink.h"
 #include "document/ListingDocument.h"
 #include "engine/ListingTypes.h"
 
@@ -38,6 +39,10 @@ std::string RenderHtml(const ListingDocument& document, const HtmlPage& page);
 // RenderHtml(ReadListingRtf(rtf), page), byte for byte, without holding the document: the
 // listing is read twice (once for what the head needs), its runs never copied.
 std::string RenderHtmlFromRtf(std::string_view rtf, const HtmlPage& page);
+
+// The same page as the function above, handed to `sink` in pieces of a few tens of KB;
+// gives its size.
+std::size_t RenderHtmlFromRtf(std::string_view rtf, const HtmlPage& page, PieceSink& sink);
 
 // Standard base64 with padding.
 std::string Base64(std::span<const std::uint8_t> bytes);

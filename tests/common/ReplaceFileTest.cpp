@@ -166,5 +166,65 @@ TEST_F(ReplaceFileTest, WritableFileInAReadOnlyFolderIsWrittenInPlace) {
   EXPECT_EQ(Stat("locked/open.ini").st_mode & 07777, 0666u);
 }
 
+// A file written in pieces appears only when finished, whole, as WriteFileAtomically would
+// have written it: a new name, a file there already, a link, a name taken meanwhile, a
+// restart, and one given up or failing leaves nothing behind.
+TEST_F(ReplaceFileTest, PiecesAppearWholeWhenFinished) {
+  const mode_t mask = umask(022);
+  umask(mask);
+  Write("old.txt", "old", 0640);
+  Write("real.txt", "real");
+  ASSERT_EQ(symlink("real.txt", Path("link.txt").c_str()), 0);
+  const struct {
+    const char* name;
+    const char* file;             // written
+    const char* shows;            // where the bytes show
+    mode_t mode;                  // of `shows` afterwards
+    bool takenMeanwhile = false;  // another file takes the name before Finish
+  } cases[] = {
+      {"a new name", "new.txt", "new.txt", 0666 & ~mask},
+      {"an existing file keeps its mode", "old.txt", "old.txt", 0640},
+      {"a link is followed", "link.txt", "real.txt", 0644},
+      {"a name taken meanwhile", "race.txt", "race.txt", 0644, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = Entries();
+    {
+      FileInPieces file(Path(c.file), Durability::Unsynced);
+      file.Write("dropped");
+      file.Restart();
+      file.Write("first ");
+      file.Write("");
+      file.Write("second");
+      EXPECT_EQ(Entries(), before);  // nothing new shows before Finish
+      if (c.takenMeanwhile) Write(c.file, "theirs");
+      ASSERT_TRUE(file.Finish());
+    }
+    EXPECT_EQ(Read(c.shows), "first second");
+    EXPECT_EQ(Stat(c.shows).st_mode & 07777, c.mode);
+    EXPECT_EQ(Entries(), before + (Path(c.file) == Path("new.txt") || c.takenMeanwhile));
+  }
+  EXPECT_TRUE(fs::is_symlink(Path("link.txt")));
+
+  // Given up before Finish, and failing: nothing left, the old file as it was.
+  const std::size_t before = Entries();
+  {
+    FileInPieces file(Path("gone.txt"), Durability::Unsynced);
+    file.Write("never");
+    FileInPieces old(Path("old.txt"), Durability::Unsynced);
+    old.Write("never");
+  }
+  EXPECT_EQ(Entries(), before);
+  EXPECT_EQ(Read("old.txt"), "first second");
+  FileInPieces nowhere(Path("missing/x.txt"), Durability::Unsynced);
+  nowhere.Write("x");
+  const Status failed = nowhere.Finish();
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().Message(),
+            "cannot write " + Path("missing/x.txt") + ": No such file or directory");
+  EXPECT_EQ(Entries(), before);
+}
+
 }  // namespace
 }  // namespace listorama

@@ -170,6 +170,66 @@ TEST(HtmlRender, FromRtfIsTheDocumentsPage) {
   EXPECT_NE(tied.find("<span style=\"font-size:15pt;\">C</span>D"), std::string::npos) << tied;
 }
 
+// Handed to a sink, the page comes in pieces that join up to the same bytes; a page that
+// needs the two passes is started again; a long one is never held whole.
+TEST(HtmlRender, PiecesMakeTheSamePage) {
+  // Keeps the pieces since the last restart.
+  struct Pieces final : PieceSink {
+    std::vector<std::string> pieces;
+    int restarts = 0;
+    void Write(std::string_view bytes) override { pieces.emplace_back(bytes); }
+    void Restart() override {
+      pieces.clear();
+      ++restarts;
+    }
+    std::string Joined() const {
+      std::string all;
+      for (const std::string& piece : pieces) all += piece;
+      return all;
+    }
+  };
+  const std::string header =
+      "{\\rtf1{\\fonttbl\\f0 ZX Spectrum;}{\\colortbl;\\red0\\green0\\blue0;"
+      "\\red254\\green0\\blue0;}\\fs24 \r\n";
+  std::string longListing = header;
+  for (int line = 0; line < 3000; ++line)
+    longListing += "\\cf1 \\'a0\\'a010\\'afPRINT \\cf2 \"&<>\"\\par ";
+  longListing += "}";
+  const struct {
+    const char* name;
+    std::string rtf;
+    int restarts;  // made twice: its head did not fit the first run
+  } cases[] = {
+      {"one pass", header + "\\cf1 A\\par \\cf2 B}", 0},
+      {"a colour after the first paragraph", "{\\cf1 A\\par{\\colortbl;\\red1;}\\cf1 B}", 1},
+      {"most text in another size", header + "\\fs30 A\\fs24 BB}", 1},
+      {"long", longListing, 0},
+      {"empty", "", 0},
+  };
+  const std::uint8_t font[] = {1, 2, 3, 4};
+  const HtmlPage withFonts{"t", std::nullopt, font, font, "AQIDBA==", "AQIDBA=="};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pieces sink;
+    const std::string whole = RenderHtmlFromRtf(c.rtf, withFonts);
+    EXPECT_EQ(RenderHtmlFromRtf(c.rtf, withFonts, sink), whole.size());
+    EXPECT_EQ(sink.Joined(), whole);
+    EXPECT_EQ(sink.restarts, c.restarts);
+    if (whole.size() > 200'000) {
+      for (const std::string& piece : sink.pieces) EXPECT_LT(piece.size(), 64u * 1024);
+    }
+  }
+  // Drawn UDGs need their rules before the body: two passes from the start.
+  UdgShapes shapes{};
+  HtmlPage drawn = withFonts;
+  drawn.udgShapes = shapes;
+  Pieces sink;
+  EXPECT_EQ(RenderHtmlFromRtf(longListing, drawn, sink),
+            RenderHtmlFromRtf(longListing, drawn).size());
+  EXPECT_EQ(sink.Joined(), RenderHtmlFromRtf(longListing, drawn));
+  EXPECT_EQ(sink.restarts, 0);
+}
+
 // A paragraph's spacing in points as printf's %g writes it, for every spacing the reader
 // gives and for larger ones a document may hold.
 TEST(HtmlRender, MarginsReadAsPrintfWritesThem) {
