@@ -195,17 +195,17 @@ inline void HandleControl(DecodeContext& cx, int b) {
   }
 }
 
-inline void ExpandKeyword(DecodeContext& cx, int code) {
-  if (cx.options.keywordhighlight) cx.out.SetBold(true);
+// The keyword after the byte `prev`; the caller keeps the keyword as the previous byte.
+inline void ExpandKeyword(DecodeContext& cx, int code, int prev) {
+  const bool bold = cx.options.keywordhighlight != 0;
+  if (bold) cx.out.SetBold(true);
   const bool statement128 = code < 165;  // SPECTRUM or PLAY
   const ReadyText& ready = kReadyKeywords[static_cast<std::size_t>(code - 163)];
   // A keyword that ends with its own space, followed by one that starts with a space.
-  const int prev = cx.state.PreviousByte;
   const bool dropSpace = (prev > 167 || Is128Keyword(cx, prev)) && (code > 196 || statement128) &&
                          ready.text.bytes[0] == ' ';
   cx.out.PutText(ready, dropSpace ? 1 : 0);
-  cx.state.PreviousByte = code;
-  if (cx.options.keywordhighlight) cx.out.SetBold(false);
+  if (bold) cx.out.SetBold(false);
 }
 
 inline void DecodeByte(DecodeContext& cx, int b, int nextByte) {
@@ -219,11 +219,11 @@ inline void DecodeByte(DecodeContext& cx, int b, int nextByte) {
     else if (b <= 127)
       cx.out.PutChar(static_cast<std::uint8_t>(b), false);
     else if (Is128Keyword(cx, b))
-      ExpandKeyword(cx, b);
+      ExpandKeyword(cx, b, cx.state.PreviousByte);
     else if (b <= 164)
       cx.out.PutCode(b);
     else
-      ExpandKeyword(cx, b);
+      ExpandKeyword(cx, b, cx.state.PreviousByte);
   }
   cx.state.PreviousByte = b;
 }
@@ -237,6 +237,66 @@ void AnnotateNumber(DecodeContext& cx, int address, bool inText) {
   const bool marked = mark && NumberDiffers(value, cx.state.number.Value());
   if (cx.options.actualnumber || marked) cx.out.PutNumberAnnotation(value, marked);
 }
+
+namespace {
+
+// The body bytes from offset `at` (below `end`) that need neither a parameter nor a look at
+// where the line ends, with no parameters pending and the line not suppressed: plain runs,
+// numbers, keywords, glyphs and INK to OVER with their parameter. Returns the offset of the
+// first byte left to DecodeSpectrumByte's tests, or one at or past `end`. None of these bytes
+// changes what makes them quick, so that is not asked again between them.
+int DecodeQuickBytes(DecodeContext& cx, int at, int end, const std::array<char, 256>& plain,
+                     const std::array<ByteKind, 256>& kinds) {
+  const std::uint8_t* const image = cx.memory.data();
+  int prev = cx.state.PreviousByte;
+  while (at < end) {
+    const int b = image[at];
+    if (plain[static_cast<std::size_t>(b)] != 0) {
+      const std::uint8_t* const stop = cx.out.PutStoredRun(image + at, image + end, plain);
+      prev = stop[-1];
+      at = static_cast<int>(stop - image);
+      continue;
+    }
+    switch (kinds[static_cast<std::size_t>(b)]) {
+      case ByteKind::Number:
+        // Nothing to mark: only an annotation asked for shows it.
+        if (cx.options.actualnumber) AnnotateNumber(cx, at + 1 + kImageBase, false);
+        at += 6;
+        continue;
+      case ByteKind::Keyword:
+        ExpandKeyword(cx, b, prev);
+        prev = b;
+        ++at;
+        continue;
+      case ByteKind::Glyph:
+        cx.out.PutCode(b);
+        prev = b;
+        ++at;
+        continue;
+      case ByteKind::Attribute:
+        // With its parameter in the line, neither shown nor a number nor the line's ENTER:
+        // what the parameter sets, as HandleControlCode would do it.
+        if (!cx.options.colourcodes && at + 1 < end) {
+          const int parameter = image[at + 1];
+          if (parameter != 14 && !(parameter == 13 && at + 2 == end)) {
+            ApplyAttribute(cx, b, parameter);
+            cx.state.parameterOwner = b;
+            prev = parameter;
+            at += 2;
+            continue;
+          }
+        }
+        break;
+      case ByteKind::Other:
+        break;
+    }
+    break;
+  }
+  cx.state.PreviousByte = prev;
+  return at;
+}
+
+}  // namespace
 
 void DecodeSpectrumProgram(DecodeContext& cx) {
   const int prog = static_cast<int>(PeekWord(cx.memory, kProg));
@@ -271,10 +331,9 @@ int DecodeSpectrumLine(DecodeContext& cx, int address) {
     cx.state.context.StartLine(kSpectrumSyntax);
     cx.state.number.Reset();
   }
-  // Unless the digits and the syntax must follow every byte or every code is shown, a
-  // stretch of plain bytes goes to the writer in one piece, straight from the image, and
-  // numbers, keywords and glyphs are told apart by one look-up. Offsets into the image: the
-  // body lies inside it, between PROG and VARS.
+  // Unless the digits and the syntax must follow every byte or every code is shown, the
+  // common bytes are taken by DecodeQuickBytes. Offsets into the image: the body lies inside
+  // it, between PROG and VARS.
   const bool quick = !digits && !cx.options.allcodes;
   const auto& plain = kPlainBytes[cx.options.splitlines != 0][cx.options.wordwrap != 0];
   const auto& kinds = kByteKinds[cx.keywords128];
@@ -282,47 +341,11 @@ int DecodeSpectrumLine(DecodeContext& cx, int address) {
   int at = address + 4 - kImageBase;
   const int end = at + length;
   while (at < end) {
-    const int b = image[at];
     if (quick && cx.state.PendingParameters == 0 && !ws.suppressed) {
-      if (plain[static_cast<std::size_t>(b)] != 0) {
-        const std::uint8_t* const stop = cx.out.PutStoredRun(image + at, image + end, plain);
-        cx.state.PreviousByte = stop[-1];
-        at = static_cast<int>(stop - image);
-        continue;
-      }
-      switch (kinds[static_cast<std::size_t>(b)]) {
-        case ByteKind::Number:
-          // Nothing to mark: only an annotation asked for shows it.
-          if (cx.options.actualnumber) AnnotateNumber(cx, at + 1 + kImageBase, false);
-          at += 6;
-          continue;
-        case ByteKind::Keyword:
-          ExpandKeyword(cx, b);
-          ++at;
-          continue;
-        case ByteKind::Glyph:
-          cx.out.PutCode(b);
-          cx.state.PreviousByte = b;
-          ++at;
-          continue;
-        case ByteKind::Attribute:
-          // INK to OVER with its parameter in the line, neither shown nor a number nor the
-          // line's ENTER: what the parameter sets, as HandleControlCode would do it.
-          if (!cx.options.colourcodes && at + 1 < end) {
-            const int parameter = image[at + 1];
-            if (parameter != 14 && !(parameter == 13 && at + 2 == end)) {
-              ApplyAttribute(cx, b, parameter);
-              cx.state.parameterOwner = b;
-              cx.state.PreviousByte = parameter;
-              at += 2;
-              continue;
-            }
-          }
-          break;
-        case ByteKind::Other:
-          break;
-      }
+      at = DecodeQuickBytes(cx, at, end, plain, kinds);
+      if (at >= end) break;
     }
+    const int b = image[at];
     ++at;
     if (at == end && b == 13 && !cx.options.allcodes) {
       // the line's own ENTER
@@ -359,7 +382,8 @@ void DecodeSpectrumByte(DecodeContext& cx, int b, int nextByte) {
 }
 
 void ExpandSpectrumKeyword(DecodeContext& cx, int code) {
-  ExpandKeyword(cx, code);
+  ExpandKeyword(cx, code, cx.state.PreviousByte);
+  cx.state.PreviousByte = code;
 }
 
 void HandleControlCode(DecodeContext& cx, int b) {
