@@ -16,12 +16,14 @@ bool ProgramLooksLike128Basic(const MemoryImage& memory) {
   const int prog = static_cast<int>(PeekWord(memory, kProg));
   const int vars = static_cast<int>(PeekWord(memory, kVars));
   if (prog < kImageBase || prog >= vars) return false;
-  // Most programs hold neither byte anywhere: then there is nothing to follow the lines for.
-  const std::uint8_t* const first = memory.data() + (prog - kImageBase);
-  const std::uint8_t* const last =
-      memory.data() + std::min(vars - kImageBase, static_cast<int>(kMemoryImageSize));
-  if (std::find_if(first, last, [](std::uint8_t b) { return b == 163 || b == 164; }) == last)
-    return false;
+  // Where neither byte occurs there is nothing to follow a line's syntax for: most programs
+  // hold neither anywhere, and most lines of the others neither.
+  const auto holds128Byte = [&memory](int from, int to) {
+    const std::uint8_t* const last = memory.data() + (to - kImageBase);
+    return std::find_if(memory.data() + (from - kImageBase), last,
+                        [](std::uint8_t b) { return b == 163 || b == 164; }) != last;
+  };
+  if (!holds128Byte(prog, vars)) return false;
   LineContext where;
   int found = 0;
   // The lines as the decoder frames them: a number above 9999 ends the program, a body is
@@ -29,8 +31,12 @@ bool ProgramLooksLike128Basic(const MemoryImage& memory) {
   for (int line = prog; line < vars;) {
     if (PeekWordBE(memory, line) > 9999) break;
     const int end = std::min(vars, line + 4 + static_cast<int>(PeekWord(memory, line + 2)));
-    where.StartLine(kSpectrumSyntax);
     int pos = line + 4;
+    if (pos < end && !holds128Byte(pos, end)) {
+      for (; pos < end; ++pos)
+        if (PeekByte(memory, pos) == 14) pos += 5;
+    }
+    where.StartLine(kSpectrumSyntax);
     for (; pos < end; ++pos) {
       const int b = PeekByte(memory, pos);
       if (b == 14) {
