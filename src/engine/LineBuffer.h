@@ -67,12 +67,15 @@ class LineBuffer {
   }
   void Shrink(std::size_t n) { size_ -= n; }
 
-  // The line as the document takes it: `before` (at most kHeadroom bytes), the line, CR LF.
-  std::string_view Framed(std::string_view before) {
-    char* first = data() - before.size();
-    if (!before.empty()) std::memcpy(first, before.data(), before.size());  // data() may be null
+  // The line as the document takes it: the text `before` (at most kHeadroom bytes), the
+  // line, CR LF. Its size is fixed, so that the copy is a few moves.
+  template <std::size_t N>
+  std::string_view Framed(const char (&before)[N]) {
+    static_assert(N - 1 <= kHeadroom);
+    char* first = data() - (N - 1);
+    std::memcpy(first, before, N - 1);
     std::memcpy(data() + size_, "\r\n", 2);
-    return {first, before.size() + size_ + 2};
+    return {first, N - 1 + size_ + 2};
   }
 
  private:

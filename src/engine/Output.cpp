@@ -130,14 +130,13 @@ void ListingWriter::WriteLine(BreakKind kind) {
   // Past the size limit no further line is taken (the closing braces still are), so that
   // no option and no image makes a listing without bound.
   if (doc_.size() <= kMaxListingSize) {
-    std::string_view before;
-    if (!s_.firstLine) {
-      if (s_.lastBreak == BreakKind::LineEnd)
-        before = options_.separatelines ? "\\sa120\\par " : "\\par ";
-      else
-        before = options_.separatelines ? "\\sa0\\line " : "\\line ";
-    }
-    doc_ += s_.lineBuffer.Framed(before);
+    LineBuffer& line = s_.lineBuffer;
+    if (s_.firstLine)
+      doc_ += line.Framed("");
+    else if (s_.lastBreak == BreakKind::LineEnd)
+      doc_ += options_.separatelines ? line.Framed("\\sa120\\par ") : line.Framed("\\par ");
+    else
+      doc_ += options_.separatelines ? line.Framed("\\sa0\\line ") : line.Framed("\\line ");
   }
   s_.lineBuffer.clear();
   s_.firstLine = false;
@@ -224,7 +223,8 @@ bool ListingWriter::WrapForText(std::string_view& text) {
 void ListingWriter::PutLineNumber(unsigned number) {
   // Right-aligned in four columns, as %4u; a larger number (the decoders list none) as wide
   // as it is.
-  char buf[16] = {' ', ' ', ' ', ' '};
+  // Room for a fixed copy of the separator's escape after the widest number.
+  char buf[16 + LineBuffer::kFixedMost] = {' ', ' ', ' ', ' '};
   std::size_t size = 4;
   if (number < 10000) {
     buf[3] = static_cast<char>('0' + number % 10);
@@ -242,7 +242,7 @@ void ListingWriter::PutLineNumber(unsigned number) {
       for (std::size_t i = 0; i < 3; ++i)
         if (buf[i] == ' ') buf[i] = static_cast<char>(kBlankGlyph);
     std::memcpy(buf + size, kGlyphEscapes[kSeparatorCode].bytes, kEscapeSize);
-    s_.lineBuffer.append(std::string_view(buf + skip, size - skip + kEscapeSize));
+    s_.lineBuffer.AppendFixed<LineBuffer::kFixedMost>(buf + skip, size - skip + kEscapeSize);
     s_.lineLimit += kEscapeSize - 1;  // the escape takes one column
   } else {
     PutText(std::string_view(buf, size));
