@@ -57,15 +57,13 @@ class LineBuffer {
   }
   friend bool operator==(const LineBuffer& a, std::string_view b) { return a.view() == b; }
 
-  // Room for n more bytes, counted in the size: the caller fills them, then gives back what
-  // it did not fill with Shrink.
-  char* Extend(std::size_t n) {
+  // Room for n more bytes, not yet counted in the size: the caller fills some of them and
+  // counts those with Added (one update of the size, not one per byte or two per stretch).
+  char* Space(std::size_t n) {
     if (capacity_ - size_ < n) Grow(n);
-    char* at = data() + size_;
-    size_ += n;
-    return at;
+    return data() + size_;
   }
-  void Shrink(std::size_t n) { size_ -= n; }
+  void Added(std::size_t n) { size_ += n; }
 
   // The line as the document takes it: the text `before` (at most kHeadroom bytes), the
   // line, CR LF. Its size is fixed, so that the copy is a few moves.

@@ -185,14 +185,14 @@ void ListingWriter::PutCharsSlowly(std::string_view text) {
     std::size_t n = text.size();
     if (column32_ != 0 && s_.lineLength() < s_.lineLimit)
       n = std::min<std::size_t>(n, s_.lineLimit - s_.lineLength());
-    char* out = s_.lineBuffer.Extend(n);
+    char* const out = s_.lineBuffer.Space(n);
     std::size_t done = 0;
     for (; done < n; ++done) {
       const char c = stored[static_cast<std::uint8_t>(text[done])];
       if (c == 0) break;
       out[done] = c;
     }
-    s_.lineBuffer.Shrink(n - done);
+    s_.lineBuffer.Added(done);
     text.remove_prefix(done);
   }
 }

@@ -189,14 +189,14 @@ inline void ListingWriter::PutChars(std::string_view text) {
   // Most stretches fit on the line and are stored a byte for each byte.
   if (!s_.suppressed && text.size() <= Room()) {
     const auto& stored = options_.wordwrap ? kStoredBytesWrapping : kStoredBytes;
-    char* out = s_.lineBuffer.Extend(text.size());
+    char* const out = s_.lineBuffer.Space(text.size());
     std::size_t done = 0;
     for (; done < text.size(); ++done) {
       const char c = stored[static_cast<std::uint8_t>(text[done])];
       if (c == 0) break;
       out[done] = c;
     }
-    s_.lineBuffer.Shrink(text.size() - done);
+    s_.lineBuffer.Added(done);
     if (done == text.size()) return;
     text.remove_prefix(done);
   }
@@ -208,14 +208,14 @@ inline const std::uint8_t* ListingWriter::PutStoredRun(const std::uint8_t* from,
                                                        const std::array<char, 256>& stored) {
   for (;;) {
     const std::size_t n = std::min(static_cast<std::size_t>(end - from), Room());
-    char* out = s_.lineBuffer.Extend(n);
+    char* const out = s_.lineBuffer.Space(n);
     std::size_t done = 0;
     for (; done < n; ++done) {
       const char c = stored[from[done]];
       if (c == 0) break;
       out[done] = c;
     }
-    s_.lineBuffer.Shrink(n - done);
+    s_.lineBuffer.Added(done);
     from += done;
     if (from == end || stored[*from] == 0) return from;
     NewLine(BreakKind::Wrap);  // the line is full and the run goes on
