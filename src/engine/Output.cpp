@@ -221,31 +221,33 @@ bool ListingWriter::WrapForText(std::string_view& text) {
 }
 
 void ListingWriter::PutLineNumber(unsigned number) {
-  // Right-aligned in four columns, as %4u; a larger number (the decoders list none) as wide
-  // as it is.
-  // Room for a fixed copy of the separator's escape after the widest number.
-  char buf[16 + LineBuffer::kFixedMost] = {' ', ' ', ' ', ' '};
-  std::size_t size = 4;
-  if (number < 10000) {
-    buf[3] = static_cast<char>('0' + number % 10);
-    if (number >= 10) buf[2] = static_cast<char>('0' + number / 10 % 10);
-    if (number >= 100) buf[1] = static_cast<char>('0' + number / 100 % 10);
-    if (number >= 1000) buf[0] = static_cast<char>('0' + number / 1000);
-  } else {
-    size = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, number).ptr - buf);
-  }
-  // A line number nearly always starts a line with room for it and the separator: stored
-  // here as PutText and PutCode would store them.
-  if (!s_.suppressed && (column32_ == 0 || s_.lineLength() + size + 1 <= s_.lineLimit)) {
-    const std::size_t skip = s_.skipLeadingSpace && buf[0] == ' ' ? 1 : 0;
-    if (!options_.wordwrap)
-      for (std::size_t i = 0; i < 3; ++i)
-        if (buf[i] == ' ') buf[i] = static_cast<char>(kBlankGlyph);
-    std::memcpy(buf + size, kGlyphEscapes[kSeparatorCode].bytes, kEscapeSize);
-    s_.lineBuffer.AppendFixed<LineBuffer::kFixedMost>(buf + skip, size - skip + kEscapeSize);
+  // A line number (the decoders list none above 9999) nearly always starts a line with room
+  // for its four columns and the separator: stored here straight into the line, as PutText
+  // and PutCode would store them.
+  if (number < 10000 && !s_.suppressed && (column32_ == 0 || s_.lineLength() + 5 <= s_.lineLimit)) {
+    const char blank = options_.wordwrap ? ' ' : static_cast<char>(kBlankGlyph);
+    const auto digit = [](unsigned n) { return static_cast<char>('0' + n % 10); };
+    char* const out = s_.lineBuffer.Space(4 + kEscapeSize);
+    std::size_t size = 0;
+    // The text's leading space is dropped where the one after the last number was not taken.
+    if (number >= 1000 || !s_.skipLeadingSpace)
+      out[size++] = number >= 1000 ? digit(number / 1000) : blank;
+    out[size++] = number >= 100 ? digit(number / 100) : blank;
+    out[size++] = number >= 10 ? digit(number / 10) : blank;
+    out[size++] = digit(number);
+    std::memcpy(out + size, kGlyphEscapes[kSeparatorCode].bytes, kEscapeSize);
+    s_.lineBuffer.Added(size + kEscapeSize);
     s_.lineLimit += kEscapeSize - 1;  // the escape takes one column
   } else {
-    PutText(std::string_view(buf, size));
+    // Right-aligned in four columns, as %4u, or as wide as it is.
+    char buf[16] = {' ', ' ', ' ', ' '};
+    const auto end = std::to_chars(buf, buf + sizeof buf, number).ptr;
+    const auto count = static_cast<std::size_t>(end - buf);
+    if (count < 4) {
+      std::memmove(buf + 4 - count, buf, count);
+      std::memset(buf, ' ', 4 - count);
+    }
+    PutText(std::string_view(buf, std::max<std::size_t>(count, 4)));
     PutCode(kSeparatorCode);
   }
   s_.skipLeadingSpace = true;

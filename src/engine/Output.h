@@ -273,8 +273,13 @@ inline void ListingWriter::PutCode(int code) {
   if (LineFull()) NewLine(BreakKind::Wrap);
   if (const char* escape = EscapeFor(code)) {
     // The escape takes one column, as the glyph does.
-    PutControlBlock(escape, kEscapeSize);
-    --s_.lineLimit;
+    if (LineOverFull()) {
+      PutControlSlowly(std::string_view(escape, kEscapeSize));
+      --s_.lineLimit;
+      return;
+    }
+    s_.lineLimit += kEscapeSize - 1;
+    if (!s_.suppressed) s_.lineBuffer.AppendFixed<LineBuffer::kFixedMost>(escape, kEscapeSize);
     return;
   }
   PutByteCode(static_cast<std::uint8_t>(code));
