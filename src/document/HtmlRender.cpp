@@ -270,6 +270,11 @@ struct Cursor {
   char* at;
 };
 
+// A page for a sink is handed over in pieces of about this size: each write into a file
+// costs as much as some tens of KB of memory touched for the first time, so pieces are few,
+// and smaller than a page.
+constexpr std::size_t kPiece = 64 * 1024;
+
 // Writes the page: the head from the header (font, colour table) and the facts, then the
 // body as it is visited. A paragraph waits in a buffer until its end gives its spacing.
 //
@@ -277,8 +282,7 @@ struct Cursor {
 // read by then and with the size of the first run as the page's size, and counts the sizes
 // as it goes: Finish then tells whether the whole listing bore that out.
 //
-// With a sink, the page goes there in pieces: `out` gathers one until it is large enough,
-// and the fonts, the bulk of a small page, go from where they are kept.
+// With a sink, the page goes there in pieces: `out` gathers one until it is large enough.
 class HtmlWriter final : public ListingVisitor {
  public:
   HtmlWriter(std::string& out, const HtmlPage& page, const ListingDocument& header,
@@ -423,15 +427,10 @@ class HtmlWriter final : public ListingVisitor {
       out += "\"; ";
       out += weight;
       out += "src: url(data:font/ttf;base64,";
-      if (encoded.empty()) {
+      if (encoded.empty())
         out += Base64(bytes);
-      } else if (sink_) {
-        Hand();
-        sink_->Write(encoded);
-        handed_ += encoded.size();
-      } else {
+      else
         out += encoded;
-      }
       out += ") format(\"truetype\"); }\n";
     };
     if (!page.font.empty()) {
@@ -496,9 +495,6 @@ class HtmlWriter final : public ListingVisitor {
     handed_ += out_.size();
     out_.clear();
   }
-
-  // Gathered up to about this size: few calls, and little memory.
-  static constexpr std::size_t kPiece = 32 * 1024;
 
   std::string& out_;
   PieceSink* sink_;
@@ -578,7 +574,7 @@ std::string RenderHtml(const ListingDocument& document, const HtmlPage& page) {
 
 std::size_t RenderHtmlFromRtf(std::string_view rtf, const HtmlPage& page, PieceSink& sink) {
   std::string out;
-  out.reserve(2 * 32 * 1024);
+  out.reserve(kPiece + 16 * 1024);  // and a paragraph
   // As below, written as it is read where the head can be told from the tables that come
   // first and the size of the first run.
   if (!page.udgShapes) {

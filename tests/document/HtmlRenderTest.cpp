@@ -216,7 +216,8 @@ TEST(HtmlRender, PiecesMakeTheSamePage) {
     EXPECT_EQ(sink.Joined(), whole);
     EXPECT_EQ(sink.restarts, c.restarts);
     if (whole.size() > 200'000) {
-      for (const std::string& piece : sink.pieces) EXPECT_LT(piece.size(), 64u * 1024);
+      EXPECT_GT(sink.pieces.size(), 2u);
+      for (const std::string& piece : sink.pieces) EXPECT_LT(piece.size(), whole.size() / 2);
     }
   }
   // Drawn UDGs need their rules before the body: two passes from the start.
