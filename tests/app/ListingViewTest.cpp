@@ -357,7 +357,8 @@ TEST_F(ListingViewTest, KeysScrollSelectAllAndCopy) {
   view.LoadDocument(Listing(lines));
   QScrollBar& bar = *view.verticalScrollBar();
   ASSERT_GT(bar.maximum(), 0);
-  Key(Qt::Key_Down);
+  Key(Qt::Key_Down);  // 20 pixels, as a text edit steps, the wheel three times that
+  EXPECT_EQ(bar.value(), 20);
   EXPECT_EQ(view.FirstVisibleLine(), 1);
   Key(Qt::Key_PageDown);
   EXPECT_EQ(bar.value(), bar.singleStep() + bar.pageStep());

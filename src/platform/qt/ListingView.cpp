@@ -29,6 +29,8 @@ namespace {
 const CellColours kMatchColours{QColor(Qt::black), QColor(255, 230, 0)};
 // How often a drag beyond the edge scrolls on, in milliseconds.
 constexpr int kAutoScrollInterval = 50;
+// Pixels an arrow key or a wheel line scrolls, as a text edit scrolls them.
+constexpr int kScrollStep = 20;
 
 bool IsWordCharacter(QChar c) {
   return c.isLetterOrNumber() || c == QLatin1Char('_');
@@ -97,17 +99,16 @@ void ListingView::Arrange() {
     place();
   }
   arranging_ = false;
-  const int step = static_cast<int>(std::lround(layout_.Lines().front().height));
   QScrollBar* v = verticalScrollBar();
   v->setRange(0, std::max(0, static_cast<int>(std::ceil(layout_.Height())) - viewport()->height()));
   v->setPageStep(viewport()->height());
-  v->setSingleStep(std::max(1, step));
+  v->setSingleStep(kScrollStep);
   QScrollBar* h = horizontalScrollBar();
   h->setRange(
       0,
       wrap_ ? 0 : std::max(0, static_cast<int>(std::ceil(layout_.Width())) - viewport()->width()));
   h->setPageStep(viewport()->width());
-  h->setSingleStep(std::max(1, step));
+  h->setSingleStep(kScrollStep);
   viewport()->update();
 }
 
