@@ -145,6 +145,7 @@ struct Slot {
   bool refused = false;       // its listing would overwrite an input
   bool converted = false;     // listing or error hold the result
   bool identified = false;    // the identities below are taken
+  std::size_t folder = 0;     // of the listing, by number
   std::optional<FileId> inputId;
   std::optional<FileId> outputId;  // taken only when outputExists
   std::string listing;
@@ -198,6 +199,7 @@ class BatchRun final : public PlanSink {
     Slot& slot = slots_.Add();
     slot.item = std::move(item);
     slot.outputExists = exists;
+    slot.folder = folder;
     // Handed over in groups, so that the walk seldom waits for the lock; at once to a thread
     // that has nothing to do.
     if (slots_.size() - handed_ >= 64 || hungry_.load(std::memory_order_relaxed) > 0) Hand();
@@ -211,6 +213,7 @@ class BatchRun final : public PlanSink {
 
   void Work();
   bool ConvertAhead(std::unique_lock<std::mutex>& lock);
+  Slot* TakeForWriting();
   std::string Finish(Slot& slot);
   void Convert(Slot& slot) const;
   void Identify(Slot& slot) const;
@@ -252,6 +255,12 @@ class BatchRun final : public PlanSink {
   unsigned ahead_ = 0;               // threads converting ahead of the checks
   bool checking_ = false;            // no more conversions ahead: the checks are made
   unsigned running_ = 0;
+  // Once the gate is open, with several threads and folders: each folder's slots in order
+  // (those made already first), and the folders that may have some left.
+  bool spread_ = false;
+  std::vector<std::deque<Slot*>> queues_;
+  std::vector<std::size_t> active_;
+  std::vector<unsigned> writers_;     // per output folder, the threads at work for it
   std::deque<std::string> finished_;  // one error per finished item; empty: converted
 };
 
@@ -356,24 +365,56 @@ void BatchRun::Work() {
       if (starved) --hungry_;
       continue;
     }
-    // The gate is open and the plan complete: listings made already first.
-    Slot* slot = nullptr;
-    if (!held_.empty()) {
-      slot = held_.front();
-      held_.pop_front();
-      heldBytes_ -= slot->listing.size();
-    } else {
-      while (next_ < handed_ && slots_[next_].refused) ++next_;
-      if (next_ == handed_) break;
-      slot = &slots_[next_++];
-    }
+    Slot* slot = TakeForWriting();
+    if (!slot) break;
+    ++writers_[slot->folder];
     lock.unlock();
     std::string error = Finish(*slot);
     lock.lock();
+    --writers_[slot->folder];
     finished_.push_back(std::move(error));
   }
   --running_;
   finishedOne_.notify_one();
+}
+
+// Once the gate is open: the next slot to finish, or nullptr when none is left. With one
+// thread, or one folder, the plan's order, listings made already first. Otherwise the
+// slots of a folder that no other thread is writing into, where there is one: a folder
+// takes one new name at a time, so threads in one folder mostly wait for each other.
+Slot* BatchRun::TakeForWriting() {
+  Slot* slot = nullptr;
+  if (!spread_) {
+    if (!held_.empty()) {
+      slot = held_.front();
+      held_.pop_front();
+    } else {
+      while (next_ < handed_ && slots_[next_].refused) ++next_;
+      if (next_ == handed_) return nullptr;
+      slot = &slots_[next_++];
+    }
+  } else {
+    constexpr std::size_t kNone = ~std::size_t{0};
+    std::size_t chosen = kNone;
+    for (std::size_t i = 0; i < active_.size();) {
+      if (queues_[active_[i]].empty()) {
+        active_.erase(active_.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+      if (chosen == kNone) chosen = i;  // the first with work, when all are busy
+      if (writers_[active_[i]] == 0) {
+        chosen = i;
+        break;
+      }
+      ++i;
+    }
+    if (chosen == kNone) return nullptr;
+    std::deque<Slot*>& queue = queues_[active_[chosen]];
+    slot = queue.front();
+    queue.pop_front();
+  }
+  if (slot->converted) heldBytes_ -= slot->listing.size();
+  return slot;
 }
 
 void BatchRun::Hand() {
@@ -382,18 +423,29 @@ void BatchRun::Hand() {
   changed_.notify_all();
 }
 
-// Lets the threads write. Failures found ahead are reported from here on with the rest;
-// after a stop nothing more is written, so what was converted ahead counts as not started.
+// Lets the threads write. Failures found ahead are reported in turn with the rest; after a
+// stop nothing more is written, so what was converted ahead counts as not started.
 void BatchRun::OpenGate() {
   std::lock_guard lock(mutex_);
   const bool stopped = Stopped();
   std::erase_if(held_, [&](Slot* slot) {
-    if (!stopped && !slot->refused && slot->error.empty()) return false;
-    if (!stopped && !slot->refused) finished_.push_back(std::move(slot->error));
+    if (!stopped && !slot->refused) return false;
     heldBytes_ -= slot->listing.size();
     std::string().swap(slot->listing);
     return true;
   });
+  writers_.assign(folders_.size(), 0);
+  spread_ = options_.jobs > 1 && folders_.size() > 1 && !stopped;
+  if (spread_) {
+    queues_.resize(folders_.size());
+    for (Slot* slot : held_) queues_[slot->folder].push_back(slot);
+    held_.clear();
+    for (std::size_t i = next_; i < handed_; ++i)
+      if (!slots_[i].refused) queues_[slots_[i].folder].push_back(&slots_[i]);
+    next_ = handed_;
+    for (std::size_t f = 0; f < queues_.size(); ++f)
+      if (!queues_[f].empty()) active_.push_back(f);
+  }
   gate_ = Gate::Open;
   changed_.notify_all();
 }

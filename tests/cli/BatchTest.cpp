@@ -167,6 +167,29 @@ TEST_F(BatchTest, ParallelEqualsSerialInEveryFormat) {
             RenderText(ReadListingRtf(EngineListing(Path("in/p7.sna"), o))));
 }
 
+// A tree of folders, where the threads spread over the folders, lists and fails as one
+// thread going through it in order does.
+TEST_F(BatchTest, TreeInParallelEqualsSerial) {
+  for (int f = 0; f < 6; ++f)
+    for (int i = 0; i < 40; ++i)
+      Program("in/f" + std::to_string(f) + "/p" + std::to_string(i) + ".sna",
+              std::string(static_cast<std::size_t>(f + i), 'x'));
+  WriteFile(Path("in/f3/broken.tzx"), "no signature");
+  for (const char* out : {"serial", "parallel"})
+    fs::create_directories(Path(std::string(out) + "/f5/p7.rtf"));  // no room for its listing
+  ASSERT_EQ(Run({"-r", Path("in"), "-o", Path("serial"), "-j", "1"}), kExitInputFailed);
+  const std::string serialErr = err_.str();
+  ASSERT_EQ(Run({"-r", Path("in"), "-o", Path("parallel"), "-j", "8"}), kExitInputFailed);
+  EXPECT_EQ(LastLine(serialErr), "listorama-cli: 239 converted, 2 failed");
+  EXPECT_EQ(LastLine(err_.str()), LastLine(serialErr));
+  const auto names = ListFiles(Path("serial"));
+  ASSERT_EQ(names.size(), 239u);
+  ASSERT_EQ(ListFiles(Path("parallel")), names);
+  for (const std::string& name : names)
+    EXPECT_EQ(ReadFile(Path("parallel/" + name)), ReadFile(Path("serial/" + name))) << name;
+  EXPECT_EQ(ReadFile(Path("parallel/f2/p9.rtf")), EngineListing(Path("in/f2/p9.sna"), {}));
+}
+
 // A listing whose name leads to an input (a link left in the output folder) is not written:
 // that input, of this file or another, would be lost.
 TEST_F(BatchTest, OutputsThatAreInputsAreRefused) {
