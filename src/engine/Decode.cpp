@@ -8,20 +8,6 @@
 
 namespace listorama {
 
-std::uint8_t PeekByte(const MemoryImage& memory, int address) {
-  const int offset = address - kImageBase;
-  if (offset < 0 || offset >= static_cast<int>(kMemoryImageSize)) return 0;
-  return memory[static_cast<std::size_t>(offset)];
-}
-
-unsigned PeekWord(const MemoryImage& memory, int address) {
-  return PeekByte(memory, address) + 256u * PeekByte(memory, address + 1);
-}
-
-unsigned PeekWordBE(const MemoryImage& memory, int address) {
-  return 256u * PeekByte(memory, address) + PeekByte(memory, address + 1);
-}
-
 double DecodeStoredNumber(const MemoryImage& memory, int address) {
   const unsigned b0 = PeekByte(memory, address), b1 = PeekByte(memory, address + 1),
                  b2 = PeekByte(memory, address + 2), b3 = PeekByte(memory, address + 3),

@@ -27,9 +27,19 @@ struct DecoderState {
 };
 
 // Reads by machine address; anything outside 0x4000-0xFFFF reads as 0.
-std::uint8_t PeekByte(const MemoryImage& memory, int address);
-unsigned PeekWord(const MemoryImage& memory, int address);    // low byte first
-unsigned PeekWordBE(const MemoryImage& memory, int address);  // high byte first
+inline std::uint8_t PeekByte(const MemoryImage& memory, int address) {
+  const int offset = address - kImageBase;
+  if (offset < 0 || offset >= static_cast<int>(kMemoryImageSize)) return 0;
+  return memory[static_cast<std::size_t>(offset)];
+}
+// Low byte first.
+inline unsigned PeekWord(const MemoryImage& memory, int address) {
+  return PeekByte(memory, address) + 256u * PeekByte(memory, address + 1);
+}
+// High byte first.
+inline unsigned PeekWordBE(const MemoryImage& memory, int address) {
+  return 256u * PeekByte(memory, address) + PeekByte(memory, address + 1);
+}
 
 // Value of the five-byte number whose first byte (after the marker) is at address.
 double DecodeStoredNumber(const MemoryImage& memory, int address);
