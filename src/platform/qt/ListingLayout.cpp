@@ -75,6 +75,7 @@ double ListingLayout::Overhang(int style, unsigned char byte) {
 void ListingLayout::SetListing(const ListingDocument& listing, const QFont& baseFont,
                                const QPaintDevice& device, double pixelsPerPoint) {
   device_ = &device;
+  breaksOf_ = nullptr;
   styleKeys_.clear();
   styles_.clear();
   overhangs_.clear();
@@ -124,6 +125,7 @@ void ListingLayout::SetListing(const ListingDocument& listing, const QFont& base
       SourceLine source;
       source.line = &line;
       source.paragraph = &paragraph;
+      source.paragraphStart = paragraphStarts_.back();
       source.firstRun = static_cast<int>(runStyles_.size());
       source.position = position;
       Measure& m = source.measure;
@@ -253,22 +255,28 @@ void ListingLayout::AddWrapped(const SourceLine& source, int index, double wrapW
                     static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]));
   };
   // Over the whole paragraph, its lines joined by line separators, as Qt's layout sees it:
-  // a line's breaks depend on the text before it (numbers carry on over a line end).
-  const Paragraph& paragraph = *source.paragraph;
-  QString text;
-  int offset = 0;  // of this line in `text`
-  for (const Line& other : paragraph.lines) {
-    if (&other != &paragraph.lines.front()) text += QChar(QChar::LineSeparator);
-    if (&other == source.line) offset = static_cast<int>(text.size());
-    for (const Run& run : other.runs)
-      text += QString::fromLatin1(run.text.data(), static_cast<qsizetype>(run.text.size()));
+  // a line's breaks depend on the text before it (numbers carry on over a line end). Found
+  // once for all the paragraph's lines.
+  if (breaksOf_ != source.paragraph) {
+    const Paragraph& paragraph = *source.paragraph;
+    QString text;
+    for (const Line& other : paragraph.lines) {
+      if (&other != &paragraph.lines.front()) text += QChar(QChar::LineSeparator);
+      for (const Run& run : other.runs)
+        text += QString::fromLatin1(run.text.data(), static_cast<qsizetype>(run.text.size()));
+    }
+    breaks_.assign(static_cast<std::size_t>(text.size()) + 1, false);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
+      if (finder.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity)
+        breaks_[static_cast<std::size_t>(at)] = true;
+    breaksOf_ = source.paragraph;
   }
-  std::vector<bool> canBreak(static_cast<std::size_t>(n) + 1, false);
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
-  for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
-    if (at > offset && at <= offset + n &&
-        (finder.boundaryReasons() & QTextBoundaryFinder::BreakOpportunity))
-      canBreak[static_cast<std::size_t>(at - offset)] = true;
+  // Text() counts a line end as one character too, so offsets agree.
+  const auto offset = static_cast<std::size_t>(source.position - source.paragraphStart);
+  std::vector<bool> canBreak(breaks_.begin() + static_cast<std::ptrdiff_t>(offset),
+                             breaks_.begin() + static_cast<std::ptrdiff_t>(offset) + n + 1);
+  canBreak[0] = false;
   // Qt's layout also ends a line after any run of spaces, whatever follows.
   for (int i = 1; i < n; ++i)
     if (bytes[static_cast<std::size_t>(i) - 1] == ' ' && bytes[static_cast<std::size_t>(i)] != ' ')

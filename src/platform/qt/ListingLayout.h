@@ -113,6 +113,7 @@ class ListingLayout {
   struct SourceLine {
     const Line* line = nullptr;
     const Paragraph* paragraph = nullptr;  // that holds it
+    int paragraphStart = 0;                // its position in Text()
     int firstRun = 0;                      // into runStyles_
     int position = 0;                      // in Text()
     int length = 0;
@@ -139,6 +140,8 @@ class ListingLayout {
   std::vector<CellStyle> styles_;
   std::vector<std::array<float, 256>> overhangs_;  // per style, measured when first asked
   const QPaintDevice* device_ = nullptr;
+  const Paragraph* breaksOf_ = nullptr;   // the paragraph whose line breaks breaks_ holds
+  std::vector<bool> breaks_;              // by position in the paragraph: a break before it
   std::vector<std::uint16_t> runStyles_;  // the style of every run, in document order
   std::vector<SourceLine> sources_;
   std::vector<int> paragraphStarts_;  // positions in Text()
