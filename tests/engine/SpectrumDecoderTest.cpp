@@ -104,6 +104,8 @@ TEST(SpectrumDecoder, AttributeParameters) {
       {"flash", {18, 1, 18, 0}, "\\i \\i0 "},
       {"bright on then 8 off", {19, 1, 19, 8}, "\\cf9 \\highlight16 \\cf1 \\highlight8 "},
       {"inverse", {20, 1}, "\\cf8 \\highlight1 "},
+      // A hidden number's marker is no parameter: the byte after its five bytes is.
+      {"ink over a hidden number", {16, 14, 0, 0, 5, 0, 0, 3}, "\\cf4 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
