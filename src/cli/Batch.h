@@ -4,7 +4,9 @@
 // The plan (cli/BatchPlan.h) is made while the first files are already being converted:
 // their listings wait in memory, up to a bound, until the whole plan has been checked. Only
 // then is anything reported or written, so every refusal comes before the first failure of
-// a conversion and no output folder is made for a plan that converts nothing.
+// a conversion and no output folder is made for a plan that converts nothing. One thread
+// goes through the plan in order; several spread over the output folders, since a folder
+// takes one new name at a time.
 #pragma once
 
 #include <atomic>
