@@ -344,11 +344,16 @@ bool BatchRun::ConvertAhead(std::unique_lock<std::mutex>& lock) {
     heldBytes_ += slot.listing.size();
     held_.push_back(&slot);
   } else if (gate_ == Gate::Open && !slot.refused && !Stopped()) {
-    // The gate opened meanwhile: written as any other.
-    lock.unlock();
-    std::string error = Finish(slot);
-    lock.lock();
-    finished_.push_back(std::move(error));
+    if (!spread_) {
+      // The gate opened meanwhile: its turn comes after those made before it.
+      heldBytes_ += slot.listing.size();
+      held_.push_back(&slot);
+    } else {
+      lock.unlock();
+      std::string error = Finish(slot);
+      lock.lock();
+      finished_.push_back(std::move(error));
+    }
   }
   return true;
 }

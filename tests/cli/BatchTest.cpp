@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 #include "CliTestSupport.h"
 #include "cli/BatchPlan.h"
@@ -188,6 +189,25 @@ TEST_F(BatchTest, TreeInParallelEqualsSerial) {
   for (const std::string& name : names)
     EXPECT_EQ(ReadFile(Path("parallel/" + name)), ReadFile(Path("serial/" + name))) << name;
   EXPECT_EQ(ReadFile(Path("parallel/f2/p9.rtf")), EngineListing(Path("in/f2/p9.sna"), {}));
+}
+
+// One thread reports the failures in the order of the files, those found while the folder
+// was still being walked included.
+TEST_F(BatchTest, OneThreadReportsInTheFilesOrder) {
+  constexpr int kCount = 2000;  // enough for a file to be under way as the walk ends
+  std::vector<std::string> expected;
+  for (int i = 0; i < kCount; ++i) {
+    const std::string name = Path("in/t" + std::to_string(10000 + i) + ".tzx");
+    WriteFile(name, "no signature");
+    expected.push_back("listorama-cli: cannot read " + name +
+                       ": not a TZX tape (no \"ZXTape!\" signature)");
+  }
+  EXPECT_EQ(Run({"-j", "1", "-r", Path("in"), "-o", Path("out")}), kExitInputFailed);
+  expected.push_back("listorama-cli: 0 converted, 2000 failed");
+  std::vector<std::string> lines;
+  std::istringstream err(err_.str());
+  for (std::string line; std::getline(err, line);) lines.push_back(line);
+  EXPECT_EQ(lines, expected);
 }
 
 // A listing whose name leads to an input (a link left in the output folder) is not written:
