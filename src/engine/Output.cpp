@@ -329,8 +329,7 @@ void ListingWriter::WriteColourWordSlowly(std::string_view name, std::int32_t n)
   PutControl(text.view());
 }
 
-void ListingWriter::SetBright(bool on) {
-  if (s_.bright == on) return;
+void ListingWriter::ChangeBright(bool on) {
   // Normalise with the state before the change, then shift.
   const bool before = s_.bright;
   s_.bright = on;
@@ -341,8 +340,7 @@ void ListingWriter::SetBright(bool on) {
   WriteHighlight(s_.highlight);
 }
 
-void ListingWriter::SetInverse(bool on) {
-  if (s_.inverse == on) return;
+void ListingWriter::ChangeInverse(bool on) {
   s_.inverse = on;
   std::swap(s_.foreground, s_.highlight);
   WriteForeground(s_.foreground);
@@ -358,14 +356,12 @@ void ListingWriter::PutInverseMark(bool on) {
   if (!s_.suppressed) s_.lineBuffer.append(mark);
 }
 
-void ListingWriter::SetBold(bool on) {
-  if (s_.bold == on) return;
+void ListingWriter::ChangeBold(bool on) {
   s_.bold = on;
   PutControl(on ? "\\b " : "\\b0 ");
 }
 
-void ListingWriter::SetItalic(bool on) {
-  if (s_.italic == on) return;
+void ListingWriter::ChangeItalic(bool on) {
   s_.italic = on;
   if (!options_.bandw) PutControl(on ? "\\i " : "\\i0 ");
 }

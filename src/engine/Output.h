@@ -150,6 +150,11 @@ class ListingWriter {
   void PutByteCode(std::uint8_t byte);  // PutCode for a code written as its own byte
   void WriteLine(BreakKind kind);
   void PutInverseMark(bool on);  // with markInverse
+  // The attribute changes, once the attribute is known to change.
+  void ChangeBold(bool on);
+  void ChangeItalic(bool on);
+  void ChangeBright(bool on);
+  void ChangeInverse(bool on);
   void Store(char ch) { s_.lineBuffer.push_back(ch); }
   void PutCharSlowly(std::uint8_t ch, bool raw);
   std::int32_t Normalise(std::int32_t n, bool bright) const;
@@ -283,6 +288,20 @@ inline void ListingWriter::PutCode(int code) {
     return;
   }
   PutByteCode(static_cast<std::uint8_t>(code));
+}
+
+// Most attribute codes of a program set what is already set.
+inline void ListingWriter::SetBold(bool on) {
+  if (s_.bold != on) ChangeBold(on);
+}
+inline void ListingWriter::SetItalic(bool on) {
+  if (s_.italic != on) ChangeItalic(on);
+}
+inline void ListingWriter::SetBright(bool on) {
+  if (s_.bright != on) ChangeBright(on);
+}
+inline void ListingWriter::SetInverse(bool on) {
+  if (s_.inverse != on) ChangeInverse(on);
 }
 
 inline std::int32_t ListingWriter::Normalise(std::int32_t n, bool bright) const {
