@@ -284,27 +284,23 @@ int DecodeQuickBytes(DecodeContext& cx, int at, int end, const std::array<char, 
 
 }  // namespace
 
-void DecodeSpectrumProgram(DecodeContext& cx) {
-  const int prog = static_cast<int>(PeekWord(cx.memory, kProg));
-  const int vars = static_cast<int>(PeekWord(cx.memory, kVars));
-  cx.state.PendingParameters = 0;
-  cx.state.parameterOwner = 0;
-  cx.out.BeginListing();
-  if (prog >= 16384 && prog < vars) {
-    int cursor = prog;
-    while (cursor < vars) cursor = DecodeSpectrumLine(cx, cursor);
-    if (cx.options.variables) ListSpectrumVariables(cx);
-  } else {
-    cx.out.PutText("Sorry, Program could not be opened due to Invalid system variables");
-  }
-  cx.out.EndListing();
-}
+namespace {
 
-int DecodeSpectrumLine(DecodeContext& cx, int address) {
-  const unsigned number = PeekWordBE(cx.memory, address);
-  int length = static_cast<int>(PeekWord(cx.memory, address + 2));
+// DecodeSpectrumLine with VARS read once for the whole program.
+int DecodeLine(DecodeContext& cx, int address, int vars) {
+  unsigned number;
+  int length;
+  if (const int at = address - kImageBase;
+      at >= 0 && at + 4 <= static_cast<int>(kMemoryImageSize)) {
+    // The line's number and length, read directly where all four bytes lie in the image.
+    const std::uint8_t* const header = cx.memory.data() + at;
+    number = 256u * header[0] + header[1];
+    length = header[2] + 256 * header[3];
+  } else {
+    number = PeekWordBE(cx.memory, address);
+    length = static_cast<int>(PeekWord(cx.memory, address + 2));
+  }
   if (number > 9999) return kEndOfListing;
-  const int vars = static_cast<int>(PeekWord(cx.memory, kVars));
   if (address + 4 + length > vars) length = vars - (address + 4);
 
   WriterState& ws = cx.out.state();
@@ -361,6 +357,28 @@ int DecodeSpectrumLine(DecodeContext& cx, int address) {
   cx.out.NewLine(BreakKind::LineEnd);
   ws.suppressed = false;
   return at + kImageBase;
+}
+
+}  // namespace
+
+int DecodeSpectrumLine(DecodeContext& cx, int address) {
+  return DecodeLine(cx, address, static_cast<int>(PeekWord(cx.memory, kVars)));
+}
+
+void DecodeSpectrumProgram(DecodeContext& cx) {
+  const int prog = static_cast<int>(PeekWord(cx.memory, kProg));
+  const int vars = static_cast<int>(PeekWord(cx.memory, kVars));
+  cx.state.PendingParameters = 0;
+  cx.state.parameterOwner = 0;
+  cx.out.BeginListing();
+  if (prog >= 16384 && prog < vars) {
+    int cursor = prog;
+    while (cursor < vars) cursor = DecodeLine(cx, cursor, vars);
+    if (cx.options.variables) ListSpectrumVariables(cx);
+  } else {
+    cx.out.PutText("Sorry, Program could not be opened due to Invalid system variables");
+  }
+  cx.out.EndListing();
 }
 
 void DecodeSpectrumByte(DecodeContext& cx, int b, int nextByte) {
