@@ -1,6 +1,7 @@
 #include "engine/Output.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +25,16 @@ void AppendNumber(Out& out, std::string_view prefix, std::int64_t n, std::string
   out.append(buf, static_cast<std::size_t>(end - buf));
   out.append(suffix);
 }
+
+// "00" to "99", each number's two digits.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int n = 0; n < 100; ++n) {
+    pairs[static_cast<std::size_t>(2 * n)] = static_cast<char>('0' + n / 10);
+    pairs[static_cast<std::size_t>(2 * n + 1)] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}();
 
 // One colour-table entry, \redR\greenG\blueB; then `end`.
 void AppendColour(std::string& out, const PaletteEntry& e, std::string_view end) {
@@ -226,15 +237,19 @@ void ListingWriter::PutLineNumber(unsigned number) {
   // and PutCode would store them.
   if (number < 10000 && !s_.suppressed && (column32_ == 0 || s_.lineLength() + 5 <= s_.lineLimit)) {
     const char blank = options_.wordwrap ? ' ' : static_cast<char>(kBlankGlyph);
-    const auto digit = [](unsigned n) { return static_cast<char>('0' + n % 10); };
-    char* const out = s_.lineBuffer.Space(4 + kEscapeSize);
-    std::size_t size = 0;
+    // Four digits from two pairs, the leading zeros blank; one byte more for a copy of four
+    // from the second.
+    char columns[5] = {};
+    std::memcpy(columns, &kDigitPairs[2 * (number / 100)], 2);
+    std::memcpy(columns + 2, &kDigitPairs[2 * (number % 100)], 2);
+    if (number < 1000) columns[0] = blank;
+    if (number < 100) columns[1] = blank;
+    if (number < 10) columns[2] = blank;
     // The text's leading space is dropped where the one after the last number was not taken.
-    if (number >= 1000 || !s_.skipLeadingSpace)
-      out[size++] = number >= 1000 ? digit(number / 1000) : blank;
-    out[size++] = number >= 100 ? digit(number / 100) : blank;
-    out[size++] = number >= 10 ? digit(number / 10) : blank;
-    out[size++] = digit(number);
+    const std::size_t skip = number < 1000 && s_.skipLeadingSpace ? 1 : 0;
+    const std::size_t size = 4 - skip;
+    char* const out = s_.lineBuffer.Space(4 + kEscapeSize);
+    std::memcpy(out, columns + skip, 4);  // past `size`, the escape's copy overwrites it
     std::memcpy(out + size, kGlyphEscapes[kSeparatorCode].bytes, kEscapeSize);
     s_.lineBuffer.Added(size + kEscapeSize);
     s_.lineLimit += kEscapeSize - 1;  // the escape takes one column
