@@ -181,17 +181,26 @@ inline void HandleControl(DecodeContext& cx, int b) {
   }
 }
 
-// The keyword after the byte `prev`; the caller keeps the keyword as the previous byte.
-inline void ExpandKeyword(DecodeContext& cx, int code, int prev) {
-  const bool bold = cx.options.keywordhighlight != 0;
-  if (bold) cx.out.SetBold(true);
+// The keyword's text after the byte `prev`.
+inline void PutKeywordText(DecodeContext& cx, int code, int prev) {
   const bool statement128 = code < 165;  // SPECTRUM or PLAY
   const ReadyText& ready = kReadyKeywords[static_cast<std::size_t>(code - 163)];
   // A keyword that ends with its own space, followed by one that starts with a space.
   const bool dropSpace = (prev > 167 || Is128Keyword(cx, prev)) && (code > 196 || statement128) &&
                          ready.text.bytes[0] == ' ';
   cx.out.PutText(ready, dropSpace ? 1 : 0);
-  if (bold) cx.out.SetBold(false);
+}
+
+// The keyword after the byte `prev`; the caller keeps the keyword as the previous byte.
+// Without bold, storing the text is the last thing done, which keeps the common case short.
+inline void ExpandKeyword(DecodeContext& cx, int code, int prev) {
+  if (cx.options.keywordhighlight == 0) {
+    PutKeywordText(cx, code, prev);
+    return;
+  }
+  cx.out.SetBold(true);
+  PutKeywordText(cx, code, prev);
+  cx.out.SetBold(false);
 }
 
 inline void DecodeByte(DecodeContext& cx, int b, int nextByte) {
