@@ -214,14 +214,16 @@ inline const std::uint8_t* ListingWriter::PutStoredRun(const std::uint8_t* from,
   for (;;) {
     const std::size_t n = std::min(static_cast<std::size_t>(end - from), Room());
     char* const out = s_.lineBuffer.Space(n);
-    std::size_t done = 0;
-    for (; done < n; ++done) {
+    for (std::size_t done = 0; done < n; ++done) {
       const char c = stored[from[done]];
-      if (c == 0) break;
+      if (c == 0) {  // the run ends, mostly before the line is full
+        s_.lineBuffer.Added(done);
+        return from + done;
+      }
       out[done] = c;
     }
-    s_.lineBuffer.Added(done);
-    from += done;
+    s_.lineBuffer.Added(n);
+    from += n;
     if (from == end || stored[*from] == 0) return from;
     NewLine(BreakKind::Wrap);  // the line is full and the run goes on
   }
