@@ -245,12 +245,13 @@ int DecodeQuickBytes(DecodeContext& cx, int at, int end, const std::array<char, 
   const std::uint8_t* const image = cx.memory.data();
   int prev = cx.state.PreviousByte;
   while (at < end) {
-    const int b = image[at];
+    int b = image[at];
     if (plain[static_cast<std::size_t>(b)] != 0) {
       const std::uint8_t* const stop = cx.out.PutStoredRun(image + at, image + end, plain);
       prev = stop[-1];
       at = static_cast<int>(stop - image);
-      continue;
+      if (at >= end) break;
+      b = image[at];  // a byte that the run did not take, so no plain one
     }
     switch (kinds[static_cast<std::size_t>(b)]) {
       case ByteKind::Number:
