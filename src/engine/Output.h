@@ -136,10 +136,11 @@ class ListingWriter {
  private:
   bool LineFull() const { return column32_ != 0 && s_.lineLength() == s_.lineLimit; }
   bool LineOverFull() const { return column32_ != 0 && s_.lineLength() > s_.lineLimit; }
-  // Columns left on the line: any number without a limit or past it (nothing wraps there).
+  // Columns left on the line: any number without a limit or past it (nothing wraps there),
+  // where the difference wraps round to one above any size.
   std::size_t Room() const {
-    if (column32_ == 0 || s_.lineLength() > s_.lineLimit) return SIZE_MAX;
-    return s_.lineLimit - s_.lineLength();
+    const std::size_t room = std::size_t{s_.lineLimit} - s_.lineBuffer.size();
+    return column32_ == 0 ? SIZE_MAX : room;
   }
   void PutCharsSlowly(std::string_view text);
   void PutControlSlowly(std::string_view text);
