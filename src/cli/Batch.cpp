@@ -266,7 +266,10 @@ class BatchRun final : public PlanSink {
 
 void BatchRun::Convert(Slot& slot) const {
   try {
-    ListingState state;  // each conversion starts from scratch, as a fresh desktop run does
+    // Each conversion starts from scratch, as a fresh desktop run does; the thread's one
+    // state spares clearing a new memory image per file, which loading clears or fills.
+    thread_local ListingState state;
+    ResetKeepingImage(state);
     Result<std::string> output = ConvertProgram(slot.item.input, settings_, state);
     if (output)
       slot.listing = std::move(*output);

@@ -138,11 +138,11 @@ Status CheckListed(const std::string& input, const Error* failure, std::size_t s
   return {};
 }
 
-Result<std::string> ListProgram(const std::string& input, const Program& program,
-                                const ConvertSettings& settings, ListingState& state) {
-  LoadState(program, settings, state);
+// The listing of the program loaded into `state`, labelled `label`.
+Result<std::string> ListLoaded(const std::string& input, const ProgramLabel& label,
+                               const ConvertSettings& settings, ListingState& state) {
   Result<std::string> output = RenderOutput(state, settings.format, std::string(NameOf(input)),
-                                            LabelOf(program), settings.inverse, settings.draw);
+                                            label, settings.inverse, settings.draw);
   if (Status listed =
           CheckListed(input, output ? nullptr : &output.error(), output ? output->size() : 0);
       !listed)
@@ -150,42 +150,80 @@ Result<std::string> ListProgram(const std::string& input, const Program& program
   return output;
 }
 
-// The chosen program of `list`, read from `input`; `damage` as ConvertProgram gives it.
-Result<const Program*> ChosenProgram(const std::string& input, const ProgramList& list,
-                                     const ConvertSettings& settings, std::string* damage) {
-  const std::size_t count = list.programs.size(), n = settings.program.number;
+Result<std::string> ListProgram(const std::string& input, const Program& program,
+                                const ConvertSettings& settings, ListingState& state) {
+  LoadState(program, settings, state);
+  return ListLoaded(input, LabelOf(program), settings, state);
+}
+
+// Program `number` of the `count` in `input`, or the failure to find it there.
+Status CheckNumber(const std::string& input, std::size_t count, const ConvertSettings& settings) {
+  const std::size_t n = settings.program.number;
   if (n < 1 || n > count)
     return Error{"no program " + std::to_string(n) + " in", input,
                  "it holds " + std::to_string(count) + (count == 1 ? " program" : " programs")};
-  const ProgramInfo& info = list.programs[n - 1].info;
+  return {};
+}
+
+// The chosen program of `list`, read from `input`; `damage` as ConvertProgram gives it.
+Result<const Program*> ChosenProgram(const std::string& input, const ProgramList& list,
+                                     const ConvertSettings& settings, std::string* damage) {
+  if (Status found = CheckNumber(input, list.programs.size(), settings); !found)
+    return found.error();
+  const Program& program = list.programs[settings.program.number - 1];
+  const ProgramInfo& info = program.info;
   if (damage && info.damaged()) {
     const std::string source = SourceText(info);
     *damage =
         input + (source.empty() ? "" : " \u203A " + source) + ": damaged (" + info.damage + ")";
   }
-  return &list.programs[n - 1];
+  return &program;
+}
+
+// `state` holding the chosen program of `input`, with the options and palette of
+// `settings`; gives the program's label. A snapshot goes straight from the file's bytes into
+// the state's image.
+Result<ProgramLabel> LoadChosenProgram(const std::string& input, const ConvertSettings& settings,
+                                       ListingState& state, std::string* damage) {
+  ProgramList list;
+  if (settings.rawImage == MachineKind::None) {
+    Result<OpenedFile> opened = OpenProgramFile(input, state.memoryImage, state.machineKind);
+    if (!opened) return opened.error();
+    if (opened->placed) {
+      // A snapshot holds one program, with neither name nor LINE, and is never damaged.
+      if (Status found = CheckNumber(input, 1, settings); !found) return found.error();
+      state.options = settings.setup.options;
+      state.outputPalette = settings.setup.palette;
+      state.machineClass = ClassOfModel(*opened->placed);
+      return ProgramLabel{};
+    }
+    list = std::move(opened->list);
+  } else {
+    Result<ProgramList> raw = ProgramsOf(input, settings);
+    if (!raw) return raw.error();
+    list = std::move(*raw);
+  }
+  const Result<const Program*> program = ChosenProgram(input, list, settings, damage);
+  if (!program) return program.error();
+  LoadState(**program, settings, state);
+  return LabelOf(**program);
 }
 
 }  // namespace
 
 Result<std::string> ConvertProgram(const std::string& input, const ConvertSettings& settings,
                                    ListingState& state, std::string* damage) {
-  const Result<ProgramList> list = ProgramsOf(input, settings);
-  if (!list) return list.error();
-  const Result<const Program*> program = ChosenProgram(input, *list, settings, damage);
-  if (!program) return program.error();
-  return ListProgram(input, **program, settings, state);
+  const Result<ProgramLabel> label = LoadChosenProgram(input, settings, state, damage);
+  if (!label) return label.error();
+  return ListLoaded(input, *label, settings, state);
 }
 
 Result<std::size_t> ConvertProgram(const std::string& input, const ConvertSettings& settings,
                                    ListingState& state, PieceSink& sink, std::string* damage) {
-  const Result<ProgramList> list = ProgramsOf(input, settings);
-  if (!list) return list.error();
-  const Result<const Program*> program = ChosenProgram(input, *list, settings, damage);
-  if (!program) return program.error();
-  LoadState(**program, settings, state);
+  const Result<ProgramLabel> label = LoadChosenProgram(input, settings, state, damage);
+  if (!label) return label.error();
   const Result<std::size_t> size =
-      RenderOutputInto(state, settings, std::string(NameOf(input)), LabelOf(**program), sink);
+      RenderOutputInto(state, settings, std::string(NameOf(input)), *label, sink);
   if (Status listed = CheckListed(input, size ? nullptr : &size.error(), size ? *size : 0); !listed)
     return listed.error();
   return size;
@@ -195,8 +233,9 @@ Status ConvertEachProgram(const std::string& input, const ConvertSettings& setti
                           const std::function<Status(std::size_t, const std::string&)>& each) {
   const Result<ProgramList> list = ProgramsOf(input, settings);
   if (!list) return list.error();
+  ListingState state;
   for (std::size_t i = 0; i < list->programs.size(); ++i) {
-    ListingState state;
+    ResetKeepingImage(state);  // placing the program clears the image
     const Result<std::string> output = ListProgram(input, list->programs[i], settings, state);
     if (!output) return output.error();
     if (Status handed = each(i + 1, *output); !handed) return handed;

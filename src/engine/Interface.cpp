@@ -15,6 +15,17 @@ std::int32_t Flag(std::uint8_t flag) {
 }
 }  // namespace
 
+void ResetKeepingImage(ListingState& state) {
+  state.options = ListingOptions{};
+  state.machineKind = MachineKind::None;
+  state.machineClass = MachineClass::Unknown;
+  state.outputPalette = StandardPalette();
+  state.listingFile.clear();
+  state.programFile.clear();
+  state.writerState = WriterState{};
+  state.decoderState = DecoderState{};
+}
+
 void SetColumn32(ListingOptions& o, std::int32_t n) {
   // A negative count, which printing passes on, stays: the writer takes it as no limit.
   o.column32 = n > kMaxColumn32 ? kMaxColumn32 : n;

@@ -16,6 +16,7 @@
 
 namespace listorama {
 
+// A member added here is reset by ResetKeepingImage too.
 struct ListingState {
   ListingOptions options;
   MachineKind machineKind = MachineKind::None;
@@ -27,6 +28,10 @@ struct ListingState {
   WriterState writerState;
   DecoderState decoderState;
 };
+
+// Makes `state` as a newly made one, except that the memory image keeps its bytes: for a
+// state reused from one program to the next, whose loading clears or fills the image anyway.
+void ResetKeepingImage(ListingState& state);
 
 // Option setters; a flag setter stores 1 for any non-zero argument, SetColumn32 stores no
 // more than kMaxColumn32. None refreshes anything.

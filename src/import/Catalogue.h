@@ -97,8 +97,16 @@ ProgramList ReadPrograms(std::string_view name, std::span<const std::uint8_t> by
 struct OpenedFile {
   std::string path;  // the name that opened, with ".z80" when the retry was needed
   ProgramList list;
+  // Set by the overload below when the file was a snapshot placed into the caller's image:
+  // its model; `list` is empty then.
+  std::optional<MachineModel> placed;
 };
 Result<OpenedFile> OpenProgramFile(const std::string& path);
+// The same for a caller that lists one program: a snapshot is read straight into `image`
+// (cleared first) and `kind`, as LoadProgramFile reads it, rather than copied into a
+// catalogue entry and from there into an image. Other files are catalogued as above, the
+// image left alone.
+Result<OpenedFile> OpenProgramFile(const std::string& path, MemoryImage& image, MachineKind& kind);
 // The error for a file in which no program was found: its first problem, or
 // "no BASIC program in PATH".
 Error NoProgramError(const std::string& path, const ProgramList& list);

@@ -202,4 +202,23 @@ Result<OpenedFile> OpenProgramFile(const std::string& path) {
   return file;
 }
 
+Result<OpenedFile> OpenProgramFile(const std::string& path, MemoryImage& image, MachineKind& kind) {
+  OpenedFile file;
+  const Result<std::string> bytes = detail::ReadProgramFileBytes(path, file.path);
+  if (!bytes) return bytes.error();
+  const ProgramEnding* ending = FindProgramEnding(file.path);
+  if (ending && !ending->read) {
+    file.list = ReadPrograms(file.path, detail::AsBytes(*bytes));
+    if (file.list.programs.empty()) return NoProgramError(file.path, file.list);
+    return file;
+  }
+  image.fill(0);
+  kind = MachineKind::Spectrum;
+  ByteReader in(detail::AsBytes(*bytes));
+  ReadProgram(file.path, in, image, kind);
+  file.placed =
+      detail::SnapshotModel(ending ? ending->file : FileKind::Z80, detail::AsBytes(*bytes));
+  return file;
+}
+
 }  // namespace listorama
