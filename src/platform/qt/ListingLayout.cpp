@@ -29,8 +29,7 @@ QColor ToQColor(const std::optional<ColourEntry>& c) {
 
 int ListingLayout::StyleOf(const RunStyle& style, const ListingDocument& listing,
                            const QFont& baseFont, const QPaintDevice& device) {
-  for (std::size_t i = 0; i < styleKeys_.size(); ++i)
-    if (styleKeys_[i] == style) return static_cast<int>(i);
+  if (const int known = IndexOf(style); known >= 0) return known;
   // A listing has a handful of styles; colours of the same look share the cell metrics.
   CellStyle cell;
   cell.font = baseFont;
@@ -360,10 +359,15 @@ void ListingLayout::Layout(double wrapWidth) {
   height_ = y;
 }
 
-const CellStyle* ListingLayout::FindStyle(const RunStyle& style) const {
+int ListingLayout::IndexOf(const RunStyle& style) const {
   for (std::size_t i = 0; i < styleKeys_.size(); ++i)
-    if (styleKeys_[i] == style) return &styles_[i];
-  return nullptr;
+    if (styleKeys_[i] == style) return static_cast<int>(i);
+  return -1;
+}
+
+const CellStyle* ListingLayout::FindStyle(const RunStyle& style) const {
+  const int index = IndexOf(style);
+  return index >= 0 ? &styles_[static_cast<std::size_t>(index)] : nullptr;
 }
 
 int ListingLayout::LineAtY(double y) const {

@@ -128,6 +128,8 @@ class ListingLayout {
   void Pieces(const ViewLine& line, int from, int to, Visit&& visit) const;
   // How far the glyph of `byte` in `style` reaches right of its cell (a slanted face).
   double Overhang(int style, unsigned char byte);
+  // The index of `style` among those measured, or -1.
+  int IndexOf(const RunStyle& style) const;
   int StyleOf(const RunStyle& style, const ListingDocument& listing, const QFont& baseFont,
               const QPaintDevice& device);
   void AddWrapped(const SourceLine& source, int index, double wrapWidth, double& y);
