@@ -174,14 +174,13 @@ void TSDIAppForm::CreateMenus() {
   Connect(ProgramsUDGShapes1, &AppCommands::ProgramsUDGShapes1Click);
   Connect(HelpAbout1, &AppCommands::HelpAbout1Execute);
   Connect(Find1, [this] { FindBar1->Open(); });
-  Connect(FindNext1, [this] {
+  // F3 and Shift+F3 open the bar first when it is closed.
+  const auto findStep = [this](bool backward) {
     if (FindBar1->isHidden()) FindBar1->Open();
-    FindBar1->FindNext(false);
-  });
-  Connect(FindPrevious1, [this] {
-    if (FindBar1->isHidden()) FindBar1->Open();
-    FindBar1->FindNext(true);
-  });
+    FindBar1->FindNext(backward);
+  };
+  Connect(FindNext1, [findStep] { findStep(false); });
+  Connect(FindPrevious1, [findStep] { findStep(true); });
   Connect(LargerFont1, [this] { commands_->StepFontSize(1); });
   Connect(SmallerFont1, [this] { commands_->StepFontSize(-1); });
   RichEdit981->SetZoomHandler([this](int steps) { commands_->StepFontSize(steps); });
