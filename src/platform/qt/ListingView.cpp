@@ -54,6 +54,7 @@ ListingView::ListingView(QWidget* parent) : QAbstractScrollArea(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   layout_.SetListing(listing_, font(), *viewport(), logicalDpiY() / 72.0);
+  laidOutWrap_ = -1;
   Arrange();
 }
 
@@ -61,6 +62,7 @@ void ListingView::LoadDocument(const ListingDocument& document) {
   listing_ = document;
   shownShapes_ = udgShapes_;
   layout_.SetListing(listing_, font(), *viewport(), logicalDpiY() / 72.0);
+  laidOutWrap_ = -1;
   matches_.clear();
   anchor_ = cursor_ = 0;
   dragging_ = false;
@@ -87,8 +89,13 @@ void ListingView::Arrange() {
   // Showing a scroll bar narrows or lowers the viewport, which may call for the other one;
   // each pass can only add what the last one needed, so this settles.
   for (int pass = 0; pass < 4; ++pass) {
-    layout_.Layout(wrap_ ? viewport()->width() : 0);
-    laidOutWidth_ = viewport()->width();
+    // The lines depend on the wrap width alone: a change of height, or a scroll bar shown
+    // while nothing wraps, leaves them as they are.
+    const int wrapWidth = wrap_ ? viewport()->width() : 0;
+    if (wrapWidth != laidOutWrap_) {
+      layout_.Layout(wrapWidth);
+      laidOutWrap_ = wrapWidth;
+    }
     const bool vertical = layout_.Height() > viewport()->height();
     const bool horizontal = !wrap_ && layout_.Width() > viewport()->width();
     if (vertical == verticalShown_ && horizontal == horizontalShown_) break;
@@ -159,7 +166,7 @@ void ListingView::BeforeRewrap() {
 void ListingView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   if (arranging_) return;  // the scroll bars are being set; Arrange lays out itself
-  if (wrap_ && viewport()->width() != laidOutWidth_) BeforeRewrap();
+  if (wrap_ && viewport()->width() != laidOutWrap_) BeforeRewrap();
   Arrange();
 }
 

@@ -126,7 +126,7 @@ class ListingView : public QAbstractScrollArea, public ListingViewer {
   bool verticalShown_ = false;
   bool horizontalShown_ = false;
   bool arranging_ = false;
-  int laidOutWidth_ = -1;
+  int laidOutWrap_ = -1;  // the wrap width of the view lines; -1: none since the last load
   int anchor_ = 0;
   int cursor_ = 0;
   bool hadSelection_ = false;
