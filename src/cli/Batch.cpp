@@ -466,11 +466,9 @@ void BatchRun::Abandon() {
 
 // Refuses the listings that would overwrite an input, then makes the output folders.
 Status BatchRun::Check() {
-  // With --program all the numbered names are known only as each file is read.
-  checkInputs_ = settings_.program.all &&
-                 std::any_of(names_.begin(), names_.end(), [](const FolderNames& names) {
-                   return !names.known || !names.names.empty();
-                 });
+  // With --program all the numbered names are known only as each file is read: any
+  // output folder that holds something may hold one of them.
+  checkInputs_ = settings_.program.all && mayRefuse_.load(std::memory_order_relaxed);
   for (std::size_t i = 0; i < slots_.size(); ++i)
     checkInputs_ = checkInputs_ || slots_[i].outputExists;
   if (checkInputs_) {
