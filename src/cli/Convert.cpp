@@ -116,12 +116,17 @@ Result<ProgramList> ProgramsOf(const std::string& input, const ConvertSettings& 
   return list;
 }
 
-// `state` holding `program`, with the options and palette of `settings`.
-void LoadState(const Program& program, const ConvertSettings& settings, ListingState& state) {
+// `state` with the options and palette of `settings`, listing a program of `model`.
+void SetUpState(const ConvertSettings& settings, MachineModel model, ListingState& state) {
   state.options = settings.setup.options;
   state.outputPalette = settings.setup.palette;
+  state.machineClass = ClassOfModel(model);
+}
+
+// `state` holding `program`, with the options and palette of `settings`.
+void LoadState(const Program& program, const ConvertSettings& settings, ListingState& state) {
   PlaceProgram(program, state.memoryImage, state.machineKind);
-  state.machineClass = ClassOfModel(program.info.model);
+  SetUpState(settings, program.info.model, state);
 }
 
 ProgramLabel LabelOf(const Program& program) {
@@ -192,9 +197,7 @@ Result<ProgramLabel> LoadChosenProgram(const std::string& input, const ConvertSe
     if (opened->placed) {
       // A snapshot holds one program, with neither name nor LINE, and is never damaged.
       if (Status found = CheckNumber(input, 1, settings); !found) return found.error();
-      state.options = settings.setup.options;
-      state.outputPalette = settings.setup.palette;
-      state.machineClass = ClassOfModel(*opened->placed);
+      SetUpState(settings, *opened->placed, state);
       return ProgramLabel{};
     }
     list = std::move(opened->list);
