@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <limits>
 #include <map>
@@ -10,6 +9,7 @@
 
 #include "Version.h"
 #include "app/Interlocks.h"
+#include "common/FileUtil.h"
 #include "drawing/Drawing.h"
 #include "import/Import.h"
 #include "settings/Defaults.h"
@@ -41,14 +41,9 @@ const char* FormatEnding(OutputFormat format) {
 }
 
 std::optional<OutputFormat> FormatFromName(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
-  std::string ending = path.substr(dot);
-  std::transform(ending.begin(), ending.end(), ending.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (ending == ".htm") return OutputFormat::Html;
+  if (EndsWithAnyCase(path, ".htm")) return OutputFormat::Html;
   for (const FormatRow& row : kFormats)
-    if (ending == row.ending) return row.format;
+    if (EndsWithAnyCase(path, row.ending)) return row.format;
   return std::nullopt;
 }
 
