@@ -300,9 +300,7 @@ class HtmlWriter final : public ListingVisitor {
         facts_(std::in_place, false) {}
 
   void OnBodyStart(const ListingDocument& header) override {
-    if (headWritten_) return;
-    ownHeader_.fontName = header.fontName;
-    ownHeader_.colours = header.colours;
+    if (!headWritten_) KeepTables(header);
   }
 
   void OnRun(std::string_view text, const RunStyle& style) override {
@@ -388,16 +386,15 @@ class HtmlWriter final : public ListingVisitor {
     lineEmpty_ = true;
   }
 
-  // Ends the page. Made without the facts: false when the head does not fit the listing,
-  // whose tables at the end are `header` (a colour came after the body began, or most text
-  // has another size than the first run); the page is then to be written again with them.
   // The page's size so far, all of it after Finish.
   std::size_t Written() const { return Size(); }
 
+  // Ends the page. Made without the facts: false when the head does not fit the listing,
+  // whose tables at the end are `header` (a colour came after the body began, or most text
+  // has another size than the first run); the page is then to be written again with them.
   bool Finish(const ListingDocument& header = {}) {
     if (!headWritten_) {
-      ownHeader_.fontName = header.fontName;
-      ownHeader_.colours = header.colours;
+      KeepTables(header);
       WriteHead(24, {});
     }
     out_ += "</pre>\n</body>\n</html>\n";
@@ -464,6 +461,12 @@ class HtmlWriter final : public ListingVisitor {
     }
     if (page.udgShapes) AppendUdgRules(out, usedUdgs, *page.udgShapes);
     out += "</style>\n</head>\n<body>\n<pre class=\"listing\">";
+  }
+
+  // Made without the facts: the tables the head is to be made of.
+  void KeepTables(const ListingDocument& header) {
+    ownHeader_.fontName = header.fontName;
+    ownHeader_.colours = header.colours;
   }
 
   // The run's characters, each UDG drawn with the program's shape.
