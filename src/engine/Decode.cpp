@@ -292,24 +292,10 @@ int DecodeQuickBytes(DecodeContext& cx, int at, int end, const std::array<char, 
   return at;
 }
 
-}  // namespace
-
-namespace {
-
 // DecodeSpectrumLine with VARS read once for the whole program.
 int DecodeLine(DecodeContext& cx, int address, int vars) {
-  unsigned number;
-  int length;
-  if (const int at = address - kImageBase;
-      at >= 0 && at + 4 <= static_cast<int>(kMemoryImageSize)) {
-    // The line's number and length, read directly where all four bytes lie in the image.
-    const std::uint8_t* const header = cx.memory.data() + at;
-    number = 256u * header[0] + header[1];
-    length = header[2] + 256 * header[3];
-  } else {
-    number = PeekWordBE(cx.memory, address);
-    length = static_cast<int>(PeekWord(cx.memory, address + 2));
-  }
+  const unsigned number = PeekWordBE(cx.memory, address);
+  int length = static_cast<int>(PeekWord(cx.memory, address + 2));
   if (number > 9999) return kEndOfListing;
   if (address + 4 + length > vars) length = vars - (address + 4);
 
@@ -350,9 +336,7 @@ int DecodeLine(DecodeContext& cx, int address, int vars) {
     } else {
       const bool parameter = cx.state.PendingParameters > 0;
       DecodeByte(cx, b, PeekByte(cx.memory, at + kImageBase));
-      // The digits and the syntax only mark a number that differs; otherwise they cost
-      // a third of the conversion for nothing.
-      if (cx.options.differingnumbers) {
+      if (digits) {
         // The ROM's reader skips control codes and their parameters inside a number too.
         if (b == kBin)
           cx.state.number.StartBinary();
