@@ -59,10 +59,15 @@ namespace {
 // bytes for each program byte; the number annotations add some six, continuation lines
 // and bold keywords two.
 std::size_t ForeseenDocumentSize(const ListingState& state) {
+  // The system variables that frame the program and the variables: PROG, VARS and E_LINE
+  // of the Spectrum; the ZX81's first line, D_FILE and E_LINE.
+  constexpr int kProg = 23635, kVars = 23627, kELine = 23641;
+  constexpr int kZx81FirstLine = 16509, kZx81DFile = 16396, kZx81ELine = 16404;
   const bool zx81 = state.machineKind == MachineKind::ZX81;
-  const int programStart = zx81 ? 16509 : static_cast<int>(PeekWord(state.memoryImage, 23635));
-  const int programEnd = static_cast<int>(PeekWord(state.memoryImage, zx81 ? 16396 : 23627));
-  const int varsEnd = static_cast<int>(PeekWord(state.memoryImage, zx81 ? 16404 : 23641));
+  const int programStart =
+      zx81 ? kZx81FirstLine : static_cast<int>(PeekWord(state.memoryImage, kProg));
+  const int programEnd = static_cast<int>(PeekWord(state.memoryImage, zx81 ? kZx81DFile : kVars));
+  const int varsEnd = static_cast<int>(PeekWord(state.memoryImage, zx81 ? kZx81ELine : kELine));
   std::size_t bytes = static_cast<std::size_t>(std::max(0, programEnd - programStart));
   if (state.options.variables) bytes += static_cast<std::size_t>(std::max(0, varsEnd - programEnd));
   const ListingOptions& o = state.options;
