@@ -63,6 +63,7 @@ void TSDIAppForm::CreateMenus() {
   Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   RecentFiles1 = SubMenu(File1, "Recent &Files", "RecentFiles1");
   RecentFiles1->setToolTipsVisible(true);  // a missing file's item says why
+  connect(RecentFiles1, &QMenu::aboutToShow, this, [this] { MarkMissingRecentFiles(); });
   File1->addAction(FileSave1);
   File1->addAction(FileSaveAs1);
   File1->addSeparator();

@@ -153,15 +153,23 @@ void TSDIAppForm::ShowRecentFiles() {
     QString shown = QFile::decodeName(QByteArray::fromStdString(path));
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     QAction* action = RecentFiles1->addAction(QStringLiteral("&%1  ").arg(i + 1) + shown);
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
-      action->setEnabled(false);
-      action->setToolTip(
-          QString::fromLocal8Bit(Error::FromErrno(kCannotOpen, path).Message().c_str()));
-    }
     connect(action, &QAction::triggered, this, [this, path] { OpenProgramFile(path); });
   }
   RecentFiles1->setEnabled(!recentFiles_.empty());
+}
+
+void TSDIAppForm::MarkMissingRecentFiles() {
+  const QList<QAction*> actions = RecentFiles1->actions();
+  for (qsizetype i = 0; i < actions.size() && static_cast<std::size_t>(i) < recentFiles_.size();
+       ++i) {
+    const std::string& path = recentFiles_[static_cast<std::size_t>(i)];
+    struct stat st {};
+    const bool there = stat(path.c_str(), &st) == 0;
+    actions[i]->setEnabled(there);
+    actions[i]->setToolTip(
+        there ? QString()
+              : QString::fromLocal8Bit(Error::FromErrno(kCannotOpen, path).Message().c_str()));
+  }
 }
 
 void TSDIAppForm::ChooseProgram(std::size_t number) {

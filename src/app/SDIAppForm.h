@@ -196,9 +196,13 @@ class TSDIAppForm : public QMainWindow {
   MenuItem& AsMenuItem(QAction* action);
   // The Program menu and the caption from the commands' program choice.
   void ShowPrograms();
-  // File > Recent Files from recentFiles_: a file that is gone is greyed, its reason in
-  // the tool tip.
+  // File > Recent Files from recentFiles_.
   void ShowRecentFiles();
+  // Greys the recent files that are gone, each with its reason in the tool tip, and
+  // enables those that are back. Asked each time the menu opens, not at start-up: a file on
+  // a share that does not answer would hold up the window, and a greyed item would stay
+  // greyed after its disk came back.
+  void MarkMissingRecentFiles();
   // Moves and if need be shrinks the window so that it lies wholly on its screen's
   // available area (app/Placement.h).
   void KeepOnScreen();

@@ -301,9 +301,16 @@ TEST_F(WindowTest, RecentFilesListTheLastOpenedAndGreyTheMissing) {
   TSDIAppForm next(*state2);
   const QList<QAction*> items = next.RecentFiles1->actions();
   ASSERT_EQ(items.size(), 2);
+  emit next.RecentFiles1->aboutToShow();  // looked at as the menu opens
   EXPECT_TRUE(items[0]->isEnabled());
   EXPECT_FALSE(items[1]->isEnabled());
   EXPECT_EQ(items[1]->toolTip().toStdString(), "cannot open second.sna: No such file or directory");
+  // A file that comes back (its disk mounted again) can be chosen the next time.
+  WriteSna("second.sna", SpectrumImage({{20, Text("\xF5\"B\"")}}));
+  emit next.RecentFiles1->aboutToShow();
+  EXPECT_TRUE(items[1]->isEnabled());
+  EXPECT_FALSE(items[1]->toolTip().startsWith(QStringLiteral("cannot open")));
+  std::remove("second.sna");
   items[0]->trigger();
   EXPECT_EQ(next.windowTitle().toStdString(), "Listorama - first.sna");
   next.DeleteTemporaryFiles();
