@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -138,18 +140,26 @@ FolderNames ReadNames(const std::string& folder) {
   return result;
 }
 
-// One item of the plan and, once converted ahead of the checks, its result.
+// The identities of an item's input and output, for the checks.
+struct Identities {
+  std::optional<FileId> input;
+  std::optional<FileId> output;  // taken only when the output's name exists
+};
+
+// One item of the plan and, once converted ahead of the checks, its result. Its paths are
+// spelled (SpellItem) by the thread at work on it; the walk fills in only what it found.
+// Kept small: the walk of a large folder fills thousands, each on memory not touched yet.
 struct Slot {
-  BatchItem item;
-  bool outputExists = false;  // something has the listing's name already, or may have
-  bool refused = false;       // its listing would overwrite an input
-  bool converted = false;     // listing or error hold the result
-  bool identified = false;    // the identities below are taken
-  std::size_t folder = 0;     // of the listing, by number
-  std::optional<FileId> inputId;
-  std::optional<FileId> outputId;  // taken only when outputExists
-  std::string listing;
-  std::string error;  // why it failed; empty when it did not
+  const std::string* source = nullptr;  // the input folder; nullptr: `name` is the input's path
+  const std::string* outFolder = nullptr;
+  std::string name;
+  std::string listing;              // or, when it failed, why
+  std::unique_ptr<Identities> ids;  // once taken
+  std::uint32_t folder = 0;         // of the listing, by number
+  bool outputExists = false;        // something has the listing's name already, or may have
+  bool refused = false;             // its listing would overwrite an input
+  bool converted = false;           // listing holds the result
+  bool failed = false;              // listing holds why
 };
 
 // Slots in blocks that never move, so that a slot stays where it is while more are added.
@@ -187,22 +197,29 @@ class BatchRun final : public PlanSink {
     if (!names_.back().known || !names_.back().names.empty())
       mayRefuse_.store(true, std::memory_order_relaxed);
   }
-  void Item(BatchItem item, std::size_t folder) override {
+  void Source(std::size_t, const std::string& folder) override { sources_.push_back(folder); }
+  void Item(std::size_t source, std::string name, std::size_t folder) override {
+    const std::string* sourceFolder = source == kNoSource ? nullptr : &sources_[source];
     const FolderNames& names = names_[folder];
-    const bool exists = !names.known || (!names.names.empty() &&
-                                         names.names.count(FoldedName(NameOf(item.output))));
+    const bool exists =
+        !names.known ||
+        (!names.names.empty() &&
+         names.names.count(FoldedName(
+             NameOf(SpellItem(sourceFolder, name, folders_[folder], settings_.format).output))));
     if (slots_.Full()) {
       std::lock_guard lock(mutex_);
       slots_.AddBlock();
     }
     // The threads see a slot only once it is handed over, so it is filled without the lock.
     Slot& slot = slots_.Add();
-    slot.item = std::move(item);
+    slot.source = sourceFolder;
+    slot.outFolder = &folders_[folder];
+    slot.name = std::move(name);
     slot.outputExists = exists;
-    slot.folder = folder;
+    slot.folder = static_cast<std::uint32_t>(folder);
     // Handed over in groups, so that the walk seldom waits for the lock; at once to a thread
     // that has nothing to do.
-    if (slots_.size() - handed_ >= 64 || hungry_.load(std::memory_order_relaxed) > 0) Hand();
+    if (slots_.size() - handed_ >= 1024 || hungry_.load(std::memory_order_relaxed) > 0) Hand();
   }
   void Problem(std::string message) override { problems_.push_back(std::move(message)); }
 
@@ -215,8 +232,9 @@ class BatchRun final : public PlanSink {
   bool ConvertAhead(std::unique_lock<std::mutex>& lock);
   Slot* TakeForWriting();
   std::string Finish(Slot& slot);
-  void Convert(Slot& slot) const;
-  void Identify(Slot& slot) const;
+  BatchItem ItemOf(const Slot& slot) const;
+  void Convert(Slot& slot, const std::string& input) const;
+  void Identify(Slot& slot, const BatchItem& item) const;
   Status Write(const BatchItem& item, const std::string& listing, bool nameTaken) const;
   std::string ConvertEach(const BatchItem& item) const;
   Status Check();
@@ -230,8 +248,10 @@ class BatchRun final : public PlanSink {
   const BatchOptions& options_;
   TextOut& err_;
 
-  // Made by the walk, on the calling thread.
-  std::vector<std::string> folders_;
+  // Made by the walk, on the calling thread; a deque, so that the slots' pointers to its
+  // folders stay good while more are added.
+  std::deque<std::string> folders_;
+  std::deque<std::string> sources_;
   std::vector<FolderNames> names_;
   std::vector<std::string> problems_;
   InputFiles inputs_;  // filled only where an output may be an input
@@ -242,7 +262,8 @@ class BatchRun final : public PlanSink {
   std::atomic<bool> mayRefuse_{false};
 
   std::mutex mutex_;
-  std::condition_variable changed_;  // for the threads: items added, the gate opened
+  std::condition_variable changed_;    // for the threads: the gate opened or abandoned
+  std::condition_variable handedOut_;  // for hungry threads: items handed out, or the gate
   std::condition_variable finishedOne_;
   std::condition_variable aheadDone_;  // the last conversion ahead under way has ended
   SlotStore slots_;                    // added to by the walk, which alone reads its size
@@ -264,29 +285,33 @@ class BatchRun final : public PlanSink {
   std::deque<std::string> finished_;  // one error per finished item; empty: converted
 };
 
-void BatchRun::Convert(Slot& slot) const {
+BatchItem BatchRun::ItemOf(const Slot& slot) const {
+  return SpellItem(slot.source, slot.name, *slot.outFolder, settings_.format);
+}
+
+void BatchRun::Convert(Slot& slot, const std::string& input) const {
   try {
     // Each conversion starts from scratch, as a fresh desktop run does; the thread's one
     // state spares clearing a new memory image per file, which loading clears or fills.
     thread_local ListingState state;
     ResetKeepingImage(state);
-    Result<std::string> output = ConvertProgram(slot.item.input, settings_, state);
-    if (output)
-      slot.listing = std::move(*output);
-    else
-      slot.error = output.error().Message();
+    Result<std::string> output = ConvertProgram(input, settings_, state);
+    slot.failed = !output;
+    slot.listing = output ? std::move(*output) : output.error().Message();
   } catch (const std::bad_alloc&) {
     // One file too many at a time: that file fails, the others go on.
-    slot.listing = {};
-    slot.error = slot.item.input + ": out of memory";
+    slot.failed = true;
+    std::string().swap(slot.listing);
+    slot.listing = input + ": out of memory";
   }
   slot.converted = true;
 }
 
-void BatchRun::Identify(Slot& slot) const {
-  slot.inputId = InputId(slot.item.input, settings_.rawImage == MachineKind::None);
-  if (slot.outputExists) slot.outputId = IdentifyFile(slot.item.output);
-  slot.identified = true;
+void BatchRun::Identify(Slot& slot, const BatchItem& item) const {
+  auto ids = std::make_unique<Identities>();
+  ids->input = InputId(item.input, settings_.rawImage == MachineKind::None);
+  if (slot.outputExists) ids->output = IdentifyFile(item.output);
+  slot.ids = std::move(ids);
 }
 
 Status BatchRun::Write(const BatchItem& item, const std::string& listing, bool nameTaken) const {
@@ -322,10 +347,14 @@ std::string BatchRun::ConvertEach(const BatchItem& item) const {
 // The rest of a slot's work once the gate is open, without the lock: its conversion unless
 // done ahead, then its listing written. Gives the error to report, empty for none.
 std::string BatchRun::Finish(Slot& slot) {
-  if (settings_.program.all) return ConvertEach(slot.item);
-  if (!slot.converted) Convert(slot);
-  std::string error = std::move(slot.error);
-  if (error.empty()) error = MessageOf(Write(slot.item, slot.listing, slot.outputExists));
+  const BatchItem item = ItemOf(slot);
+  if (settings_.program.all) return ConvertEach(item);
+  if (!slot.converted) Convert(slot, item.input);
+  std::string error;
+  if (slot.failed)
+    error = std::move(slot.listing);
+  else
+    error = MessageOf(Write(item, slot.listing, slot.outputExists));
   std::string().swap(slot.listing);
   return error;
 }
@@ -339,8 +368,11 @@ bool BatchRun::ConvertAhead(std::unique_lock<std::mutex>& lock) {
   Slot& slot = slots_[next_++];
   ++ahead_;
   lock.unlock();
-  if (mayRefuse_.load(std::memory_order_relaxed)) Identify(slot);
-  Convert(slot);
+  {
+    const BatchItem item = ItemOf(slot);
+    if (mayRefuse_.load(std::memory_order_relaxed)) Identify(slot, item);
+    Convert(slot, item.input);
+  }
   lock.lock();
   if (--ahead_ == 0 && checking_) aheadDone_.notify_one();
   if (gate_ == Gate::Closed) {
@@ -369,7 +401,7 @@ void BatchRun::Work() {
       if (ConvertAhead(lock)) continue;
       const bool starved = next_ == handed_;
       if (starved) ++hungry_;
-      changed_.wait(lock);
+      (starved ? handedOut_ : changed_).wait(lock);
       if (starved) --hungry_;
       continue;
     }
@@ -425,10 +457,16 @@ Slot* BatchRun::TakeForWriting() {
   return slot;
 }
 
+// Wakes only as many hungry threads as there are new items: waking them all for each one
+// had them queue for the lock, the walk among them.
 void BatchRun::Hand() {
-  std::lock_guard lock(mutex_);
-  handed_ = slots_.size();
-  changed_.notify_all();
+  std::size_t wake = 0;
+  {
+    std::lock_guard lock(mutex_);
+    wake = std::min<std::size_t>(slots_.size() - handed_, hungry_.load());
+    handed_ = slots_.size();
+  }
+  for (; wake > 0; --wake) handedOut_.notify_one();
 }
 
 // Lets the threads write. Failures found ahead are reported in turn with the rest; after a
@@ -456,12 +494,14 @@ void BatchRun::OpenGate() {
   }
   gate_ = Gate::Open;
   changed_.notify_all();
+  handedOut_.notify_all();
 }
 
 void BatchRun::Abandon() {
   std::lock_guard lock(mutex_);
   gate_ = Gate::Abandoned;
   changed_.notify_all();
+  handedOut_.notify_all();
 }
 
 // Refuses the listings that would overwrite an input, then makes the output folders.
@@ -479,20 +519,22 @@ Status BatchRun::Check() {
     aheadDone_.wait(lock, [&] { return ahead_ == 0; });
     std::vector<Slot*> missing;
     for (std::size_t i = 0; i < slots_.size(); ++i)
-      if (!slots_[i].identified) missing.push_back(&slots_[i]);
+      if (!slots_[i].ids) missing.push_back(&slots_[i]);
     lock.unlock();
-    ForEachOnThreads(missing.size(), options_.jobs, [&](std::size_t i) { Identify(*missing[i]); });
+    ForEachOnThreads(missing.size(), options_.jobs,
+                     [&](std::size_t i) { Identify(*missing[i], ItemOf(*missing[i])); });
     lock.lock();
     for (std::size_t i = 0; i < slots_.size(); ++i)
-      AddInput(inputs_, slots_[i].item.input, slots_[i].inputId);
+      if (slots_[i].ids->input) AddInput(inputs_, ItemOf(slots_[i]).input, slots_[i].ids->input);
     if (!request_.settingsFile.empty())
       AddInput(inputs_, request_.settingsFile, InputId(request_.settingsFile, false));
     for (std::size_t i = 0; i < slots_.size(); ++i) {
       Slot& slot = slots_[i];
       if (!slot.outputExists) continue;
-      if (const Status refused = Refusal(inputs_, slot.item.output, slot.outputId); !refused) {
+      const BatchItem item = ItemOf(slot);
+      if (const Status refused = Refusal(inputs_, item.output, slot.ids->output); !refused) {
         slot.refused = true;
-        problems_.push_back(slot.item.input + ": not converted: " + refused.error().Message());
+        problems_.push_back(item.input + ": not converted: " + refused.error().Message());
       }
     }
   }
@@ -500,7 +542,7 @@ Status BatchRun::Check() {
   for (std::size_t i = 0; i < slots_.size(); ++i) toConvert_ += slots_[i].refused ? 0 : 1;
   if (toConvert_ == 0) return {};  // no empty output folder when there is nothing to convert
   // Parents first, and of two that cannot be made, the one first in name order is reported.
-  std::vector<std::string> folders = folders_;
+  std::vector<std::string> folders(folders_.begin(), folders_.end());
   std::sort(folders.begin(), folders.end());
   for (const std::string& folder : folders)
     if (Status prepared = PrepareFolder(folder); !prepared) return prepared;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -29,11 +30,11 @@ std::string Join(const std::string& folder, std::string_view name) {
   return path;
 }
 
-// Puts `entries` in name order, as std::string compares them (byte by byte, unsigned). Each
-// name's first 16 bytes are taken once, as two numbers that compare as those bytes do
-// (no name holds a zero byte, so the zeros that pad a short one sort it first); whole
-// names are compared only where those agree.
-void SortByName(std::vector<FolderEntry>& entries) {
+// The indices of `entries` in name order, as std::string compares names (byte by byte,
+// unsigned). Each name's first 16 bytes are taken once, as two numbers that compare as
+// those bytes do (no name holds a zero byte, so the zeros that pad a short one sort it
+// first); whole names are compared only where those agree. The entries stay where they are.
+std::vector<std::uint32_t> NameOrder(const std::vector<FolderEntry>& entries) {
   struct Key {
     std::uint64_t high = 0, low = 0;
     std::uint32_t index = 0;
@@ -53,14 +54,54 @@ void SortByName(std::vector<FolderEntry>& entries) {
     if (a.low != b.low) return a.low < b.low;
     return entries[a.index].name < entries[b.index].name;
   });
-  std::vector<FolderEntry> sorted;
-  sorted.reserve(entries.size());
-  for (const Key& key : keys) sorted.push_back(std::move(entries[key.index]));
-  entries = std::move(sorted);
+  std::vector<std::uint32_t> order(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].index;
+  return order;
 }
+
+// The first name of a folder with each stem, for names given in name order: "game.sna" and
+// "game.z80" want the same listing. A stem begins its names, so every name between two of
+// one stem begins with it too: the stems kept are those that begin the name at hand, a
+// chain from the shortest to the longest, and a name's stem is either among them or new.
+// A table of every stem cost the walk of a large folder more than its sort, in misses of
+// the cache.
+class StemChain {
+ public:
+  // The name taken for the stem of `name` before, or nullptr, `name` then taking it.
+  // `name` must outlive the chain.
+  const std::string* FirstWith(const std::string& name) {
+    const std::string_view stem = Stem(name);
+    while (!chain_.empty() && !name.starts_with(chain_.back().stem)) chain_.pop_back();
+    auto at = chain_.end();
+    while (at != chain_.begin() && std::prev(at)->stem.size() >= stem.size()) --at;
+    if (at != chain_.end() && at->stem == stem) return at->name;
+    chain_.insert(at, {stem, &name});
+    return nullptr;
+  }
+
+ private:
+  struct Link {
+    std::string_view stem;
+    const std::string* name;
+  };
+  std::vector<Link> chain_;  // each stem the beginning of the next
+};
 
 bool IsProgramName(std::string_view name) {
   return FindProgramEnding(name) != nullptr;
+}
+
+// The path of the listing of the program file `name` (no folder) in `outFolder`.
+std::string OutputPath(const std::string& outFolder, std::string_view name,
+                       std::string_view ending) {
+  const std::string_view stem = Stem(name);
+  std::string path;
+  path.reserve(outFolder.size() + 1 + stem.size() + ending.size());
+  path = outFolder;
+  if (!path.empty() && !IsPathSeparator(path.back())) path += '/';
+  path += stem;
+  path += ending;
+  return path;
 }
 
 class Walker {
@@ -71,9 +112,8 @@ class Walker {
       : ending_(FormatEnding(format)), sink_(sink), oneSource_(oneSource) {}
 
   void AddFile(const std::string& input, const std::string& outFolder) {
-    std::string output = OutputPath(outFolder, NameOf(input));
-    if (TakenBefore(input, output)) return;
-    sink_.Item({input, std::move(output)}, FolderNumber(outFolder));
+    if (TakenBefore(input, OutputPath(outFolder, NameOf(input), ending_))) return;
+    sink_.Item(kNoSource, input, FolderNumber(outFolder));
   }
 
   // Program files below `folder`, output into `outFolder`.
@@ -87,29 +127,34 @@ class Walker {
     });
     // Names compared as they are: comparing paths would build their parts in every
     // comparison.
-    SortByName(entries);
+    const std::vector<std::uint32_t> order = NameOrder(entries);
     // "game.sna" and "game.z80" both want game's listing: the first in name order gets it.
-    std::unordered_map<std::string_view, const std::string*> stems;
-    if (oneSource_) stems.reserve(entries.size());
+    StemChain stems;
     std::size_t number = kNone;
-    for (const FolderEntry& entry : entries) {
+    std::size_t source = kNone;
+    for (const std::uint32_t index : order) {
+      const FolderEntry& entry = entries[index];
       if (entry.kind == EntryKind::Folder) {
         Walk(Join(folder, entry.name), Join(outFolder, entry.name));
         continue;
       }
-      std::string input = Join(folder, entry.name);
-      std::string output = OutputPath(outFolder, entry.name);
       if (oneSource_) {
-        const auto [first, fresh] = stems.emplace(Stem(entry.name), &entry.name);
-        if (!fresh) {
-          Clash(input, output, Join(folder, *first->second));
+        if (const std::string* first = stems.FirstWith(entry.name)) {
+          Clash(Join(folder, entry.name), OutputPath(outFolder, entry.name, ending_),
+                Join(folder, *first));
           continue;
         }
-      } else if (TakenBefore(input, output)) {
+      } else if (TakenBefore(Join(folder, entry.name),
+                             OutputPath(outFolder, entry.name, ending_))) {
         continue;
       }
       if (number == kNone) number = FolderNumber(outFolder);
-      sink_.Item({std::move(input), std::move(output)}, number);
+      if (source == kNone) {
+        source = sources_++;
+        sink_.Source(source, folder);
+      }
+      // A stem of a later name may still point into this one: it is copied, not moved.
+      sink_.Item(source, entry.name, number);
     }
   }
 
@@ -121,12 +166,6 @@ class Walker {
 
  private:
   static constexpr std::size_t kNone = ~std::size_t{0};
-
-  std::string OutputPath(const std::string& outFolder, std::string_view name) const {
-    std::string path = Join(outFolder, Stem(name));
-    path += ending_;
-    return path;
-  }
 
   void Clash(const std::string& input, const std::string& output, const std::string& first) {
     sink_.Problem(input + ": not converted: its listing " + output + " would overwrite that of " +
@@ -145,17 +184,33 @@ class Walker {
   bool oneSource_;
   std::unordered_map<std::string, std::string> taken_;  // output -> input, for several sources
   std::map<std::string, std::size_t> folders_;          // output folder -> its number
+  std::size_t sources_ = 0;                             // input folders handed on
 };
 
 class Collector : public PlanSink {
  public:
+  explicit Collector(OutputFormat format) : format_(format) {}
   void Folder(std::size_t, const std::string& folder) override { plan.folders.push_back(folder); }
-  void Item(BatchItem item, std::size_t) override { plan.items.push_back(std::move(item)); }
+  void Source(std::size_t, const std::string& folder) override { sources_.push_back(folder); }
+  void Item(std::size_t source, std::string name, std::size_t folder) override {
+    plan.items.push_back(SpellItem(source == kNoSource ? nullptr : &sources_[source], name,
+                                   plan.folders[folder], format_));
+  }
   void Problem(std::string message) override { plan.problems.push_back(std::move(message)); }
   BatchPlan plan;
+
+ private:
+  OutputFormat format_;
+  std::vector<std::string> sources_;
 };
 
 }  // namespace
+
+BatchItem SpellItem(const std::string* source, std::string_view name, const std::string& outFolder,
+                    OutputFormat format) {
+  return {source ? Join(*source, name) : std::string(name),
+          OutputPath(outFolder, source ? name : NameOf(name), FormatEnding(format))};
+}
 
 void WalkBatch(const std::vector<std::string>& files, const std::vector<std::string>& folders,
                const std::string& outputFolder, OutputFormat format, PlanSink& sink) {
@@ -167,7 +222,7 @@ void WalkBatch(const std::vector<std::string>& files, const std::vector<std::str
 
 BatchPlan PlanBatch(const std::vector<std::string>& files, const std::vector<std::string>& folders,
                     const std::string& outputFolder, OutputFormat format) {
-  Collector collector;
+  Collector collector(format);
   WalkBatch(files, folders, outputFolder, format, collector);
   return std::move(collector.plan);
 }

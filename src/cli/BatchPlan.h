@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Convert.h"
@@ -16,17 +17,31 @@ struct BatchItem {
   std::string output;
 };
 
-// Receives a plan in its order: each output folder once, before the first item in it.
+// The input folder of an item that is a FILE argument.
+inline constexpr std::size_t kNoSource = ~std::size_t{0};
+
+// Receives a plan in its order: each input and output folder once, before the first item
+// from or into it. Items come as the walk finds them, their paths not yet spelled out
+// (SpellItem): spelling them is two allocations an item, which the threads that convert
+// them make side by side instead of the walk one after the other.
 class PlanSink {
  public:
   virtual ~PlanSink() = default;
   // Output folder number `index` (from 0, in the order given).
   virtual void Folder(std::size_t index, const std::string& folder) = 0;
-  // An input and its listing, which goes into folder number `folder`.
-  virtual void Item(BatchItem item, std::size_t folder) = 0;
+  // Input folder number `index` (from 0, in the order walked).
+  virtual void Source(std::size_t index, const std::string& folder) = 0;
+  // The entry `name` of input folder number `source`, or with kNoSource the FILE argument
+  // `name`, whose listing goes into output folder number `folder`.
+  virtual void Item(std::size_t source, std::string name, std::size_t folder) = 0;
   // A message for an input that cannot be converted, or a folder that cannot be read.
   virtual void Problem(std::string message) = 0;
 };
+
+// The input and listing paths of an item: `name` in the input folder `source`, or with
+// nullptr the FILE argument `name`; its listing in `outFolder`, with the format's ending.
+BatchItem SpellItem(const std::string* source, std::string_view name, const std::string& outFolder,
+                    OutputFormat format);
 
 // FILE arguments go straight into `outputFolder` under their own name with the format's
 // ending; program files found below a folder of `folders` (those with an ending the loader

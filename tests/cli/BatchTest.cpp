@@ -289,6 +289,31 @@ TEST_F(BatchTest, FolderEntriesComeInByteOrder) {
     EXPECT_EQ(plan.items[i].input, Path("in/" + names[i])) << i;
 }
 
+// Names of one folder that want one listing: the first in byte order gets it, also where
+// names of other stems come between them, and where a stem is itself an ending.
+TEST_F(BatchTest, NamesOfOneStemInAFolderClash) {
+  const std::vector<std::string> names = {"a.sna",    "a.z80",     "a.b.sna",   "a.b.z80",
+                                          "a.c.sna",  "a.tap.sna", "a.tap.z80", ".sna",
+                                          ".sna.z80", "B.sna",     "b.z80"};
+  for (const std::string& name : names) WriteFile(Path("in/" + name), "x");
+  const BatchPlan plan = PlanBatch({}, {Path("in")}, Path("out"), OutputFormat::Rtf);
+  std::vector<std::string> planned;
+  for (const BatchItem& item : plan.items) planned.push_back(item.input);
+  EXPECT_EQ(planned, (std::vector<std::string>{
+                         Path("in/.sna"), Path("in/B.sna"), Path("in/a.b.sna"), Path("in/a.c.sna"),
+                         Path("in/a.sna"), Path("in/a.tap.sna"), Path("in/b.z80")}));
+  EXPECT_EQ(plan.items.back().output, Path("out/b.rtf"));
+  const auto clash = [&](const std::string& loser, const std::string& listing,
+                         const std::string& first) {
+    return Path("in/" + loser) + ": not converted: its listing " + Path("out/" + listing) +
+           " would overwrite that of " + Path("in/" + first);
+  };
+  EXPECT_EQ(plan.problems,
+            (std::vector<std::string>{
+                clash(".sna.z80", ".sna.rtf", ".sna"), clash("a.b.z80", "a.b.rtf", "a.b.sna"),
+                clash("a.tap.z80", "a.tap.rtf", "a.tap.sna"), clash("a.z80", "a.rtf", "a.sna")}));
+}
+
 TEST_F(BatchTest, OutputNamesThatClashAreRefused) {
   const std::string first = Program("a/game.sna", "a");
   const std::string second = Program("b/game.sna", "b");
