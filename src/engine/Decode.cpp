@@ -108,22 +108,22 @@ namespace {
 // The byte operations, in line in the line loop; the functions of the header call them.
 
 // What the parameter of the control code `code` (INK to OVER) sets.
-inline void ApplyAttribute(DecodeContext& cx, int code, int parameter) {
+inline void ApplyAttribute(ListingWriter::Stretch& line, int code, int parameter) {
   switch (code) {
     case 16:
-      cx.out.SetInk((parameter & 7) + 1);
+      line.SetInk((parameter & 7) + 1);
       break;
     case 17:
-      cx.out.SetPaper((parameter & 7) + 1);
+      line.SetPaper((parameter & 7) + 1);
       break;
     case 18:
-      cx.out.SetItalic(parameter & 1);
+      line.SetItalic(parameter & 1);
       break;
     case 19:
-      cx.out.SetBright(parameter & 1);
+      line.SetBright(parameter & 1);
       break;
     case 20:
-      cx.out.SetInverse(parameter & 1);
+      line.SetInverse(parameter & 1);
       break;
     default:
       break;  // OVER, or a parameter carried over from the line before
@@ -142,8 +142,10 @@ inline void HandleControl(DecodeContext& cx, int b) {
       const int prev = st.PreviousByte;
       if (prev >= 16 && prev <= 21 && cx.options.colourcodes)
         cx.out.PutCode(b);
-      else
-        ApplyAttribute(cx, prev, b);
+      else {
+        ListingWriter::Stretch line(cx.out);
+        ApplyAttribute(line, prev, b);
+      }
     }
     --st.PendingParameters;
     return;
@@ -182,25 +184,31 @@ inline void HandleControl(DecodeContext& cx, int b) {
 }
 
 // The keyword's text after the byte `prev`.
-inline void PutKeywordText(DecodeContext& cx, int code, int prev) {
+inline void PutKeywordText(const DecodeContext& cx, ListingWriter::Stretch& line, int code,
+                           int prev) {
   const bool statement128 = code < 165;  // SPECTRUM or PLAY
   const ReadyText& ready = kReadyKeywords[static_cast<std::size_t>(code - 163)];
   // A keyword that ends with its own space, followed by one that starts with a space.
   const bool dropSpace = (prev > 167 || Is128Keyword(cx, prev)) && (code > 196 || statement128) &&
                          ready.text.bytes[0] == ' ';
-  cx.out.PutText(ready, dropSpace ? 1 : 0);
+  line.PutText(ready, dropSpace ? 1 : 0);
 }
 
 // The keyword after the byte `prev`; the caller keeps the keyword as the previous byte.
 // Without bold, storing the text is the last thing done, which keeps the common case short.
-inline void ExpandKeyword(DecodeContext& cx, int code, int prev) {
+inline void ExpandKeyword(const DecodeContext& cx, ListingWriter::Stretch& line, int code,
+                          int prev) {
   if (cx.options.keywordhighlight == 0) {
-    PutKeywordText(cx, code, prev);
+    PutKeywordText(cx, line, code, prev);
     return;
   }
-  cx.out.SetBold(true);
-  PutKeywordText(cx, code, prev);
-  cx.out.SetBold(false);
+  line.SetBold(true);
+  PutKeywordText(cx, line, code, prev);
+  line.SetBold(false);
+}
+inline void ExpandKeyword(DecodeContext& cx, int code, int prev) {
+  ListingWriter::Stretch line(cx.out);
+  ExpandKeyword(cx, line, code, prev);
 }
 
 inline void DecodeByte(DecodeContext& cx, int b, int nextByte) {
@@ -239,15 +247,18 @@ namespace {
 // where the line ends, with no parameters pending and the line not suppressed: plain runs,
 // numbers, keywords, glyphs and INK to OVER with their parameter. Returns the offset of the
 // first byte left to DecodeSpectrumByte's tests, or one at or past `end`. None of these bytes
-// changes what makes them quick, so that is not asked again between them.
-int DecodeQuickBytes(DecodeContext& cx, int at, int end, const std::array<char, 256>& plain,
-                     const std::array<ByteKind, 256>& kinds) {
+// changes what makes them quick, so that is not asked again between them. They are stored on
+// one stretch of the line, and every call made here is in line, so that it stays in registers.
+[[gnu::flatten]] int DecodeQuickBytes(DecodeContext& cx, int at, int end,
+                                      const std::array<char, 256>& plain,
+                                      const std::array<ByteKind, 256>& kinds) {
   const std::uint8_t* const image = cx.memory.data();
   int prev = cx.state.PreviousByte;
+  ListingWriter::Stretch line(cx.out);
   while (at < end) {
     int b = image[at];
     if (plain[static_cast<std::size_t>(b)] != 0) {
-      const std::uint8_t* const stop = cx.out.PutStoredRun(image + at, image + end, plain);
+      const std::uint8_t* const stop = line.PutStoredRun(image + at, image + end, plain);
       prev = stop[-1];
       at = static_cast<int>(stop - image);
       if (at >= end) break;
@@ -256,16 +267,17 @@ int DecodeQuickBytes(DecodeContext& cx, int at, int end, const std::array<char, 
     switch (kinds[static_cast<std::size_t>(b)]) {
       case ByteKind::Number:
         // Nothing to mark: only an annotation asked for shows it.
-        if (cx.options.actualnumber) AnnotateNumber(cx, at + 1 + kImageBase, false);
+        if (cx.options.actualnumber)
+          line.Call([&cx, at](ListingWriter&) { AnnotateNumber(cx, at + 1 + kImageBase, false); });
         at += 6;
         continue;
       case ByteKind::Keyword:
-        ExpandKeyword(cx, b, prev);
+        ExpandKeyword(cx, line, b, prev);
         prev = b;
         ++at;
         continue;
       case ByteKind::Glyph:
-        cx.out.PutCode(b);
+        line.PutCode(b);
         prev = b;
         ++at;
         continue;
@@ -275,7 +287,7 @@ int DecodeQuickBytes(DecodeContext& cx, int at, int end, const std::array<char, 
         if (!cx.options.colourcodes && at + 1 < end) {
           const int parameter = image[at + 1];
           if (parameter != 14 && !(parameter == 13 && at + 2 == end)) {
-            ApplyAttribute(cx, b, parameter);
+            ApplyAttribute(line, b, parameter);
             cx.state.parameterOwner = b;
             prev = parameter;
             at += 2;

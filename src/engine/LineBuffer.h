@@ -65,6 +65,13 @@ class LineBuffer {
   }
   void Added(std::size_t n) { size_ += n; }
 
+  // For a writer that keeps the size in a local while it stores (ListingWriter::Stretch): the
+  // line's first byte and the bytes it has room for, valid until the next Space or Grow, and
+  // setting the size it took back, at most the capacity.
+  char* line() { return data(); }
+  std::size_t capacity() const { return capacity_; }
+  void SetSize(std::size_t n) { size_ = n; }
+
   // The line as the document takes it: the text `before` (at most kHeadroom bytes), the
   // line, CR LF. Its size is fixed, so that the copy is a few moves.
   template <std::size_t N>
@@ -84,9 +91,12 @@ class LineBuffer {
   const char* data() const { return storage_.data() + kHeadroom; }
   void Grow(std::size_t more);  // room for `more` bytes after the line
 
+  // The size apart from the capacity: two neighbours read together as one wide load would
+  // wait for the store of the size just before them (ListingWriter::Stretch closing and
+  // opening again) to reach the cache.
+  std::size_t size_ = 0;
   std::vector<char> storage_;
   std::size_t capacity_ = 0;  // bytes between the headroom and the tail room
-  std::size_t size_ = 0;
 };
 
 }  // namespace listorama

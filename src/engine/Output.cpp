@@ -213,6 +213,41 @@ void ListingWriter::PutControlSlowly(std::string_view text) {
   for (char c : text) PutChar(static_cast<std::uint8_t>(c), true);
 }
 
+void ListingWriter::PutTextSlowly(const ReadyText& ready, std::size_t skip) {
+  std::string_view text(ready.text.bytes + skip, ready.text.size - skip);
+  if (options_.wordwrap && column32_ != 0 && text.size() + s_.lineLength() > s_.lineLimit) {
+    PutText(text);
+    return;
+  }
+  if (s_.skipLeadingSpace && !text.empty() && text.front() == ' ') {
+    text.remove_prefix(1);
+    ++skip;
+  }
+  s_.skipLeadingSpace = false;
+  if (s_.suppressed || text.size() > Room()) {
+    PutCharsSlowly(text);
+    return;
+  }
+  const RtfWord& stored = options_.wordwrap ? ready.text : ready.blanked;
+  s_.lineBuffer.AppendFixed<LineBuffer::kFixedMost>(stored.bytes + skip, text.size());
+}
+
+void ListingWriter::PutCodeSlowly(int code) {
+  if (LineFull()) NewLine(BreakKind::Wrap);
+  if (const char* escape = EscapeFor(code)) {
+    // The escape takes one column, as the glyph does.
+    if (LineOverFull()) {
+      PutControlSlowly(std::string_view(escape, kEscapeSize));
+      --s_.lineLimit;
+      return;
+    }
+    s_.lineLimit += kEscapeSize - 1;
+    if (!s_.suppressed) s_.lineBuffer.AppendFixed<LineBuffer::kFixedMost>(escape, kEscapeSize);
+    return;
+  }
+  PutByteCode(static_cast<std::uint8_t>(code));
+}
+
 void ListingWriter::PutByteCode(std::uint8_t byte) {
   if (byte == '\\' || byte == '{' || byte == '}') {
     Store('\\');

@@ -3,10 +3,11 @@
 // control words, line numbers, continuation indents and number annotations.
 //
 // The decoders drive it: BeginListing once, then per BASIC line PutLineNumber, any mix of
-// the other operations and NewLine(LineEnd), then EndListing. The whole document is built
-// in memory; line ends are CR LF. The column limit is clamped (ClampColumn32) and the
-// document's size bounded (kMaxListingSize), whatever the options hold; the options are
-// those of BeginListing's time.
+// the other operations and NewLine(LineEnd), then EndListing; a loop over a line's bytes
+// stores them through a Stretch of the line. The whole document is built in memory; line
+// ends are CR LF. The column limit is clamped (ClampColumn32) and the document's size
+// bounded (kMaxListingSize), whatever the options hold; the options are those of
+// BeginListing's time.
 #pragma once
 
 #include <algorithm>
@@ -68,6 +69,8 @@ inline const char* EscapeFor(int code) {
 
 class ListingWriter {
  public:
+  class Stretch;
+
   // `document` receives the bytes; it is cleared by BeginListing.
   ListingWriter(WriterState& state, const ListingOptions& options, const OutputPalette& palette,
                 MachineKind machine, std::string& document);
@@ -90,11 +93,6 @@ class ListingWriter {
   void PutCode(int code);
   // PutChar(c, false) for each byte of `text`, a stretch of a line at a time.
   void PutChars(std::string_view text);
-  // PutChars for the bytes from `from` on, up to `end` and while `stored` (a StoredBytes
-  // table with 0 for the bytes to stop at) gives each a byte; returns the first byte not
-  // taken. Not while suppressed.
-  const std::uint8_t* PutStoredRun(const std::uint8_t* from, const std::uint8_t* end,
-                                   const std::array<char, 256>& stored);
   // Text. With word wrap, text that does not fit starts a new line (without its leading
   // space), unless only its trailing space would overrun: that space is dropped.
   void PutText(std::string_view text);
@@ -138,14 +136,18 @@ class ListingWriter {
   bool LineOverFull() const { return column32_ != 0 && s_.lineLength() > s_.lineLimit; }
   // Columns left on the line: any number without a limit or past it (nothing wraps there),
   // where the difference wraps round to one above any size.
-  std::size_t Room() const {
-    const std::size_t room = std::size_t{s_.lineLimit} - s_.lineBuffer.size();
+  std::size_t Room() const { return RoomLeft(s_.lineLimit, s_.lineBuffer.size()); }
+  std::size_t RoomLeft(std::uint32_t limit, std::size_t size) const {
+    const std::size_t room = std::size_t{limit} - size;
     return column32_ == 0 ? SIZE_MAX : room;
   }
   void PutCharsSlowly(std::string_view text);
   void PutControlSlowly(std::string_view text);
   // PutControl for the first `size` bytes of a block of LineBuffer::kFixedMost.
   void PutControlBlock(const char* block, std::size_t size);
+  // The whole of Stretch's operations of these names, for the cases they leave to the writer.
+  void PutTextSlowly(const ReadyText& ready, std::size_t skip);
+  void PutCodeSlowly(int code);
   // PutText's word wrap, where `text` does not fit: false when nothing remains to write.
   bool WrapForText(std::string_view& text);
   void PutByteCode(std::uint8_t byte);  // PutCode for a code written as its own byte
@@ -209,46 +211,6 @@ inline void ListingWriter::PutChars(std::string_view text) {
   PutCharsSlowly(text);
 }
 
-inline const std::uint8_t* ListingWriter::PutStoredRun(const std::uint8_t* from,
-                                                       const std::uint8_t* end,
-                                                       const std::array<char, 256>& stored) {
-  for (;;) {
-    const std::size_t n = std::min(static_cast<std::size_t>(end - from), Room());
-    char* const out = s_.lineBuffer.Space(n);
-    for (std::size_t done = 0; done < n; ++done) {
-      const char c = stored[from[done]];
-      if (c == 0) {  // the run ends, mostly before the line is full
-        s_.lineBuffer.Added(done);
-        return from + done;
-      }
-      out[done] = c;
-    }
-    s_.lineBuffer.Added(n);
-    from += n;
-    if (from == end || stored[*from] == 0) return from;
-    NewLine(BreakKind::Wrap);  // the line is full and the run goes on
-  }
-}
-
-inline void ListingWriter::PutText(const ReadyText& ready, std::size_t skip) {
-  std::string_view text(ready.text.bytes + skip, ready.text.size - skip);
-  if (options_.wordwrap && column32_ != 0 && text.size() + s_.lineLength() > s_.lineLimit) {
-    PutText(text);
-    return;
-  }
-  if (s_.skipLeadingSpace && !text.empty() && text.front() == ' ') {
-    text.remove_prefix(1);
-    ++skip;
-  }
-  s_.skipLeadingSpace = false;
-  if (s_.suppressed || text.size() > Room()) {
-    PutCharsSlowly(text);
-    return;
-  }
-  const RtfWord& stored = options_.wordwrap ? ready.text : ready.blanked;
-  s_.lineBuffer.AppendFixed<LineBuffer::kFixedMost>(stored.bytes + skip, text.size());
-}
-
 inline void ListingWriter::PutText(std::string_view text) {
   if (options_.wordwrap && column32_ != 0 && text.size() + s_.lineLength() > s_.lineLimit &&
       !WrapForText(text))
@@ -268,6 +230,154 @@ inline void ListingWriter::PutControl(std::string_view text) {
   if (!s_.suppressed) s_.lineBuffer.append(text);
 }
 
+// The current line's operations that a decoder calls in its loops, with the line's size,
+// room and limit held in locals while the stretch is open. A char store may alias any field
+// in memory, so that an operation reading them from the state reloads them after each store;
+// a loop over one open stretch keeps them in registers. Each operation does its common case
+// here and leaves the rest to the writer, closing the stretch around the call (Call); while
+// it is open, the writer's own operations must not be called but through Call. The writer's
+// PutText of a ready text and PutCode are each one of these on a stretch of its own.
+class ListingWriter::Stretch {
+ public:
+  explicit Stretch(ListingWriter& writer) : w_(writer), column32_(writer.column32_) { Open(); }
+  ~Stretch() { Close(); }
+  Stretch(const Stretch&) = delete;
+  Stretch& operator=(const Stretch&) = delete;
+
+  // PutChars for the bytes from `from` on, up to `end` and while `stored` (a StoredBytes
+  // table with 0 for the bytes to stop at) gives each a byte; returns the first byte not
+  // taken. Not while suppressed.
+  const std::uint8_t* PutStoredRun(const std::uint8_t* from, const std::uint8_t* end,
+                                   const std::array<char, 256>& stored);
+  void PutText(const ReadyText& ready, std::size_t skip);
+  void PutCode(int code);
+  void SetBold(bool on) {
+    if (w_.s_.bold != on) Call([on](ListingWriter& w) { w.ChangeBold(on); });
+  }
+  void SetItalic(bool on) {
+    if (w_.s_.italic != on) Call([on](ListingWriter& w) { w.ChangeItalic(on); });
+  }
+  void SetBright(bool on) {
+    if (w_.s_.bright != on) Call([on](ListingWriter& w) { w.ChangeBright(on); });
+  }
+  void SetInverse(bool on) {
+    if (w_.s_.inverse != on) Call([on](ListingWriter& w) { w.ChangeInverse(on); });
+  }
+  // Under inverse the ink goes to the highlight and the paper to the foreground.
+  void SetInk(std::int32_t colour) {
+    if (!SetColourQuickly(colour, w_.s_.inverse))
+      Call([colour](ListingWriter& w) { w.SetInk(colour); });
+  }
+  void SetPaper(std::int32_t colour) {
+    if (!SetColourQuickly(colour, !w_.s_.inverse))
+      Call([colour](ListingWriter& w) { w.SetPaper(colour); });
+  }
+
+  // Any operation of the writer, with the stretch closed around it.
+  template <typename Operation>
+  void Call(Operation operation) {
+    Close();
+    operation(w_);
+    Open();
+  }
+
+ private:
+  void Open() {
+    LineBuffer& line = w_.s_.lineBuffer;
+    line_ = line.line();
+    size_ = line.size();
+    capacity_ = line.capacity();
+    limit_ = w_.s_.lineLimit;
+    suppressed_ = w_.s_.suppressed;
+  }
+  void Close() {
+    w_.s_.lineBuffer.SetSize(size_);
+    w_.s_.lineLimit = limit_;
+  }
+  // Neither full nor past its limit.
+  bool LineOpen() const { return column32_ == 0 || static_cast<std::uint32_t>(size_) < limit_; }
+  bool LineOverFull() const { return column32_ != 0 && static_cast<std::uint32_t>(size_) > limit_; }
+  std::size_t Room() const { return w_.RoomLeft(limit_, size_); }
+  // As LineBuffer's Space and AppendFixed.
+  char* Space(std::size_t n) {
+    if (capacity_ - size_ < n) Call([n](ListingWriter& w) { w.s_.lineBuffer.Space(n); });
+    return line_ + size_;
+  }
+  template <std::size_t N>
+  void AppendFixed(const char* from, std::size_t n) {
+    static_assert(N <= LineBuffer::kFixedMost);
+    std::memcpy(Space(n), from, N);
+    size_ += n;
+  }
+  // The writer's SetInk or SetPaper in its common case, a colour word stored in one piece, as
+  // the highlight or the foreground; false, having done nothing, in any other.
+  bool SetColourQuickly(std::int32_t colour, bool highlight);
+
+  ListingWriter& w_;
+  const std::uint32_t column32_;
+  char* line_;
+  std::size_t size_, capacity_;
+  std::uint32_t limit_;
+  bool suppressed_;
+};
+
+inline const std::uint8_t* ListingWriter::Stretch::PutStoredRun(
+    const std::uint8_t* from, const std::uint8_t* end, const std::array<char, 256>& stored) {
+  for (;;) {
+    const std::size_t n = std::min(static_cast<std::size_t>(end - from), Room());
+    char* const out = Space(n);
+    for (std::size_t done = 0; done < n; ++done) {
+      const char c = stored[from[done]];
+      if (c == 0) {  // the run ends, mostly before the line is full
+        size_ += done;
+        return from + done;
+      }
+      out[done] = c;
+    }
+    size_ += n;
+    from += n;
+    if (from == end || stored[*from] == 0) return from;
+    // the line is full and the run goes on
+    Call([](ListingWriter& w) { w.NewLine(BreakKind::Wrap); });
+  }
+}
+
+inline void ListingWriter::Stretch::PutText(const ReadyText& ready, std::size_t skip) {
+  // Mostly a text that fits, with no word wrap to ask about.
+  const std::size_t size = ready.text.size - skip;
+  const bool wordwrap = w_.options_.wordwrap != 0;
+  if (!suppressed_ &&
+      !(wordwrap && column32_ != 0 && size + static_cast<std::uint32_t>(size_) > limit_)) {
+    bool& skipLeadingSpace = w_.s_.skipLeadingSpace;
+    const std::size_t drop = skipLeadingSpace && size != 0 && ready.text.bytes[skip] == ' ' ? 1 : 0;
+    if (size - drop <= Room()) {
+      skipLeadingSpace = false;
+      const RtfWord& stored = wordwrap ? ready.text : ready.blanked;
+      AppendFixed<LineBuffer::kFixedMost>(stored.bytes + skip + drop, size - drop);
+      return;
+    }
+  }
+  Call([&ready, skip](ListingWriter& w) { w.PutTextSlowly(ready, skip); });
+}
+
+inline void ListingWriter::Stretch::PutCode(int code) {
+  // Mostly a glyph, on a line with room for it; its escape takes one column, as the glyph does.
+  const char* escape = EscapeFor(code);
+  if (escape == nullptr || suppressed_ || !LineOpen()) {
+    Call([code](ListingWriter& w) { w.PutCodeSlowly(code); });
+    return;
+  }
+  limit_ += kEscapeSize - 1;
+  AppendFixed<LineBuffer::kFixedMost>(escape, kEscapeSize);
+}
+
+inline void ListingWriter::PutText(const ReadyText& ready, std::size_t skip) {
+  Stretch(*this).PutText(ready, skip);
+}
+inline void ListingWriter::PutCode(int code) {
+  Stretch(*this).PutCode(code);
+}
+
 inline void ListingWriter::PutControlBlock(const char* block, std::size_t size) {
   if (LineOverFull()) {
     PutControlSlowly(std::string_view(block, size));
@@ -275,22 +385,6 @@ inline void ListingWriter::PutControlBlock(const char* block, std::size_t size) 
   }
   s_.lineLimit += static_cast<std::uint32_t>(size);
   if (!s_.suppressed) s_.lineBuffer.AppendFixed<LineBuffer::kFixedMost>(block, size);
-}
-
-inline void ListingWriter::PutCode(int code) {
-  if (LineFull()) NewLine(BreakKind::Wrap);
-  if (const char* escape = EscapeFor(code)) {
-    // The escape takes one column, as the glyph does.
-    if (LineOverFull()) {
-      PutControlSlowly(std::string_view(escape, kEscapeSize));
-      --s_.lineLimit;
-      return;
-    }
-    s_.lineLimit += kEscapeSize - 1;
-    if (!s_.suppressed) s_.lineBuffer.AppendFixed<LineBuffer::kFixedMost>(escape, kEscapeSize);
-    return;
-  }
-  PutByteCode(static_cast<std::uint8_t>(code));
 }
 
 // Most attribute codes of a program set what is already set.
@@ -305,6 +399,19 @@ inline void ListingWriter::SetBright(bool on) {
 }
 inline void ListingWriter::SetInverse(bool on) {
   if (s_.inverse != on) ChangeInverse(on);
+}
+
+inline bool ListingWriter::Stretch::SetColourQuickly(std::int32_t colour, bool highlight) {
+  WriterState& s = w_.s_;
+  const std::int32_t n = w_.Normalise(colour, s.bright);
+  if (w_.options_.bandw || n < 0 || n >= kColourWordCount || suppressed_ || LineOverFull())
+    return false;
+  const auto& words = highlight ? kColourWords.highlight : kColourWords.foreground;
+  const RtfWord& word = words[static_cast<std::size_t>(n)];
+  limit_ += static_cast<std::uint32_t>(word.size);
+  AppendFixed<LineBuffer::kFixedMost>(word.bytes, word.size);
+  (highlight ? s.highlight : s.foreground) = n;
+  return true;
 }
 
 inline std::int32_t ListingWriter::Normalise(std::int32_t n, bool bright) const {
