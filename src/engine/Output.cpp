@@ -36,6 +36,20 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
+// A line number's two columns with its leading zero blank, by word wrap (a space with it,
+// kBlankGlyph without): " 0" to "99", then two blanks at kBlankPair and a byte that a copy
+// of two from the second of them reads.
+constexpr std::size_t kBlankPair = 200;
+constexpr std::array<char, 203> LeadingPairs(char blank) {
+  std::array<char, 203> pairs{};
+  for (std::size_t i = 0; i < 200; ++i) pairs[i] = kDigitPairs[i];
+  for (std::size_t n = 0; n < 10; ++n) pairs[2 * n] = blank;
+  pairs[kBlankPair] = pairs[kBlankPair + 1] = pairs[kBlankPair + 2] = blank;
+  return pairs;
+}
+constexpr std::array<char, 203> kLeadingPairs[2] = {LeadingPairs(static_cast<char>(kBlankGlyph)),
+                                                    LeadingPairs(' ')};
+
 // One colour-table entry, \redR\greenG\blueB; then `end`.
 void AppendColour(std::string& out, const PaletteEntry& e, std::string_view end) {
   AppendNumber(out, "\\red", e.red, "");
@@ -271,20 +285,20 @@ void ListingWriter::PutLineNumber(unsigned number) {
   // for its four columns and the separator: stored here straight into the line, as PutText
   // and PutCode would store them.
   if (number < 10000 && !s_.suppressed && (column32_ == 0 || s_.lineLength() + 5 <= s_.lineLimit)) {
-    const char blank = options_.wordwrap ? ' ' : static_cast<char>(kBlankGlyph);
-    // Four digits from two pairs, the leading zeros blank; one byte more for a copy of four
-    // from the second.
-    char columns[5] = {};
-    std::memcpy(columns, &kDigitPairs[2 * (number / 100)], 2);
-    std::memcpy(columns + 2, &kDigitPairs[2 * (number % 100)], 2);
-    if (number < 1000) columns[0] = blank;
-    if (number < 100) columns[1] = blank;
-    if (number < 10) columns[2] = blank;
-    // The text's leading space is dropped where the one after the last number was not taken.
+    // Four columns from two pairs, the leading zeros blank, copied from the tables straight
+    // into the line: columns put together on the stack first would be read back before
+    // their bytes were all stored.
+    const auto& leading = kLeadingPairs[options_.wordwrap != 0];
+    const unsigned high = number / 100, low = number % 100;
+    const char* const first = number < 100 ? &leading[kBlankPair] : &leading[2 * high];
+    const char* const second = number < 100 ? &leading[2 * low] : &kDigitPairs[2 * low];
+    // The text's leading space is dropped where the one after the last number was not taken:
+    // below 1000 that is the first column, a blank.
     const std::size_t skip = number < 1000 && s_.skipLeadingSpace ? 1 : 0;
     const std::size_t size = 4 - skip;
     char* const out = s_.lineBuffer.Space(4 + kEscapeSize);
-    std::memcpy(out, columns + skip, 4);  // past `size`, the escape's copy overwrites it
+    std::memcpy(out, first + skip, 2);  // after a skip, its second byte is overwritten
+    std::memcpy(out + 2 - skip, second, 2);
     std::memcpy(out + size, kGlyphEscapes[kSeparatorCode].bytes, kEscapeSize);
     s_.lineBuffer.Added(size + kEscapeSize);
     s_.lineLimit += kEscapeSize - 1;  // the escape takes one column
