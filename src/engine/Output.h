@@ -136,10 +136,10 @@ class ListingWriter {
   bool LineOverFull() const { return column32_ != 0 && s_.lineLength() > s_.lineLimit; }
   // Columns left on the line: any number without a limit or past it (nothing wraps there),
   // where the difference wraps round to one above any size.
-  std::size_t Room() const { return RoomLeft(s_.lineLimit, s_.lineBuffer.size()); }
-  std::size_t RoomLeft(std::uint32_t limit, std::size_t size) const {
+  std::size_t Room() const { return RoomLeft(column32_, s_.lineLimit, s_.lineBuffer.size()); }
+  static std::size_t RoomLeft(std::uint32_t column32, std::uint32_t limit, std::size_t size) {
     const std::size_t room = std::size_t{limit} - size;
-    return column32_ == 0 ? SIZE_MAX : room;
+    return column32 == 0 ? SIZE_MAX : room;
   }
   void PutCharsSlowly(std::string_view text);
   void PutControlSlowly(std::string_view text);
@@ -297,7 +297,7 @@ class ListingWriter::Stretch {
   // Neither full nor past its limit.
   bool LineOpen() const { return column32_ == 0 || static_cast<std::uint32_t>(size_) < limit_; }
   bool LineOverFull() const { return column32_ != 0 && static_cast<std::uint32_t>(size_) > limit_; }
-  std::size_t Room() const { return w_.RoomLeft(limit_, size_); }
+  std::size_t Room() const { return RoomLeft(column32_, limit_, size_); }
   // As LineBuffer's Space and AppendFixed.
   char* Space(std::size_t n) {
     if (capacity_ - size_ < n) Call([n](ListingWriter& w) { w.s_.lineBuffer.Space(n); });
@@ -323,6 +323,16 @@ class ListingWriter::Stretch {
 
 inline const std::uint8_t* ListingWriter::Stretch::PutStoredRun(
     const std::uint8_t* from, const std::uint8_t* end, const std::array<char, 256>& stored) {
+  // Mostly the line has room for all the bytes up to `end` and the last of them is one to
+  // stop at (a line's ENTER): then the run needs to look for nothing else.
+  const auto left = static_cast<std::size_t>(end - from);
+  if (left != 0 && stored[end[-1]] == 0 && left <= Room()) {
+    char* const out = Space(left);
+    std::size_t done = 0;
+    for (char c; (c = stored[from[done]]) != 0; ++done) out[done] = c;
+    size_ += done;
+    return from + done;
+  }
   for (;;) {
     const std::size_t n = std::min(static_cast<std::size_t>(end - from), Room());
     char* const out = Space(n);
