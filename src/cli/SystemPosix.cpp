@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -53,6 +54,13 @@ std::optional<std::string> ReadFolder(const std::string& folder, std::vector<Fol
                                       bool (*wanted)(std::string_view name)) {
   DIR* dir = opendir(folder.c_str());
   if (!dir) return std::strerror(errno);
+  // Room for the entries at once, where the folder's size tells roughly how many it holds
+  // (tmpfs counts 20 bytes an entry, ext4 at least 12): growing the list page by page into
+  // memory not yet touched took an eighth of the reading of a large folder. Only a hint.
+  struct stat own {};
+  if (fstat(dirfd(dir), &own) == 0 && own.st_size > 0)
+    entries.reserve(entries.size() +
+                    static_cast<std::size_t>(std::min<off_t>(own.st_size / 12, 1 << 18)));
   std::optional<std::string> failure;
   for (;;) {
     errno = 0;
