@@ -78,10 +78,11 @@ std::optional<FileId> IdentifyFile(const std::string& path) {
   return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-Result<int> OpenInput(const std::string& path) {
+Result<int> detail::OpenInputSized(const std::string& path, std::size_t& size) {
   if (path == "-") {
     const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return Error::FromErrno(kCannotOpen, "standard input");
+    size = SizeHint(fd);
     return fd;
   }
   // Without O_NONBLOCK, opening a FIFO would wait for a writer before the check below.
@@ -95,8 +96,15 @@ Result<int> OpenInput(const std::string& path) {
     close(fd);
     return error;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK is the only status flag it was opened with, so none is left after this.
+  fcntl(fd, F_SETFL, 0);
+  size = static_cast<std::size_t>(st.st_size);
   return fd;
+}
+
+Result<int> OpenInput(const std::string& path) {
+  std::size_t size = 0;
+  return detail::OpenInputSized(path, size);
 }
 
 }  // namespace listorama

@@ -27,8 +27,11 @@ bool EndsWithAnyCase(std::string_view name, std::string_view ending) {
   });
 }
 
-Result<std::string> ReadInput(int fd, const std::string& path, std::size_t maxBytes,
-                              Beyond beyond) {
+namespace {
+
+// ReadInput of a file whose size is `hint` where known ahead, else 0.
+Result<std::string> ReadSized(int fd, const std::string& path, std::size_t maxBytes, Beyond beyond,
+                              std::size_t hint) {
   const std::string shown = path == "-" ? "standard input" : path;
   // One byte past the limit tells a longer file from one of exactly that size.
   const std::size_t want =
@@ -38,7 +41,6 @@ Result<std::string> ReadInput(int fd, const std::string& path, std::size_t maxBy
   // its end lands; anything else in chunks. Each byte of room is cleared and so touched:
   // a chunk past the end would cost the system new pages for nothing.
   constexpr std::size_t kChunk = 64 * 1024;
-  const std::size_t hint = detail::SizeHint(fd);
   std::string bytes(std::min(want, hint > 0 ? hint + 1 : kChunk), '\0');
   std::size_t filled = 0;
   for (;;) {
@@ -53,6 +55,9 @@ Result<std::string> ReadInput(int fd, const std::string& path, std::size_t maxBy
       continue;
     }
     filled += static_cast<std::size_t>(got);
+    // All the size known ahead, and the read asked for one byte more: the end is reached,
+    // and another read would only say so.
+    if (hint > 0 && filled == hint && filled < bytes.size()) break;
   }
   bytes.resize(filled);
   if (bytes.size() > maxBytes) {
@@ -63,10 +68,18 @@ Result<std::string> ReadInput(int fd, const std::string& path, std::size_t maxBy
   return bytes;
 }
 
+}  // namespace
+
+Result<std::string> ReadInput(int fd, const std::string& path, std::size_t maxBytes,
+                              Beyond beyond) {
+  return ReadSized(fd, path, maxBytes, beyond, detail::SizeHint(fd));
+}
+
 Result<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes, Beyond beyond) {
-  const Result<int> fd = OpenInput(path);
+  std::size_t size = 0;
+  const Result<int> fd = detail::OpenInputSized(path, size);
   if (!fd) return fd.error();
-  Result<std::string> bytes = ReadInput(*fd, path, maxBytes, beyond);
+  Result<std::string> bytes = ReadSized(*fd, path, maxBytes, beyond, size);
   detail::CloseFile(*fd);
   return bytes;
 }

@@ -164,11 +164,12 @@ std::optional<FileId> IdentifyFile(const std::string& path) {
                 std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
 }
 
-Result<int> OpenInput(const std::string& path) {
+Result<int> detail::OpenInputSized(const std::string& path, std::size_t& size) {
   if (path == "-") {
     const int fd = _dup(0);
     if (fd < 0) return Error::FromErrno(kCannotOpen, "standard input");
     _setmode(fd, _O_BINARY);
+    size = SizeHint(fd);
     return fd;
   }
   int fd = -1;
@@ -185,7 +186,13 @@ Result<int> OpenInput(const std::string& path) {
     _close(fd);
     return error;
   }
+  size = static_cast<std::size_t>(st.st_size);
   return fd;
+}
+
+Result<int> OpenInput(const std::string& path) {
+  std::size_t size = 0;
+  return detail::OpenInputSized(path, size);
 }
 
 // A temporary file beside `path`, then MoveFileEx, which replaces the old file in one step.

@@ -3,8 +3,15 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+
+#include "common/Result.h"
 
 namespace listorama::detail {
+
+// OpenInput (FileUtil.h), also giving `size` as SizeHint would, from the one look at the
+// file that its check takes anyway.
+Result<int> OpenInputSized(const std::string& path, std::size_t& size);
 
 // Up to `size` bytes: how many were read (0 at the end), or -1.
 std::ptrdiff_t ReadSome(int fd, char* data, std::size_t size);

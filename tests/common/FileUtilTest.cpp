@@ -115,6 +115,29 @@ TEST_F(FileUtilTest, OnlyRegularFilesOrStandardInputAreRead) {
   EXPECT_EQ(*bytes, "from");
 }
 
+// What the size that a file gives ahead cannot tell: standard input already read in part
+// holds less than its size, and is read to its end all the same. An input is opened
+// without blocking (for the check of its kind) but read blocking, as files are.
+TEST_F(FileUtilTest, InputsAreReadFromWhereTheyStandToTheirEnd) {
+  ASSERT_TRUE(WriteFileAtomically(Path("in"), "from stdin"));
+  const int saved = dup(STDIN_FILENO);
+  const int in = open(Path("in").c_str(), O_RDONLY);
+  ASSERT_GE(in, 0);
+  ASSERT_EQ(lseek(in, 5, SEEK_SET), 5);
+  dup2(in, STDIN_FILENO);
+  close(in);
+  const Result<std::string> rest = ReadWholeFile("-");
+  dup2(saved, STDIN_FILENO);
+  close(saved);
+  ASSERT_TRUE(rest) << rest.error().Message();
+  EXPECT_EQ(*rest, "stdin");
+
+  const Result<int> fd = OpenInput(Path("in"));
+  ASSERT_TRUE(fd);
+  EXPECT_EQ(fcntl(*fd, F_GETFL) & O_NONBLOCK, 0);
+  close(*fd);
+}
+
 TEST_F(FileUtilTest, FailuresNameThePathAndLeaveNothingBehind) {
   const Result<std::string> missing = ReadWholeFile(Path("missing"));
   ASSERT_FALSE(missing);
