@@ -170,8 +170,14 @@ class SlotStore {
   const Slot& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
   // Whether the next Add needs a new block, which changes what operator[] reads.
   bool Full() const { return size_ == blocks_.size() * kBlock; }
-  void AddBlock() { blocks_.push_back(std::make_unique<Slot[]>(kBlock)); }
+  static std::unique_ptr<Slot[]> NewBlock() { return std::make_unique<Slot[]>(kBlock); }
+  void AddBlock(std::unique_ptr<Slot[]> block) { blocks_.push_back(std::move(block)); }
   Slot& Add() { return (*this)[size_++]; }
+  // The blocks that `count` more slots need beyond those there.
+  std::size_t BlocksFor(std::size_t count) const {
+    const std::size_t wanted = (size_ + count + kBlock - 1) / kBlock;
+    return wanted > blocks_.size() ? wanted - blocks_.size() : 0;
+  }
 
  private:
   static constexpr std::size_t kBlock = 1024;
@@ -208,7 +214,13 @@ class BatchRun final : public PlanSink {
              NameOf(SpellItem(sourceFolder, name, folders_[folder], settings_.format).output))));
     if (slots_.Full()) {
       std::lock_guard lock(mutex_);
-      slots_.AddBlock();
+      if (spares_.empty()) {
+        slots_.AddBlock(SlotStore::NewBlock());
+      } else {
+        slots_.AddBlock(std::move(spares_.back()));
+        spares_.pop_back();
+      }
+      if (sparesWanted_ > 0) --sparesWanted_;
     }
     // The threads see a slot only once it is handed over, so it is filled without the lock.
     Slot& slot = slots_.Add();
@@ -222,6 +234,13 @@ class BatchRun final : public PlanSink {
     if (slots_.size() - handed_ >= 1024 || hungry_.load(std::memory_order_relaxed) > 0) Hand();
   }
   void Problem(std::string message) override { problems_.push_back(std::move(message)); }
+  // The threads, with nothing to convert yet, make the slots' blocks while the walk sorts
+  // the names: thousands of slots on memory not touched yet held the walk back.
+  void Expect(std::size_t count) override {
+    std::lock_guard lock(mutex_);
+    sparesWanted_ = std::max(sparesWanted_, slots_.BlocksFor(count));
+    if (sparesWanted_ > spares_.size() + making_) handedOut_.notify_all();
+  }
 
  private:
   enum class Gate { Closed, Open, Abandoned };
@@ -230,6 +249,7 @@ class BatchRun final : public PlanSink {
 
   void Work();
   bool ConvertAhead(std::unique_lock<std::mutex>& lock);
+  bool MakeSpare(std::unique_lock<std::mutex>& lock);
   Slot* TakeForWriting();
   std::string Finish(Slot& slot);
   BatchItem ItemOf(const Slot& slot) const;
@@ -265,12 +285,15 @@ class BatchRun final : public PlanSink {
   std::condition_variable changed_;    // for the threads: the gate opened or abandoned
   std::condition_variable handedOut_;  // for hungry threads: items handed out, or the gate
   std::condition_variable finishedOne_;
-  std::condition_variable aheadDone_;  // the last conversion ahead under way has ended
-  SlotStore slots_;                    // added to by the walk, which alone reads its size
-  std::size_t handed_ = 0;             // the slots the threads may take
-  std::size_t next_ = 0;               // the first slot no thread has taken
-  std::deque<Slot*> held_;             // converted ahead of the checks, not yet written
-  std::size_t heldBytes_ = 0;          // of the listings held
+  std::condition_variable aheadDone_;            // the last conversion ahead under way has ended
+  SlotStore slots_;                              // added to by the walk, which alone reads its size
+  std::size_t handed_ = 0;                       // the slots the threads may take
+  std::size_t next_ = 0;                         // the first slot no thread has taken
+  std::vector<std::unique_ptr<Slot[]>> spares_;  // blocks made ahead for the walk
+  std::size_t sparesWanted_ = 0;                 // blocks the walk will still take, as told
+  std::size_t making_ = 0;                       // spare blocks under way
+  std::deque<Slot*> held_;                       // converted ahead of the checks, not yet written
+  std::size_t heldBytes_ = 0;                    // of the listings held
   Gate gate_ = Gate::Closed;
   std::atomic<unsigned> hungry_{0};  // threads waiting for items
   unsigned ahead_ = 0;               // threads converting ahead of the checks
@@ -393,12 +416,34 @@ bool BatchRun::ConvertAhead(std::unique_lock<std::mutex>& lock) {
   return true;
 }
 
+// Before the checks, with nothing to convert: makes a block of slots that the walk is
+// expected to take. Gives false when none is wanted.
+bool BatchRun::MakeSpare(std::unique_lock<std::mutex>& lock) {
+  if (spares_.size() + making_ >= sparesWanted_) return false;
+  ++making_;
+  lock.unlock();
+  std::unique_ptr<Slot[]> block;
+  try {
+    block = SlotStore::NewBlock();
+  } catch (const std::bad_alloc&) {
+    // The walk makes its own, and meets the shortage there.
+  }
+  lock.lock();
+  --making_;
+  if (!block) {
+    sparesWanted_ = 0;
+    return false;
+  }
+  spares_.push_back(std::move(block));
+  return true;
+}
+
 void BatchRun::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     if (Stopped() || gate_ == Gate::Abandoned) break;
     if (gate_ == Gate::Closed) {
-      if (ConvertAhead(lock)) continue;
+      if (ConvertAhead(lock) || MakeSpare(lock)) continue;
       const bool starved = next_ == handed_;
       if (starved) ++hungry_;
       (starved ? handedOut_ : changed_).wait(lock);

@@ -125,6 +125,7 @@ class Walker {
       return entry.kind == EntryKind::Other ||
              (entry.kind == EntryKind::File && !IsProgramName(entry.name));
     });
+    sink_.Expect(entries.size());
     // Names compared as they are: comparing paths would build their parts in every
     // comparison.
     const std::vector<std::uint32_t> order = NameOrder(entries);

@@ -36,6 +36,8 @@ class PlanSink {
   virtual void Item(std::size_t source, std::string name, std::size_t folder) = 0;
   // A message for an input that cannot be converted, or a folder that cannot be read.
   virtual void Problem(std::string message) = 0;
+  // A hint, before a folder's items: about `count` of them follow.
+  virtual void Expect(std::size_t /*count*/) {}
 };
 
 // The input and listing paths of an item: `name` in the input folder `source`, or with
