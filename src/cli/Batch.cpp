@@ -208,10 +208,8 @@ class BatchRun final : public PlanSink {
     const std::string* sourceFolder = source == kNoSource ? nullptr : &sources_[source];
     const FolderNames& names = names_[folder];
     const bool exists =
-        !names.known ||
-        (!names.names.empty() &&
-         names.names.count(FoldedName(
-             NameOf(SpellItem(sourceFolder, name, folders_[folder], settings_.format).output))));
+        !names.known || (!names.names.empty() &&
+                         names.names.count(FoldedName(ListingName(name, settings_.format))));
     if (slots_.Full()) {
       std::lock_guard lock(mutex_);
       if (spares_.empty()) {

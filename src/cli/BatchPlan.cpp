@@ -213,6 +213,12 @@ BatchItem SpellItem(const std::string* source, std::string_view name, const std:
           OutputPath(outFolder, source ? name : NameOf(name), FormatEnding(format))};
 }
 
+std::string ListingName(std::string_view name, OutputFormat format) {
+  std::string listing(Stem(NameOf(name)));
+  listing += FormatEnding(format);
+  return listing;
+}
+
 void WalkBatch(const std::vector<std::string>& files, const std::vector<std::string>& folders,
                const std::string& outputFolder, OutputFormat format, PlanSink& sink) {
   Walker walker(format, sink, files.empty() && folders.size() == 1);

@@ -44,6 +44,8 @@ class PlanSink {
 // nullptr the FILE argument `name`; its listing in `outFolder`, with the format's ending.
 BatchItem SpellItem(const std::string* source, std::string_view name, const std::string& outFolder,
                     OutputFormat format);
+// The file name (no folder) of that item's listing: what SpellItem's output ends with.
+std::string ListingName(std::string_view name, OutputFormat format);
 
 // FILE arguments go straight into `outputFolder` under their own name with the format's
 // ending; program files found below a folder of `folders` (those with an ending the loader
