@@ -53,16 +53,14 @@ ListingView::ListingView(QWidget* parent) : QAbstractScrollArea(parent) {
   SetBackground(background_);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  layout_.SetListing(listing_, font(), *viewport(), logicalDpiY() / 72.0);
-  laidOutWrap_ = -1;
+  SetUpLayout();
   Arrange();
 }
 
 void ListingView::LoadDocument(const ListingDocument& document) {
   listing_ = document;
   shownShapes_ = udgShapes_;
-  layout_.SetListing(listing_, font(), *viewport(), logicalDpiY() / 72.0);
-  laidOutWrap_ = -1;
+  SetUpLayout();
   matches_.clear();
   anchor_ = cursor_ = 0;
   dragging_ = false;
@@ -73,6 +71,11 @@ void ListingView::LoadDocument(const ListingDocument& document) {
   Arrange();
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
+}
+
+void ListingView::SetUpLayout() {
+  layout_.SetListing(listing_, font(), *viewport(), logicalDpiY() / 72.0);
+  laidOutWrap_ = -1;
 }
 
 void ListingView::Arrange() {

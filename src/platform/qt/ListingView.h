@@ -106,6 +106,8 @@ class ListingView : public QAbstractScrollArea, public ListingViewer {
   void timerEvent(QTimerEvent* event) override;
 
  private:
+  // Measures the listing for the layout; the next Arrange lays it out whatever the width.
+  void SetUpLayout();
   // Lays the text out at the viewport's width and shows the scroll bars it needs.
   void Arrange();
   void BeforeRewrap();
