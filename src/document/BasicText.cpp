@@ -6,6 +6,7 @@
 #include "document/BasicTextLines.h"
 #include "document/ZmakebasLine.h"
 #include "engine/Decode.h"
+#include "engine/SystemVariables.h"
 
 namespace listorama {
 
@@ -262,11 +263,6 @@ std::string EscapeAll(std::span<const std::uint8_t> bytes) {
   }
   return out;
 }
-
-constexpr int kProg = 23635;
-constexpr int kVars = 23627;
-constexpr int kZx81DFile = 16396;
-constexpr int kZx81FirstLine = 16509;
 
 }  // namespace
 

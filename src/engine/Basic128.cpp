@@ -4,13 +4,9 @@
 
 #include "engine/Decode.h"
 #include "engine/LineContext.h"
+#include "engine/SystemVariables.h"
 
 namespace listorama {
-
-namespace {
-constexpr int kProg = 23635;
-constexpr int kVars = 23627;
-}  // namespace
 
 bool ProgramLooksLike128Basic(const MemoryImage& memory) {
   const int prog = static_cast<int>(PeekWord(memory, kProg));

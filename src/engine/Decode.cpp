@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/SystemVariables.h"
 #include "engine/Variables.h"
 
 namespace listorama {
@@ -42,8 +43,6 @@ constexpr std::string_view SpectrumKeywords[91] = {
 constexpr std::string_view Spectrum128Keywords[2] = {" SPECTRUM ", " PLAY "};
 
 namespace {
-constexpr int kProg = 23635;
-constexpr int kVars = 23627;
 constexpr int kEndOfListing = 65536;
 constexpr int kAt = 22, kTab = 23;
 constexpr int kBin = 196;

@@ -3,14 +3,13 @@
 #include <string_view>
 
 #include "engine/ListingFont.h"
+#include "engine/SystemVariables.h"
 #include "engine/Variables.h"
 
 namespace listorama {
 
 namespace {
 
-constexpr int kDFile = 16396;
-constexpr int kFirstLine = 16509;
 constexpr int kNewline = 118;
 constexpr int kNumberMarker = 126;
 constexpr int kImageFirst = kImageBase;
@@ -55,14 +54,14 @@ int Zx81GraphicCode(int code) {
 }
 
 void DecodeZx81Program(DecodeContext& cx) {
-  const int end = static_cast<int>(PeekWord(cx.memory, kDFile));
+  const int end = static_cast<int>(PeekWord(cx.memory, kZx81DFile));
   cx.out.BeginListing();
   cx.out.SetInk(1);
   cx.out.SetPaper(2);
   cx.state.PreviousByte = -1;
   cx.state.runFirst = 1;
   cx.state.runLast = 0;
-  int cursor = kFirstLine;
+  int cursor = kZx81FirstLine;
   while (cursor < end && cursor < 65535) cursor = DecodeZx81Line(cx, cursor);
   if (cx.options.variables) ListZx81Variables(cx);
   cx.out.EndListing();

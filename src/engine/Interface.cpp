@@ -6,6 +6,7 @@
 #include "common/FileUtil.h"
 #include "engine/Basic128.h"
 #include "engine/Decode81.h"
+#include "engine/SystemVariables.h"
 
 namespace listorama {
 
@@ -59,10 +60,6 @@ namespace {
 // bytes for each program byte; the number annotations add some six, continuation lines
 // and bold keywords two.
 std::size_t ForeseenDocumentSize(const ListingState& state) {
-  // The system variables that frame the program and the variables: PROG, VARS and E_LINE
-  // of the Spectrum; the ZX81's first line, D_FILE and E_LINE.
-  constexpr int kProg = 23635, kVars = 23627, kELine = 23641;
-  constexpr int kZx81FirstLine = 16509, kZx81DFile = 16396, kZx81ELine = 16404;
   const bool zx81 = state.machineKind == MachineKind::ZX81;
   const int programStart =
       zx81 ? kZx81FirstLine : static_cast<int>(PeekWord(state.memoryImage, kProg));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Decode81.h"
+#include "engine/SystemVariables.h"
 
 namespace listorama {
 
@@ -16,8 +17,8 @@ struct MachineLayout {
   int forSize;  // bytes of a FOR entry after its first byte
   int paper;
 };
-constexpr MachineLayout kSpectrumLayout{MachineKind::Spectrum, 23627, 23641, 18, 8};
-constexpr MachineLayout kZx81Layout{MachineKind::ZX81, 16400, 16404, 17, 2};
+constexpr MachineLayout kSpectrumLayout{MachineKind::Spectrum, kVars, kELine, 18, 8};
+constexpr MachineLayout kZx81Layout{MachineKind::ZX81, kZx81Vars, kZx81ELine, 17, 2};
 
 constexpr int kEndMarker = 0x80;
 constexpr int kNumberSize = 5;

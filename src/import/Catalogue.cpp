@@ -8,6 +8,7 @@
 #include "engine/Decode.h"
 #include "engine/Decode81.h"
 #include "engine/ListingFont.h"
+#include "engine/SystemVariables.h"
 #include "import/Import.h"
 #include "import/ImportDetail.h"
 
@@ -93,12 +94,12 @@ void MeasureSnapshot(const MemoryImage& image, MachineKind kind, ProgramInfo& in
     const std::size_t at = address - kImageBase;
     return static_cast<std::size_t>(image[at] | image[at + 1] << 8);
   };
-  // Spectrum: PROG .. VARS .. E_LINE; ZX81: 0x407D .. D_FILE, and VARS .. E_LINE.
+  // Spectrum: PROG .. VARS .. E_LINE; ZX81: its first line .. D_FILE, and VARS .. E_LINE.
   const bool zx81 = kind == MachineKind::ZX81;
-  const std::size_t start = zx81 ? 0x407D : word(23635);
-  const std::size_t end = zx81 ? word(0x400C) : word(23627);
-  const std::size_t vars = zx81 ? word(0x4010) : end;
-  const std::size_t eline = word(zx81 ? 0x4014 : 23641);
+  const std::size_t start = zx81 ? std::size_t{kZx81FirstLine} : word(kProg);
+  const std::size_t end = zx81 ? word(kZx81DFile) : word(kVars);
+  const std::size_t vars = zx81 ? word(kZx81Vars) : end;
+  const std::size_t eline = word(zx81 ? kZx81ELine : kELine);
   info.kind = kind;
   info.programLength = start >= kImageBase && end >= start ? end - start : 0;
   info.variablesLength = vars >= kImageBase && eline >= vars ? eline - vars : 0;
@@ -237,9 +238,9 @@ void PlaceProgram(const Program& program, MemoryImage& image, MachineKind& kind)
         image[address - kImageBase] = static_cast<std::uint8_t>(value & 0xFF);
         image[address + 1 - kImageBase] = static_cast<std::uint8_t>(value >> 8);
       };
-      poke(23635, kProgramBase);
-      poke(23627, kProgramBase + program.info.programLength);
-      poke(23641, kProgramBase + program.bytes.size());
+      poke(kProg, kProgramBase);
+      poke(kVars, kProgramBase + program.info.programLength);
+      poke(kELine, kProgramBase + program.bytes.size());
       if (program.udgArea.size() == detail::kUdgAreaSize) {
         detail::StoreBytes(program.udgArea, detail::kUdgArea - kImageBase, image);
         poke(23675, detail::kUdgArea);  // UDG

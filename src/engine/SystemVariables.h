@@ -1,0 +1,20 @@
+// The addresses of the system variables that frame a BASIC program in memory, for every
+// part that finds the program, its variables or its end there.
+#pragma once
+
+namespace listorama {
+
+// The Spectrum's: where the program begins (PROG), where its variables begin (VARS), and
+// where the line being edited begins, just past the variables (E_LINE).
+inline constexpr int kProg = 23635;
+inline constexpr int kVars = 23627;
+inline constexpr int kELine = 23641;
+
+// The ZX81's: its program always begins at 16509; the display file (D_FILE) follows it,
+// then the variables (VARS) up to E_LINE.
+inline constexpr int kZx81FirstLine = 16509;
+inline constexpr int kZx81DFile = 16396;
+inline constexpr int kZx81Vars = 16400;
+inline constexpr int kZx81ELine = 16404;
+
+}  // namespace listorama
