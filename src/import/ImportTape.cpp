@@ -1,9 +1,11 @@
-// Spectrum tapes: .tap (blocks back to back, each after its u16 length) and .tzx (a signed
+// Spectrum tapes: .tap (blocks back to back, each after its u16 length), the Warajevo
+// emulator's .tap (blocks linked by their offsets, some compressed) and .tzx (a signed
 // header, then blocks told by an ID byte). A program is a 19-byte header block of type 0
 // paired with the next block that carries bytes; every other block is skipped by its
 // length. ZX81 programs come from TZX generalised data blocks (0x19).
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "import/ImportDetail.h"
 
@@ -16,11 +18,18 @@ constexpr std::uint8_t kHeaderFlag = 0x00;
 constexpr std::uint8_t kDataFlag = 0xFF;
 constexpr std::size_t kProgramBase = 23755;  // where LOAD "" puts a program on a 48K machine
 
+constexpr std::string_view kFileEnd = "the end of the file";
+
 // One block's bytes, flag to checksum, as far as the file holds them.
 struct TapeBlock {
+  TapeBlock(int n, std::span<const std::uint8_t> b, bool c) : number(n), bytes(b), cut(c) {}
+
   int number = 0;  // counted from 1 in file order, every TZX block included
   std::span<const std::uint8_t> bytes;
-  bool cut = false;  // the file ends inside the block
+  bool cut = false;  // the file ends inside the block, or what `cutBy` says
+  std::string_view cutBy = kFileEnd;
+  // The bytes when they are not the file's own (unpacked from a Warajevo record).
+  std::shared_ptr<const std::vector<std::uint8_t>> owner;
 };
 
 void AddDamage(ProgramInfo& info, const std::string& what) {
@@ -102,8 +111,11 @@ class TapeCollector {
       const std::size_t n = std::min<std::size_t>(held, length);
       p.bytes.assign(d.begin() + 1, d.begin() + 1 + static_cast<std::ptrdiff_t>(n));
       if (data->cut && held < length) {
-        AddDamage(info, "data block cut short by the end of the file (" + std::to_string(held) +
-                            " of " + std::to_string(length) + " bytes)");
+        AddDamage(info, "data block cut short by " + std::string(data->cutBy) + " (" +
+                            std::to_string(held) + " of " + std::to_string(length) + " bytes)");
+      } else if (data->cut && data->cutBy != kFileEnd) {
+        AddDamage(info, "data block cut short by " + std::string(data->cutBy) +
+                            " after the program's bytes");
       } else if (data->cut) {
         AddDamage(info, "the file ends before the data block's checksum");
       } else if (held < length) {
@@ -246,10 +258,189 @@ std::span<const std::uint8_t> GeneralisedBytes(std::span<const std::uint8_t> bod
   return body.subspan(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
 }
 
+// --- Warajevo .tap ------------------------------------------------------------------------
+// Three u32: the first record's offset, the last one's, 0xFFFFFFFF. Each record: the previous
+// and the next record's offset (u32), the block's size without flag and checksum (u16), its
+// flag, its bytes; a next offset of 0xFFFFFFFF marks the closing record, which holds no
+// block. Size 0xFFFE is sampled sound; size 0xFFFF a compressed block: its size (u16), the
+// compressed bytes' count (u16), the offset of the last command byte in them (u16), then the
+// compressed bytes. No checksum is kept: the reader gives each block one that fits.
+
+constexpr std::uint32_t kWarajevoEnd = 0xFFFFFFFF;
+constexpr std::size_t kWarajevoHeader = 12;
+constexpr std::size_t kRecordLink = 8;   // previous and next
+constexpr std::size_t kRecordHead = 11;  // the links, the size and the flag
+constexpr std::size_t kPackedHead = 17;  // and the three words of a compressed block
+constexpr unsigned kSampledSound = 0xFFFE;
+constexpr unsigned kCompressed = 0xFFFF;
+
+// A record's offset that leaves room for its links.
+bool IsRecordOffset(std::uint32_t at, std::size_t fileSize) {
+  return at >= kWarajevoHeader && at <= fileSize - kRecordLink;
+}
+
+// The signature alone could be four bytes of a plain tape: the first record must link on.
+bool IsWarajevoTape(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kWarajevoHeader + kRecordLink || Le32(bytes, 8) != kWarajevoEnd) return false;
+  const std::uint32_t first = Le32(bytes, 0);
+  if (!IsRecordOffset(first, bytes.size())) return false;
+  const std::uint32_t next = Le32(bytes, first + 4);
+  return next == kWarajevoEnd || IsRecordOffset(next, bytes.size());
+}
+
+// Appends `size` bytes unpacked from `packed` to `out`; false where the data ends first or a
+// copy reaches outside what is written. Command bits, most significant first, fill the bytes
+// up to `lastCommand`; the bytes after it are, in the order the commands take them, bytes
+// to store as they are and the parameters of copies. A 0 stores the next byte; a 1 copies
+// earlier bytes, with a code for how many (00: 3, 010: 2, 011: 10 + the next byte, 100: 4,
+// 101: 5, 1100-1111: 6-9) and, but for 010, the distance's low byte from the data and its
+// high byte from a code (1: 0, 0000: 1, 0001: 2, 00100-00111: 3-6, 01 and four bits n: n + 7).
+// The distance counts back from the byte before the one to write.
+bool UnpackWarajevo(std::span<const std::uint8_t> packed, std::size_t lastCommand, std::size_t size,
+                    std::vector<std::uint8_t>& out) {
+  if (lastCommand >= packed.size()) return false;
+  std::size_t command = 0, data = lastCommand + 1;
+  unsigned bits = 0, left = 0;
+  bool ended = false;
+  const auto bit = [&]() -> unsigned {
+    if (left == 0) {
+      if (command > lastCommand) {
+        ended = true;
+        return 0;
+      }
+      bits = packed[command++];
+      left = 8;
+    }
+    return (bits >> --left) & 1;
+  };
+  const auto byte = [&]() -> unsigned {
+    if (data == packed.size()) {
+      ended = true;
+      return 0;
+    }
+    return packed[data++];
+  };
+  const std::size_t start = out.size(), end = start + size;
+  while (out.size() < end) {
+    if (bit() == 0) {
+      const unsigned b = byte();
+      if (ended) return false;
+      out.push_back(static_cast<std::uint8_t>(b));
+      continue;
+    }
+    std::size_t count = 0, distance = 0;
+    bool lowOnly = false;
+    if (bit() == 0) {
+      if (bit() == 0) {
+        count = 3;
+      } else if (bit() == 0) {
+        count = 2;
+        lowOnly = true;
+      } else {
+        count = 10 + byte();
+      }
+    } else if (bit() == 0) {
+      count = bit() ? 5 : 4;
+    } else if (bit() == 0) {
+      count = bit() ? 7 : 6;
+    } else {
+      count = bit() ? 9 : 8;
+    }
+    distance = byte();
+    if (!lowOnly && bit() == 0) {
+      if (bit() == 1) {
+        unsigned n = 0;
+        for (int i = 0; i < 4; ++i) n = n << 1 | bit();
+        distance += std::size_t{n + 7} << 8;
+      } else if (bit() == 0) {
+        distance += std::size_t{bit() ? 2u : 1u} << 8;
+      } else if (bit() == 0) {
+        distance += std::size_t{bit() ? 4u : 3u} << 8;
+      } else {
+        distance += std::size_t{bit() ? 6u : 5u} << 8;
+      }
+    }
+    const std::size_t written = out.size() - start;
+    if (ended || distance < 2 || distance - 1 > written || count > end - out.size()) return false;
+    // One byte at a time: a copy may repeat the bytes it writes itself.
+    for (std::size_t from = out.size() - (distance - 1); count-- > 0; ++from)
+      out.push_back(out[from]);
+  }
+  return true;
+}
+
+void ReadWarajevoTape(std::span<const std::uint8_t> bytes, const std::vector<std::string>& source,
+                      ProgramList& list) {
+  TapeCollector tape(source, list);
+  const auto problem = [&](const std::string& what) {
+    list.problems.push_back(Where(source) + "Warajevo tape: " + what);
+  };
+  std::vector<bool> visited(bytes.size());
+  std::uint32_t at = Le32(bytes, 0);
+  for (int number = 1;; ++number) {
+    if (!IsRecordOffset(at, bytes.size())) {
+      problem("block " + std::to_string(number) + " lies outside the file");
+      break;
+    }
+    if (visited[at]) {
+      problem("its blocks are linked in a loop");
+      break;
+    }
+    visited[at] = true;
+    const std::uint32_t next = Le32(bytes, at + 4);
+    if (next == kWarajevoEnd) break;
+    if (at + kRecordHead > bytes.size()) {
+      problem("block " + std::to_string(number) + " is cut short by the end of the file");
+      break;
+    }
+    const unsigned size = Le16(bytes, at + 8);
+    if (size == kSampledSound) {
+      at = next;
+      continue;
+    }
+    std::vector<std::uint8_t> block{bytes[at + 10]};
+    TapeBlock read(number, {}, false);
+    if (size != kCompressed) {
+      const std::size_t held = std::min<std::size_t>(size, bytes.size() - (at + kRecordHead));
+      const auto from = bytes.subspan(at + kRecordHead, held);
+      block.reserve(held + 2);
+      block.insert(block.end(), from.begin(), from.end());
+      read.cut = held < size;
+    } else if (at + kPackedHead > bytes.size()) {
+      read.cut = true;
+    } else {
+      const std::size_t packedSize =
+          std::min<std::size_t>(Le16(bytes, at + 13), bytes.size() - (at + kPackedHead));
+      const unsigned unpacked = Le16(bytes, at + 11);
+      block.reserve(unpacked + 2);
+      if (!UnpackWarajevo(bytes.subspan(at + kPackedHead, packedSize), Le16(bytes, at + 15),
+                          unpacked, block)) {
+        read.cut = true;
+        read.cutBy = "damaged compressed data";
+      }
+    }
+    if (!read.cut) {
+      std::uint8_t checksum = 0;
+      for (const std::uint8_t b : block) checksum ^= b;
+      block.push_back(checksum);
+    }
+    read.owner = std::make_shared<const std::vector<std::uint8_t>>(std::move(block));
+    read.bytes = *read.owner;
+    tape.Block(read);
+    if (read.cut && read.cutBy == kFileEnd) break;  // nothing lies past the end
+    at = next;
+  }
+  tape.End();
+}
+
 }  // namespace
 
 void ReadTapFile(std::span<const std::uint8_t> bytes, const std::vector<std::string>& source,
                  ProgramList& list) {
+  if (IsWarajevoTape(bytes)) {
+    ReadWarajevoTape(bytes, source, list);
+    return;
+  }
   TapeCollector tape(source, list);
   std::size_t pos = 0;
   for (int number = 1; pos + 2 <= bytes.size(); ++number) {

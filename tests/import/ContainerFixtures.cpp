@@ -84,6 +84,93 @@ Bytes Tap(const std::vector<Bytes>& blocks) {
   return b;
 }
 
+Bytes Warajevo(const std::vector<WarajevoRecord>& records) {
+  constexpr std::size_t kEnd = 0xFFFFFFFF;
+  std::vector<Bytes> bodies;  // each record after its two links
+  for (const WarajevoRecord& r : records) {
+    Bytes body;
+    if (r.sound) {
+      Put16(body, 0xFFFE);
+      Append(body, Bytes{0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x80});  // status, sizes
+    } else if (!r.packed.empty()) {
+      Put16(body, 0xFFFF);
+      body.push_back(r.block[0]);
+      Put16(body, static_cast<int>(r.block.size() - 2));
+      Put16(body, static_cast<int>(r.packed.size()));
+      Put16(body, static_cast<int>(r.lastCommand));
+      Append(body, r.packed);
+    } else {
+      Put16(body, static_cast<int>(r.block.size() - 2));
+      body.insert(body.end(), r.block.begin(), r.block.end() - 1);
+    }
+    bodies.push_back(std::move(body));
+  }
+  std::vector<std::size_t> at;
+  std::size_t next = 12;
+  for (const Bytes& body : bodies) {
+    at.push_back(next);
+    next += 8 + body.size();
+  }
+  const std::size_t closing = next;
+  Bytes b;
+  Put32(b, at.empty() ? closing : at.front());
+  Put32(b, at.empty() ? closing : at.back());
+  Put32(b, kEnd);
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    Put32(b, i == 0 ? kEnd : at[i - 1]);
+    Put32(b, i + 1 < at.size() ? at[i + 1] : closing);
+    Append(b, bodies[i]);
+  }
+  Put32(b, at.empty() ? kEnd : at.back());
+  Put32(b, kEnd);
+  return b;
+}
+
+Bytes WarajevoPacked(const std::vector<WarajevoOp>& ops, std::size_t& lastCommand) {
+  Bytes commands, data;
+  std::size_t bitCount = 0;
+  const auto bits = [&](std::string_view code) {
+    for (const char c : code) {
+      if (bitCount % 8 == 0) commands.push_back(0);
+      if (c == '1') commands.back() |= static_cast<std::uint8_t>(0x80 >> (bitCount % 8));
+      ++bitCount;
+    }
+  };
+  static const char* const kCounts[] = {"",    "",     "",     "00",   "100",
+                                        "101", "1100", "1101", "1110", "1111"};
+  static const char* const kHighs[] = {"1", "0000", "0001", "00100", "00101", "00110", "00111"};
+  for (const WarajevoOp& op : ops) {
+    if (op.count == 0) {
+      bits("0");
+      data.push_back(op.byte);
+      continue;
+    }
+    bits("1");
+    if (op.count == 2) {
+      bits("010");
+      data.push_back(static_cast<std::uint8_t>(op.offset));
+      continue;
+    }
+    if (op.count >= 10) {
+      bits("011");
+      data.push_back(static_cast<std::uint8_t>(op.count - 10));
+    } else {
+      bits(kCounts[op.count]);
+    }
+    data.push_back(static_cast<std::uint8_t>(op.offset & 0xFF));
+    const std::size_t high = op.offset >> 8;
+    if (high <= 6) {
+      bits(kHighs[high]);
+    } else {
+      bits("01");
+      for (int i = 3; i >= 0; --i) bits(((high - 7) >> i & 1) != 0 ? "1" : "0");
+    }
+  }
+  lastCommand = commands.size() - 1;
+  Append(commands, data);
+  return commands;
+}
+
 Bytes Tzx(const std::vector<Bytes>& blocks) {
   Bytes b = {'Z', 'X', 'T', 'a', 'p', 'e', '!', 0x1A, 1, 20};  // signature, version 1.20
   for (const Bytes& block : blocks) Append(b, block);

@@ -31,6 +31,25 @@ std::pair<Bytes, Bytes> SavedProgram(const std::string& name, const BasicProgram
 
 // .tap: each block after its u16 length.
 Bytes Tap(const std::vector<Bytes>& blocks);
+// The Warajevo emulator's .tap: its header, the records linked in order, the closing record.
+// A record holds a block (flag to checksum) stored as it is or compressed, or sampled sound.
+struct WarajevoRecord {
+  Bytes block;   // flag, payload, checksum (the checksum is not written)
+  Bytes packed;  // compressed payload (WarajevoPacked), when not empty
+  std::size_t lastCommand = 0;
+  bool sound = false;  // a record of sampled sound, no block
+};
+Bytes Warajevo(const std::vector<WarajevoRecord>& records);
+// A Warajevo compressed payload from stores and copies: a copy takes `count` bytes (2-265)
+// from `offset` - 1 bytes before the byte to write, `offset` being what the format holds
+// (below 256 for a count of 2; at most 22 * 256 + 255). Sets lastCommand.
+struct WarajevoOp {
+  std::uint8_t byte = 0;  // stored when count is 0
+  std::size_t count = 0;
+  std::size_t offset = 0;
+};
+Bytes WarajevoPacked(const std::vector<WarajevoOp>& ops, std::size_t& lastCommand);
+
 // .tzx: the signed header, then the blocks (each already with its ID byte).
 Bytes Tzx(const std::vector<Bytes>& blocks);
 Bytes Tzx10(std::span<const std::uint8_t> block);  // standard speed data

@@ -1,5 +1,5 @@
-// .tap and .tzx: programs paired from header and data blocks, every other block skipped by
-// its length, and damage that costs only the damaged program.
+// .tap (plain and Warajevo) and .tzx: programs paired from header and data blocks, every other
+// block skipped by its length, and damage that costs only the damaged program.
 #include <gtest/gtest.h>
 
 #include "ContainerFixtures.h"
@@ -165,6 +165,127 @@ TEST(TapeReader, ACutOffEndKeepsWhatIsThere) {
   ASSERT_EQ(list.programs.size(), 2u);
   EXPECT_TRUE(list.programs[1].info.damaged());
   EXPECT_EQ(list.programs[1].info.programLength, 22u);
+}
+
+// Stored bytes, then a copy of every count and distance code the format has, the farthest
+// distances included, and copies that repeat what they write; with the bytes they unpack to.
+std::pair<std::vector<test::WarajevoOp>, Bytes> EveryWarajevoCode() {
+  std::vector<test::WarajevoOp> ops;
+  Bytes out;
+  for (std::size_t i = 0; i < 6000; ++i) {
+    const auto b = static_cast<std::uint8_t>((i * 7919 + i / 256) % 251);
+    ops.push_back({b, 0, 0});
+    out.push_back(b);
+  }
+  const std::size_t copies[][2] = {{3, 5},        {2, 10},   {4, 300},  {5, 600},   {6, 800},
+                                   {7, 1100},     {8, 1300}, {9, 1600}, {10, 1800}, {265, 5887},
+                                   {12, 7 * 256}, {20, 2},   {30, 4}};
+  for (const auto& [count, offset] : copies) {
+    ops.push_back({0, count, offset});
+    for (std::size_t i = 0; i < count; ++i) out.push_back(out[out.size() - (offset - 1)]);
+  }
+  return {ops, out};
+}
+
+TEST(WarajevoTape, ListsAsThePlainTapeOfTheSameBlocks) {
+  const auto [ops, unpacked] = EveryWarajevoCode();
+  test::WarajevoRecord packed{test::TapeBlock(0xFF, unpacked), {}, 0, false};
+  packed.packed = test::WarajevoPacked(ops, packed.lastCommand);
+  const Bytes packedHeader = test::ProgramHeader("packed", unpacked.size(), 1, unpacked.size());
+  const auto [h, d] = test::SavedProgram("loader", test::SmallProgram());
+
+  const Bytes plain = test::Tap({h, d, packedHeader, packed.block});
+  const Bytes warajevo = test::Warajevo({{h, {}, 0, false},
+                                         {d, {}, 0, false},
+                                         {{}, {}, 0, true},
+                                         {packedHeader, {}, 0, false},
+                                         packed});
+  const ProgramList expected = ReadPrograms("t.tap", plain);
+  const ProgramList list = ReadPrograms("w.tap", warajevo);
+  EXPECT_TRUE(list.problems.empty());
+  EXPECT_EQ(Summary(list), Summary(expected));
+  ASSERT_EQ(list.programs.size(), 2u);
+  EXPECT_FALSE(list.programs[1].info.damaged());
+  EXPECT_EQ(list.programs[1].bytes, unpacked);
+  EXPECT_EQ(SourceText(list.programs[1].info), "block 4");  // the sound counts as a block
+
+  // A plain tape whose name puts the signature's four bytes where Warajevo keeps them.
+  const Bytes oddName = test::ProgramHeader(
+      "ABCD\xFF\xFF\xFF\xFF"
+      "EF",
+      31, 10, 24);
+  EXPECT_EQ(Summary(ReadPrograms("t.tap", test::Tap({oddName, d}))).size(), 1u);
+}
+
+TEST(WarajevoTape, DamageCostsOnlyWhatItReaches) {
+  const auto [h, d] = test::SavedProgram("prog", test::SmallProgram());
+  const test::WarajevoRecord header{h, {}, 0, false}, data{d, {}, 0, false};
+  const Bytes good = test::Warajevo({header, data, header, data});
+  const auto recordAt = [](const Bytes& b, std::size_t record) {
+    std::size_t at = 12;  // each of those before it: links, size, flag and that many bytes
+    for (std::size_t i = 0; i < record; ++i) at += 11 + (b[at + 8] | b[at + 9] << 8);
+    return static_cast<std::uint32_t>(at);
+  };
+  const auto setLink = [](Bytes b, std::uint32_t from, std::uint32_t to) {
+    for (int i = 0; i < 4; ++i) b[from + 4 + static_cast<std::size_t>(i)] = to >> (8 * i) & 0xFF;
+    return b;
+  };
+  const Bytes loop = test::Warajevo({header, data, header, data});
+  const std::uint32_t third = recordAt(loop, 2), fourth = recordAt(loop, 3);
+  // A copy from before the first byte, and commands that end before the block does.
+  std::size_t last = 0;
+  test::WarajevoRecord early{d, test::WarajevoPacked({{'A', 0, 0}, {0, 3, 5}}, last), 0, false};
+  early.lastCommand = last;
+  test::WarajevoRecord few{d, test::WarajevoPacked({{0x00, 0, 0}, {0x0A, 0, 0}}, last), 0, false};
+  few.lastCommand = last;
+  // Distance 0: the byte to be written itself.
+  test::WarajevoRecord itself{d, test::WarajevoPacked({{'A', 0, 0}, {0, 3, 1}}, last), 0, false};
+  itself.lastCommand = last;
+
+  struct Case {
+    const char* what;
+    Bytes tape;
+    std::vector<std::string> programs, problems;
+  } cases[] = {
+      {"a link past the end of the file",
+       setLink(good, recordAt(good, 1), 0x7FFFFFFF),
+       {"prog      |10|24+7"},
+       {"Warajevo tape: block 3 lies outside the file"}},
+      {"a link back to an earlier block",
+       setLink(loop, fourth, third),
+       {"prog      |10|24+7", "prog      |10|24+7"},
+       {"Warajevo tape: its blocks are linked in a loop"}},
+      {"a block linked to itself",
+       setLink(loop, third, third),
+       {"prog      |10|24+7", "prog      |10|0+0|damaged"},
+       {"Warajevo tape: its blocks are linked in a loop"}},
+      {"a copy from before the first byte",
+       test::Warajevo({header, early}),
+       {"prog      |10|1+0|damaged"},
+       {}},
+      {"a copy of the byte to be written",
+       test::Warajevo({header, itself}),
+       {"prog      |10|1+0|damaged"},
+       {}},
+      {"commands that end too soon",
+       test::Warajevo({header, few}),
+       {"prog      |10|2+0|damaged"},
+       {}},
+      {"the file cut inside a block",
+       Bytes(good.begin(), good.end() - 20),
+       {"prog      |10|24+7", "prog      |10|19+0|damaged"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramList list = ReadPrograms("w.tap", c.tape);
+    EXPECT_EQ(Summary(list), c.programs);
+    EXPECT_EQ(list.problems, c.problems);
+  }
+  const ProgramList early_ = ReadPrograms("w.tap", test::Warajevo({header, early}));
+  ASSERT_EQ(early_.programs.size(), 1u);
+  EXPECT_EQ(early_.programs[0].info.damage,
+            "data block cut short by damaged compressed data (1 of 31 bytes)");
 }
 
 TEST(TzxReader, ReadsBytesFromStandardTurboAndPureDataBlocks) {
