@@ -81,6 +81,7 @@ void TSDIAppForm::CreateMenus() {
   File1->addSeparator();
   ExportPDF1 = Item(File1, "Export as P&DF...", "ExportPDF1");
   ExportImage1 = Item(File1, "Export as &Image...", "ExportImage1");
+  ExportText1 = Item(File1, "Export as &Text...", "ExportText1");
   File1->addSeparator();
   File1->addAction(FileExit1);
 
@@ -151,6 +152,7 @@ void TSDIAppForm::CreateMenus() {
   Connect(PageSetup1, &AppCommands::PageSetup1Click);
   Connect(ExportPDF1, [this] { ExportPdf1Click(); });
   Connect(ExportImage1, [this] { ExportImage1Click(); });
+  Connect(ExportText1, [this] { ExportText1Click(); });
   Connect(FileExit1, [this] { FileExit1Execute(); });
   Connect(SelectAll1, &AppCommands::SelectAll1Click);
   Connect(EditCopy1, &AppCommands::EditCopy1Execute);

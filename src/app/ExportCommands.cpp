@@ -1,17 +1,68 @@
-// File > Export as PDF and Export as Image: the listing drawn by the same code as the
-// converter's --format pdf, png and svg (platform/qt/ListingExport.h).
+// File > Export as PDF, Export as Image and Export as Text: the listing drawn by the same
+// code as the converter's --format pdf, png and svg (platform/qt/ListingExport.h), and
+// written as its --format text, html and bas write it (document/ListingOutputs.h). None of
+// them writes over the program file the listing shows.
 #include <QFileDialog>
 #include <QPrinter>
 
 #include "app/Printing.h"
 #include "app/SDIAppForm.h"
+#include "app/Save.h"
 #include "common/FileUtil.h"
+#include "document/ListingOutputs.h"
 #include "document/RtfReader.h"
 #include "platform/qt/ListingExport.h"
 
 namespace listorama {
 
+namespace {
+
+constexpr char kExportFailed[] = "The listing could not be exported as";
+
+// The kinds Export as Text writes, by the file name's ending; text for any other name.
+enum class TextKind { Text, Html, Basic };
+struct TextEnding {
+  const char* ending;
+  TextKind kind;
+};
+constexpr TextEnding kTextEndings[] = {{".txt", TextKind::Text},
+                                       {".html", TextKind::Html},
+                                       {".htm", TextKind::Html},
+                                       {".bas", TextKind::Basic}};
+
+std::optional<TextKind> TextKindOf(const QString& path) {
+  for (const TextEnding& e : kTextEndings)
+    if (path.endsWith(QLatin1String(e.ending), Qt::CaseInsensitive)) return e.kind;
+  return std::nullopt;
+}
+
+}  // namespace
+
+Status TSDIAppForm::ExportText(const std::string& path) {
+  if (const Status refused = RefuseProgramFile(path, state_.programFile, kExportFailed); !refused)
+    return refused;
+  ListingState copy = state_;
+  std::string out;
+  switch (TextKindOf(QString::fromStdString(path)).value_or(TextKind::Text)) {
+    case TextKind::Basic:
+      out = ListingBasicText(copy, Programs().CurrentLabel()).text;
+      break;
+    case TextKind::Html:
+      out = RenderHtmlFromRtf(RenderListing(copy),
+                              ListingPage(copy, std::string(NameOf(copy.programFile))));
+      break;
+    case TextKind::Text: {
+      const InverseStyle style = TextInverseStyle(std::nullopt, copy.machineKind);
+      out = RenderText(ReadListingRtf(RenderMarkedListing(copy, style)), style);
+      break;
+    }
+  }
+  return WriteFileAtomically(path, out);
+}
+
 Status TSDIAppForm::ExportPdf(const std::string& path) {
+  if (const Status refused = RefuseProgramFile(path, state_.programFile, kExportFailed); !refused)
+    return refused;
   // A PDF printer with the shared printer's page, margins and orientation: the pages Print
   // gives when it prints to PDF, the listing at their column count in variable column mode.
   QPrinter printer(QPrinter::HighResolution);
@@ -33,6 +84,8 @@ Status TSDIAppForm::ExportPdf(const std::string& path) {
 }
 
 Status TSDIAppForm::ExportImage(const std::string& path) {
+  if (const Status refused = RefuseProgramFile(path, state_.programFile, kExportFailed); !refused)
+    return refused;
   ImageRequest request;
   // SVG by its ending, PNG otherwise.
   request.svg = QString::fromStdString(path).endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
@@ -58,6 +111,25 @@ void TSDIAppForm::ExportImage1Click() {
                                    QStringLiteral("PNG images (*.png);;SVG images (*.svg)"));
   if (path.isEmpty()) return;
   if (const Status done = ExportImage(path.toStdString()); !done)
+    messages_.Warn("Listorama", done.error().Message());
+}
+
+void TSDIAppForm::ExportText1Click() {
+  QString filter;
+  QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("Export as Text"), QString(),
+      QStringLiteral("Text files (*.txt);;HTML pages (*.html);;BASIC text for zmakebas (*.bas)"),
+      &filter);
+  if (path.isEmpty()) return;
+  // A name without one of the endings takes the one of the kind chosen in the dialog.
+  if (!TextKindOf(path)) {
+    for (const TextEnding& e : kTextEndings)
+      if (filter.contains(QLatin1Char('*') + QLatin1String(e.ending) + QLatin1Char(')'))) {
+        path += QLatin1String(e.ending);
+        break;
+      }
+  }
+  if (const Status done = ExportText(path.toStdString()); !done)
     messages_.Warn("Listorama", done.error().Message());
 }
 

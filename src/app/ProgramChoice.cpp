@@ -75,4 +75,10 @@ std::vector<std::string> ProgramChoice::MenuTexts() const {
   return texts;
 }
 
+ProgramLabel ProgramChoice::CurrentLabel() const {
+  if (current_ == 0 || current_ > programs_.size()) return {};
+  const ProgramInfo& info = programs_[current_ - 1].info;
+  return ProgramLabel{info.name, info.autostart};
+}
+
 }  // namespace listorama

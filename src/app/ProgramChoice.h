@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Result.h"
+#include "document/BasicText.h"
 #include "engine/Interface.h"
 #include "import/Catalogue.h"
 
@@ -38,6 +39,9 @@ class ProgramChoice {
   // "2  "GUN GAMES "  LINE 250  2681 bytes" (the source in place of a name the program
   // lacks, "  damaged" after a damaged one).
   std::vector<std::string> MenuTexts() const;
+  // The tape header's name and LINE of the program shown, as BASIC text notes them; none
+  // for a snapshot.
+  ProgramLabel CurrentLabel() const;
 
  private:
   std::string caption_;            // of the file, as LoadProgramFile words it

@@ -130,6 +130,7 @@ class TSDIAppForm : public QMainWindow {
   QAction* PageSetup1;
   QAction* ExportPDF1;    // "Export as PDF...": the pages Print gives, as a PDF file
   QAction* ExportImage1;  // "Export as Image...": the listing as one PNG or SVG image
+  QAction* ExportText1;   // "Export as Text...": the listing as text or HTML, or BASIC text
   QAction* SelectAll1;
   QAction* Find1;
   QAction* FindNext1;
@@ -166,6 +167,10 @@ class TSDIAppForm : public QMainWindow {
   // a name ending in .svg, else PNG) at scale 2.
   Status ExportPdf(const std::string& path);
   Status ExportImage(const std::string& path);
+  // The listing as listorama-cli writes it by the name's ending: an HTML page (.html, .htm),
+  // BASIC text for zmakebas (.bas, made from the program, labelled by its tape header), or
+  // text (any other).
+  Status ExportText(const std::string& path);
   // The printer that Print, Page Setup and Export as PDF share.
   QPrinter& SharedPrinter() { return RichPrinter1->Printer(); }
 
@@ -180,6 +185,7 @@ class TSDIAppForm : public QMainWindow {
   void CreateMenus();
   void ExportPdf1Click();
   void ExportImage1Click();
+  void ExportText1Click();
   void CreateToolBar();
   // The printer, the print dialog and the printer as a measuring device.
   void CreatePrinting();

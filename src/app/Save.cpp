@@ -19,13 +19,22 @@ std::string WithRtfExtension(const std::string& name) {
   return hasExtension ? name : name + ".RTF";
 }
 
+Status RefuseProgramFile(const std::string& target, const std::string& programFile,
+                         const std::string& failed) {
+  if (const std::optional<FileId> id = IdentifyFile(target);
+      id && !programFile.empty() && id == IdentifyFile(programFile))
+    return Error{failed, target,
+                 "it is the program file " + programFile + " that the listing shows"};
+  return {};
+}
+
 Status SaveListingAs(const std::string& listingFile, const std::string& name, bool addRtfExtension,
                      const std::string& programFile) {
   const std::string target = addRtfExtension ? WithRtfExtension(name) : name;
-  if (const std::optional<FileId> id = IdentifyFile(target);
-      id && !programFile.empty() && id == IdentifyFile(programFile))
-    return Error{"The listing could not be saved as", target,
-                 "it is the program file " + programFile + " that the listing shows"};
+  if (const Status refused =
+          RefuseProgramFile(target, programFile, "The listing could not be saved as");
+      !refused)
+    return refused;
   // Read everything first: a listing that cannot be read must not cost the user an
   // existing file of that name.
   const Result<std::string> bytes = ReadWholeFile(listingFile);

@@ -13,6 +13,12 @@ namespace listorama {
 // never counts; a name of four characters or fewer always gets ".RTF".
 std::string WithRtfExtension(const std::string& name);
 
+// Refuses a target that is `programFile` under any name or link, before anything is written
+// to it: the output would destroy the program it came from. `failed` begins the message
+// ("The listing could not be saved as").
+Status RefuseProgramFile(const std::string& target, const std::string& programFile,
+                         const std::string& failed);
+
 // Copies `listingFile` to `name` (with WithRtfExtension applied when `addRtfExtension`).
 // The target is replaced all at once: it is either left exactly as it was or holds the
 // complete copy. A target that is `programFile` under any name or link is refused before

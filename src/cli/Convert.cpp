@@ -2,38 +2,12 @@
 
 #include "common/FileUtil.h"
 #include "common/Limits.h"
-#include "document/EmbeddedFont.h"
 #include "document/HtmlRender.h"
 #include "document/RtfReader.h"
-#include "document/TextRender.h"
-#include "engine/Basic128.h"
 #include "import/Catalogue.h"
 #include "import/Import.h"
 
 namespace listorama {
-
-namespace {
-
-// The desktop viewer's background for this listing: the same packed paper colour.
-ColourEntry Paper(const ListingState& state) {
-  const Rgb c = UnpackColour(PaperColour(state));
-  return ColourEntry{false, c.red, c.green, c.blue};
-}
-
-// The HTML page of the listing of `state`.
-HtmlPage PageOf(const ListingState& state, const std::string& title) {
-  return PageWithListingFont(title, Paper(state),
-                             state.options.udgshapes ? ProgramUdgShapes(state) : std::nullopt);
-}
-
-}  // namespace
-
-InverseStyle TextInverseStyle(std::optional<InverseStyle> asked, MachineKind kind) {
-  const InverseStyle style =
-      asked.value_or(kind == MachineKind::ZX81 ? InverseStyle::Percent : InverseStyle::None);
-  return style == InverseStyle::LowerCase && kind != MachineKind::ZX81 ? InverseStyle::Percent
-                                                                       : style;
-}
 
 bool IsDrawnFormat(OutputFormat format) {
   return format == OutputFormat::Pdf || format == OutputFormat::Png || format == OutputFormat::Svg;
@@ -53,8 +27,8 @@ Result<std::string> DrawOutput(ListingState& state, OutputFormat format, const D
   std::optional<UdgShapes> udgShapes;
   if (state.options.udgshapes) udgShapes = ProgramUdgShapes(state);
   if (format == OutputFormat::Pdf) return drawing.pdf(document, draw.paper, udgShapes);
-  return drawing.image(
-      document, ImageRequest{format == OutputFormat::Svg, draw.scale, Paper(state), udgShapes});
+  return drawing.image(document, ImageRequest{format == OutputFormat::Svg, draw.scale,
+                                              ListingPaper(state), udgShapes});
 }
 
 }  // namespace
@@ -63,22 +37,16 @@ Result<std::string> RenderOutput(ListingState& state, OutputFormat format, const
                                  const ProgramLabel& label, std::optional<InverseStyle> inverse,
                                  const DrawSettings& draw) {
   // BASIC text is made from the program's bytes, which the listing does not keep.
-  if (format == OutputFormat::Bas)
-    return MakeBasicText(state.memoryImage, state.machineKind, label,
-                         Lists128Keywords(state.options, state.machineKind, state.machineClass,
-                                          state.memoryImage))
-        .text;
+  if (format == OutputFormat::Bas) return ListingBasicText(state, label).text;
   if (IsDrawnFormat(format)) return DrawOutput(state, format, draw);
   const InverseStyle marking = format == OutputFormat::Text
                                    ? TextInverseStyle(inverse, state.machineKind)
                                    : InverseStyle::None;
-  state.writerState.markInverse = marking != InverseStyle::None;
-  std::string rtf = RenderListing(state);
-  state.writerState.markInverse = false;
+  std::string rtf = RenderMarkedListing(state, marking);
   // A listing cut off at its size limit is not worth rendering; its size reports it.
   if (format == OutputFormat::Rtf || rtf.size() > kMaxListingSize) return rtf;
   if (format == OutputFormat::Text) return RenderText(ReadListingRtf(rtf), marking);
-  return RenderHtmlFromRtf(rtf, PageOf(state, title));
+  return RenderHtmlFromRtf(rtf, ListingPage(state, title));
 }
 
 namespace {
@@ -90,7 +58,7 @@ Result<std::size_t> RenderOutputInto(ListingState& state, const ConvertSettings&
   if (settings.format == OutputFormat::Html) {
     const std::string rtf = RenderListing(state);
     if (rtf.size() > kMaxListingSize) return rtf.size();
-    return RenderHtmlFromRtf(rtf, PageOf(state, title), sink);
+    return RenderHtmlFromRtf(rtf, ListingPage(state, title), sink);
   }
   const Result<std::string> whole =
       RenderOutput(state, settings.format, title, label, settings.inverse, settings.draw);

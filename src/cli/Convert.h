@@ -12,6 +12,7 @@
 #include "common/PieceSink.h"
 #include "common/Result.h"
 #include "document/BasicText.h"
+#include "document/ListingOutputs.h"
 #include "drawing/Drawing.h"
 #include "engine/Interface.h"
 
@@ -31,11 +32,6 @@ struct ConvertSettings {
   ProgramChoice program;                     // which program of a file; `all` for EachProgram
   std::optional<InverseStyle> inverse;       // of text; unset: TextInverseStyle's default
 };
-
-// How text marks inverse video: as asked, else percent for the ZX81, whose text tools all
-// mark it, and none for the Spectrum. Lower case, a mark only the ZX81 can take (Spectrum
-// text has lower-case letters of its own), gives percent for the Spectrum.
-InverseStyle TextInverseStyle(std::optional<InverseStyle> asked, MachineKind kind);
 
 // Loads the chosen program of `input` into `state` (options and palette from `settings`),
 // lists it and renders it. Fails, naming the file, when it cannot be read, holds no such

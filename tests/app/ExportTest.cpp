@@ -272,6 +272,62 @@ TEST_F(ExportTest, DesktopExportsAsTheConverterDraws) {
   form.DeleteTemporaryFiles();
 }
 
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// File > Export as Text writes what the converter writes for the same ending: text (inverse
+// video marked on the ZX81), an HTML page, and BASIC text labelled by the tape's header. It
+// writes over no program file.
+TEST_F(ExportTest, DesktopExportsTextAsTheConverterWrites) {
+  if (FindProgram("zmakebas").empty()) GTEST_SKIP() << "zmakebas not installed";
+  const QString tape = OutputDir() + QStringLiteral("/colours.tap");
+  ASSERT_EQ(RunProgram(QStringLiteral("zmakebas"),
+                       {QStringLiteral("-n"), QStringLiteral("colours"), QStringLiteral("-a"),
+                        QStringLiteral("10"), QStringLiteral("-o"), tape,
+                        QStringLiteral(LISTORAMA_SOURCE_DIR "/examples/colours.bas")})
+                .status,
+            0);
+  const QString zx81 = QStringLiteral(LISTORAMA_SOURCE_DIR "/examples/inverse.p");
+  for (const QString& input : {tape, zx81}) {
+    SCOPED_TRACE(input.toStdString());
+    ListingState state;
+    TSDIAppForm form(state);
+    form.CreateDialogs();
+    form.OpenProgramFile(input.toStdString());
+    // The listing as the viewer shows it, in 40 columns here, not as wide as the window.
+    state.options.resizemode = 0;
+    SetColumn32(state.options, 40);
+    form.RefreshListing(RefreshKind::KeepView);
+    ASSERT_GT(form.RichEdit981->Listing().LineCount(), 1u);
+    for (const char* ending : {".txt", ".html", ".bas"}) {
+      const QString exported = OutputDir() + QStringLiteral("/exported") + QLatin1String(ending),
+                    converted = OutputDir() + QStringLiteral("/converted") + QLatin1String(ending);
+      const Status done = form.ExportText(exported.toStdString());
+      ASSERT_TRUE(done) << done.error().Message();
+      ASSERT_EQ(RunProgram(kCli, {QStringLiteral("--columns"), QStringLiteral("40"), input,
+                                  QStringLiteral("-o"), converted})
+                    .status,
+                0);
+      const QByteArray want = FileBytes(converted);
+      EXPECT_FALSE(want.isEmpty());
+      EXPECT_EQ(FileBytes(exported), want) << ending;
+    }
+    if (input == tape) {  // the label from the tape's header
+      EXPECT_TRUE(FileBytes(OutputDir() + QStringLiteral("/exported.bas"))
+                      .startsWith("# name \"colours   \"\n# LINE 10\n"));
+    }
+    const QByteArray program = FileBytes(input);
+    const Status refused = form.ExportText(input.toStdString());
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().Message().find("it is the program file"), std::string::npos);
+    EXPECT_FALSE(form.ExportImage(input.toStdString()));
+    EXPECT_EQ(FileBytes(input), program);
+    form.DeleteTemporaryFiles();
+  }
+}
+
 TEST_F(ExportTest, ConverterPdfEmbedsTheFontAndCarriesTheText) {
   if (!HavePoppler()) GTEST_SKIP() << "poppler-utils not installed";
   const QString pdf = OutputDir() + QStringLiteral("/colours.pdf");
