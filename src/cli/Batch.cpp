@@ -568,7 +568,8 @@ Status BatchRun::Check() {
                      [&](std::size_t i) { Identify(*missing[i], ItemOf(*missing[i])); });
     lock.lock();
     for (std::size_t i = 0; i < slots_.size(); ++i)
-      if (slots_[i].ids->input) AddInput(inputs_, ItemOf(slots_[i]).input, slots_[i].ids->input);
+      if (slots_[i].ids->input)  // the output's path is not needed here
+        AddInput(inputs_, InputPath(slots_[i].source, slots_[i].name), slots_[i].ids->input);
     if (!request_.settingsFile.empty())
       AddInput(inputs_, request_.settingsFile, InputId(request_.settingsFile, false));
     for (std::size_t i = 0; i < slots_.size(); ++i) {

@@ -209,8 +209,12 @@ class Collector : public PlanSink {
 
 BatchItem SpellItem(const std::string* source, std::string_view name, const std::string& outFolder,
                     OutputFormat format) {
-  return {source ? Join(*source, name) : std::string(name),
+  return {InputPath(source, name),
           OutputPath(outFolder, source ? name : NameOf(name), FormatEnding(format))};
+}
+
+std::string InputPath(const std::string* source, std::string_view name) {
+  return source ? Join(*source, name) : std::string(name);
 }
 
 std::string ListingName(std::string_view name, OutputFormat format) {

@@ -44,6 +44,8 @@ class PlanSink {
 // nullptr the FILE argument `name`; its listing in `outFolder`, with the format's ending.
 BatchItem SpellItem(const std::string* source, std::string_view name, const std::string& outFolder,
                     OutputFormat format);
+// That item's input path alone: what SpellItem's input is.
+std::string InputPath(const std::string* source, std::string_view name);
 // The file name (no folder) of that item's listing: what SpellItem's output ends with.
 std::string ListingName(std::string_view name, OutputFormat format);
 

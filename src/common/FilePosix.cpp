@@ -102,9 +102,4 @@ Result<int> detail::OpenInputSized(const std::string& path, std::size_t& size) {
   return fd;
 }
 
-Result<int> OpenInput(const std::string& path) {
-  std::size_t size = 0;
-  return detail::OpenInputSized(path, size);
-}
-
 }  // namespace listorama

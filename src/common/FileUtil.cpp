@@ -70,6 +70,11 @@ Result<std::string> ReadSized(int fd, const std::string& path, std::size_t maxBy
 
 }  // namespace
 
+Result<int> OpenInput(const std::string& path) {
+  std::size_t size = 0;
+  return detail::OpenInputSized(path, size);
+}
+
 Result<std::string> ReadInput(int fd, const std::string& path, std::size_t maxBytes,
                               Beyond beyond) {
   return ReadSized(fd, path, maxBytes, beyond, detail::SizeHint(fd));

@@ -190,11 +190,6 @@ Result<int> detail::OpenInputSized(const std::string& path, std::size_t& size) {
   return fd;
 }
 
-Result<int> OpenInput(const std::string& path) {
-  std::size_t size = 0;
-  return detail::OpenInputSized(path, size);
-}
-
 // A temporary file beside `path`, then MoveFileEx, which replaces the old file in one step.
 // A read-only file is read-only on purpose and refused, as on POSIX systems, even where the
 // system would let an administrator replace it.
