@@ -614,7 +614,7 @@ BatchSummary BatchRun::Report(std::size_t total) {
       }
       ++summary.failed;
       bar.Clear();
-      err_ << "listorama-cli: " << error << "\n";
+      WriteMessage(err_, error);
     }
     bar.Show(summary.converted + summary.failed);
     lock.lock();
@@ -651,7 +651,7 @@ Result<BatchSummary> BatchRun::Run() {
     summary.nothingFound = true;
     return summary;
   }
-  for (const std::string& problem : problems_) err_ << "listorama-cli: " << problem << "\n";
+  for (const std::string& problem : problems_) WriteMessage(err_, problem);
   OpenGate();
   BatchSummary summary = Report(total);
   joiner.Join();

@@ -26,7 +26,7 @@ namespace listorama {
 namespace {
 
 void Report(TextOut& err, const std::string& message) {
-  err << "listorama-cli: " << message << "\n";
+  WriteMessage(err, message);
 }
 
 // Reports `message` and gives the exit status that goes with it.

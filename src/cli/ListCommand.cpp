@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "common/Utf8.h"
+
 namespace listorama {
 
 namespace {
@@ -22,20 +24,24 @@ std::string Line(const ProgramInfo& info) {
   return info.autostart ? std::to_string(*info.autostart) : "-";
 }
 
-std::string Quoted(const std::string& text) {
+// A JSON string, always valid UTF-8 however the bytes came: controls (C1 and DEL too, for
+// JSON read on a terminal) as \u00XX, and each byte that is no UTF-8 as \u00XX of its value.
+std::string Quoted(std::string_view text) {
   std::string out = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = Utf8SequenceAt(text, i);
+    const std::uint32_t c = n ? Utf8CodePointAt(text, i, n) : static_cast<unsigned char>(text[i]);
     if (c == '"' || c == '\\') {
       out += '\\';
-      out += c;
-    } else if (u < 0x20) {
+      out += static_cast<char>(c);
+    } else if (n == 0 || IsControl(c)) {
       char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
       out += buf;
     } else {
-      out += c;
+      out.append(text, i, n);
     }
+    i += n ? n : 1;
   }
   return out + "\"";
 }
@@ -51,10 +57,12 @@ std::string CatalogueText(const std::vector<FileCatalogue>& files) {
     for (const Program& p : f.programs->programs) {
       const ProgramInfo& i = p.info;
       const std::string source = SourceText(i);
-      rows.push_back({f.file, std::to_string(++number), source.empty() ? "-" : source,
+      // File and member names and damage quote bytes from files; the name is shown already.
+      rows.push_back({VisibleText(f.file), std::to_string(++number),
+                      source.empty() ? "-" : VisibleText(source),
                       i.name.empty() ? "-" : "\"" + ProgramNameText(i) + "\"", Line(i),
                       std::to_string(i.programLength), std::to_string(i.variablesLength),
-                      MachineName(i.kind, i.model), i.damaged() ? i.damage : "-"});
+                      MachineName(i.kind, i.model), i.damaged() ? VisibleText(i.damage) : "-"});
     }
   }
   std::array<std::size_t, kColumns> widths{};

@@ -61,6 +61,10 @@ class TextOut {
   bool ok_ = true;
 };
 
+// One message line, "listorama-cli: " and `message`: messages quote file names and bytes
+// read from files, so controls and bytes that are no UTF-8 go out as \xNN (VisibleText).
+void WriteMessage(TextOut& err, std::string_view message);
+
 // An open file, such as standard output (1) or standard error (2).
 class FileTextOut final : public TextOut {
  public:

@@ -10,6 +10,7 @@
 #include "../import/ContainerFixtures.h"
 #include "CliTestSupport.h"
 #include "cli/Cli.h"
+#include "common/Utf8.h"
 
 namespace listorama {
 namespace {
@@ -40,6 +41,116 @@ class ProgramsTest : public CliFixture {
     CliFixture::SetUp();
     WriteFile(Path("game.tap"), AsString(TwoProgramTape()));
   }
+
+  // Files whose names and contents bring bytes a terminal acts on, or that are no UTF-8:
+  // a zip (its own name UTF-8, as it must show) whose member name sets the window title and
+  // ends a row, a tape under a name that sets a colour (in both the ESC and the C1 form) and
+  // holds a newline, and an .szx under a Latin-1 name with a cut chunk whose ID is high bytes.
+  void WriteHostileFiles() {
+    WriteFile(Path(kZip), AsString(test::MakeArchive(
+                              "zip", "", {{"a\x1B]0;owned\x07\nb.tap", TwoProgramTape()}})));
+    WriteFile(Path(kTape), AsString(TwoProgramTape()));
+    test::Bytes szx = test::MakeSzx(1, {{5, test::Bytes(16384, 0), false}});
+    const test::Bytes cut = {0xFF, 0xFE, 0x80, 0x01, 100, 0, 0, 0, 1, 2};
+    szx.insert(szx.end(), cut.begin(), cut.end());
+    WriteFile(Path(kSzx), AsString(szx));
+  }
+  static constexpr const char* kZip = "caf\xC3\xA9.zip";
+  static constexpr const char* kTape =
+      "ev\x1B[31m\xC2\x9B"
+      "1mil\n.tap";
+  static constexpr const char* kSzx = "\xE9mile.szx";
+  static constexpr const char* kMember = "a\\x1B]0;owned\\x07\\x0Ab.tap";
+  static constexpr const char* kTapeShown = "ev\\x1B[31m\\xC2\\x9B1mil\\x0A.tap";
+  static constexpr const char* kChunkShown = "chunk \\xFF\\xFE\\x80\\x01 runs past the end";
+};
+
+// What a terminal shows as it is: well-formed UTF-8 without controls, lines apart.
+void ExpectShowable(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = Utf8SequenceAt(text, i);
+    ASSERT_NE(n, 0u) << "not UTF-8 at " << i << ": " << text;
+    const std::uint32_t c = Utf8CodePointAt(text, i, n);
+    ASSERT_TRUE(c == '\n' || !IsControl(c)) << "control " << c << " at " << i << ": " << text;
+    i += n;
+  }
+}
+
+// A strict reading of JSON (RFC 8259) over UTF-8: true when all of `text` is one value.
+class JsonReader {
+ public:
+  explicit JsonReader(std::string_view text) : t_(text) {}
+  bool Whole() { return Value() && (Space(), at_ == t_.size()); }
+
+ private:
+  void Space() {
+    while (at_ < t_.size() && std::string_view(" \t\n\r").find(t_[at_]) != std::string_view::npos)
+      ++at_;
+  }
+  bool Take(char c) {
+    Space();
+    if (at_ < t_.size() && t_[at_] == c) return ++at_, true;
+    return false;
+  }
+  bool Word(std::string_view w) {
+    if (t_.substr(at_, w.size()) != w) return false;
+    at_ += w.size();
+    return true;
+  }
+  bool Value() {
+    Space();
+    if (at_ >= t_.size()) return false;
+    const char c = t_[at_];
+    if (c == '{') return Items('}', true);
+    if (c == '[') return Items(']', false);
+    if (c == '"') return String();
+    if (c == '-' || (c >= '0' && c <= '9')) {
+      const std::size_t from = at_;
+      while (at_ < t_.size() &&
+             std::string_view("-+.eE0123456789").find(t_[at_]) != std::string_view::npos)
+        ++at_;
+      return at_ > from;
+    }
+    return Word("true") || Word("false") || Word("null");
+  }
+  bool Items(char close, bool object) {
+    ++at_;
+    if (Take(close)) return true;
+    do {
+      if (object && !(Space(), String() && Take(':'))) return false;
+      if (!Value()) return false;
+    } while (Take(','));
+    return Take(close);
+  }
+  bool String() {
+    if (at_ >= t_.size() || t_[at_] != '"') return false;
+    for (++at_; at_ < t_.size();) {
+      const auto c = static_cast<unsigned char>(t_[at_]);
+      if (c == '"') return ++at_, true;
+      if (c < 0x20) return false;
+      if (c == '\\') {
+        if (++at_ >= t_.size()) return false;
+        if (t_[at_] == 'u') {
+          for (int k = 1; k <= 4; ++k)
+            if (at_ + k >= t_.size() || !std::isxdigit(static_cast<unsigned char>(t_[at_ + k])))
+              return false;
+          at_ += 5;
+        } else if (std::string_view("\"\\/bfnrt").find(t_[at_]) != std::string_view::npos) {
+          ++at_;
+        } else {
+          return false;
+        }
+        continue;
+      }
+      const std::size_t n = Utf8SequenceAt(t_, at_);
+      if (n == 0) return false;
+      at_ += n;
+    }
+    return false;
+  }
+
+  std::string_view t_;
+  std::size_t at_ = 0;
 };
 
 TEST_F(ProgramsTest, ProgramPicksOneAndSaysWhenThereIsNone) {
@@ -168,6 +279,60 @@ TEST_F(ProgramsTest, ListAsJsonForScripts) {
           ": not an .szx snapshot (no \\\"ZXST\\\" signature)\"}\n]\n");
   EXPECT_EQ(Run({"--format", "json", Path("game.tap")}), kExitUsage);
   EXPECT_EQ(Run({"--list", "--image", "spectrum", Path("game.tap")}), kExitUsage);
+}
+
+TEST_F(ProgramsTest, ListShowsBytesFromFilesAsVisibleEscapes) {
+  WriteHostileFiles();
+  Run({"--list", Path(kZip), Path(kTape), Path(kSzx)});
+  ExpectShowable(out_.str());
+  const std::string table = out_.str();
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 6) << table;  // a heading, 5 rows
+  for (const std::string& shown : std::vector<std::string>{
+           Path(kZip), kMember + std::string(" \u203A block 1"), Path(kTapeShown) + "  2  block 3",
+           Path("\\xE9mile.szx"), std::string(kChunkShown)})
+    EXPECT_NE(table.find(shown), std::string::npos) << shown << "\n" << table;
+}
+
+TEST_F(ProgramsTest, MessagesShowBytesFromFilesAsVisibleEscapes) {
+  WriteHostileFiles();
+  struct Case {
+    std::vector<std::string> args;
+    std::string shown;
+  };
+  const std::string gone = Path("gone\x1B]2;x\x07.tap");
+  const std::string goneShown = Path("gone\\x1B]2;x\\x07.tap");
+  const Case cases[] = {
+      {{"--list", gone}, goneShown},
+      {{"--format", "text", "--program", "2", Path(kZip)},
+       Path(kZip) + " \u203A " + kMember + " \u203A block 3: damaged"},
+      {{"--format", "text", Path(kSzx)}, Path("\\xE9mile.szx") + ": damaged (" + kChunkShown},
+      {{"--format", "text", gone, Path(kTape), "-o", Path("out")}, goneShown},
+      {{"--format", "text", "-r", Path("no\nfolder\x1B[2J"), "-o", Path("out")},
+       Path("no\\x0Afolder\\x1B[2J")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(VisibleText(c.args.front() + " " + c.args.back()));
+    Run(c.args);
+    ExpectShowable(err_.str());
+    EXPECT_NE(err_.str().find(c.shown), std::string::npos) << c.shown << "\n" << err_.str();
+  }
+}
+
+TEST_F(ProgramsTest, ListAsJsonIsUtf8WhateverTheBytes) {
+  WriteHostileFiles();
+  Run({"--list", "--format", "json", Path(kZip), Path(kTape), Path(kSzx),
+       Path("gone\x1B]2;x\x07\xFF.tap")});
+  const std::string json = out_.str();
+  ExpectShowable(json);
+  EXPECT_TRUE(JsonReader(json).Whole()) << json;
+  // Controls as \u00XX, a byte that is no UTF-8 as \u00XX of its value.
+  for (const std::string& shown :
+       std::vector<std::string>{"\"" + Path(kZip) + "\"",
+                                std::string("\"source\": [\"a\\u001b]0;owned\\u0007\\u000ab.tap\""),
+                                "ev\\u001b[31m\\u009b1mil\\u000a.tap", "\\u00e9mile.szx",
+                                "chunk \\u00ff\\u00fe\\u0080\\u0001 runs past the end",
+                                "gone\\u001b]2;x\\u0007\\u00ff.tap"})
+    EXPECT_NE(json.find(shown), std::string::npos) << shown << "\n" << json;
 }
 
 TEST_F(ProgramsTest, BatchesPickUpTapesAndArchives) {
