@@ -20,14 +20,20 @@ std::string Drawing(std::uint8_t code) {
 namespace {
 
 // Comment lines; a long text goes on over several, since zmakebas would read the rest of a
-// line longer than its buffer as a line of its own.
+// line longer than its buffer as a line of its own. A piece ends before a UTF-8 sequence
+// that would not fit whole (the ZX81's pound is two bytes).
 void Comment(std::string& out, std::string_view text) {
   constexpr std::size_t kPiece = 1000;
   do {
+    std::size_t piece = std::min(kPiece, text.size());
+    while (piece < text.size() && piece > 0 &&
+           (static_cast<unsigned char>(text[piece]) & 0xC0) == 0x80)
+      --piece;
+    if (piece == 0) piece = std::min(kPiece, text.size());  // no sequence starts: cut anyway
     out += '#';
-    out += text.substr(0, kPiece);
+    out += text.substr(0, piece);
     out += '\n';
-    text.remove_prefix(std::min(kPiece, text.size()));
+    text.remove_prefix(piece);
   } while (!text.empty());
 }
 

@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include "common/Utf8.h"
 #include "document/BasicText.h"
 #include "document/ZmakebasLine.h"
 #include "engine/Decode.h"
@@ -357,6 +358,33 @@ TEST(Zx81BasicText, CharactersInverseVideoAndNumbers) {
     const BasicText text = Zx81BasicText(program);
     EXPECT_EQ(text.text, std::string(c.text) + "\n");
     EXPECT_EQ(text.inexactLines, 0);
+  }
+}
+
+// A line kept as a comment goes on over several comment lines; each must be whole UTF-8,
+// the ZX81's pound being two bytes, and together they must hold all of it.
+TEST(Zx81BasicText, LongCommentsAreCutBetweenCharacters) {
+  for (const std::size_t pounds : {495u, 496u, 1500u}) {  // a whole piece, just over, several
+    SCOPED_TRACE(pounds);
+    Bytes body = {234};  // REM, then pounds, and no end-of-line code
+    body.insert(body.end(), pounds, 12);
+    Bytes program = {0, 10, static_cast<std::uint8_t>((body.size() + 1) & 0xFF),
+                     static_cast<std::uint8_t>((body.size() + 1) >> 8)};
+    program = program + body + Bytes{0};
+    const std::string text = Zx81BasicText(program).text;
+    std::istringstream lines(text);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+      for (std::size_t i = 0; i < line.size();
+           i += std::max<std::size_t>(1, Utf8SequenceAt(line, i)))
+        ASSERT_NE(Utf8SequenceAt(line, i), 0u) << "at " << i << " of " << line;
+      if (line.rfind("#10 ", 0) == 0 || (!kept.empty() && line.rfind("#\xC2\xA3", 0) == 0))
+        kept += line.substr(1);
+    }
+    std::string all = "10 \\{234}";
+    for (std::size_t k = 0; k < pounds; ++k) all += "\xC2\xA3";
+    all += " ";  // the code 0 that stands in for the end-of-line code
+    EXPECT_EQ(kept, all);
   }
 }
 

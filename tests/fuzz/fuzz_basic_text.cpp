@@ -1,6 +1,7 @@
-// Any program area must give BASIC text without a crash; a Spectrum text must keep the
-// writer's promise: every line that is not a comment is one zmakebas reads, and when nothing
-// was left out the lines give back the program byte for byte. The first input byte picks
+// Any program area must give BASIC text without a crash, all of it whole UTF-8 (a long
+// comment cut into pieces too); a Spectrum text must keep the writer's promise: every line
+// that is not a comment is one zmakebas reads, and when nothing was left out the lines give
+// back the program byte for byte. The first input byte picks
 // the machine (bit 0: ZX81) and 128 BASIC (bit 1); the rest is the program area.
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/Utf8.h"
 #include "document/BasicText.h"
 #include "document/ZmakebasLine.h"
 
@@ -16,6 +18,14 @@ namespace {
 
 void Check(bool ok) {
   if (!ok) std::abort();
+}
+
+void CheckUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = listorama::Utf8SequenceAt(text, i);
+    Check(n != 0);
+    i += n;
+  }
 }
 
 }  // namespace
@@ -26,9 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (data[0] & 1) {
     const listorama::BasicText text = listorama::Zx81BasicText(program);
     Check(text.text.empty() || text.text.back() == '\n');
+    CheckUtf8(text.text);
     return 0;
   }
   const listorama::BasicText text = listorama::SpectrumBasicText(program, {}, data[0] & 2);
+  CheckUtf8(text.text);
   std::istringstream lines(text.text);
   std::string back;
   for (std::string line; std::getline(lines, line);) {
