@@ -2,15 +2,17 @@
 
 #include <memory>
 
+#include "common/Utf8.h"
 #include "import/Import.h"
 
 namespace listorama {
 
 namespace {
 
+// A member's name is as the archive stored it: a newline in it would split the entry.
 std::string Label(std::size_t number, const ProgramInfo& info) {
   return std::to_string(number) + "  " +
-         (info.name.empty() ? SourceText(info) : "\"" + ProgramNameText(info) + "\"");
+         (info.name.empty() ? VisibleText(SourceText(info)) : "\"" + ProgramNameText(info) + "\"");
 }
 
 }  // namespace

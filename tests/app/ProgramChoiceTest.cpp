@@ -23,6 +23,21 @@ TEST(ProgramChoice, TellsTheListingTheClassOfTheMachine) {
   EXPECT_EQ(state.machineClass, MachineClass::Spectrum128);  // still the program listed
 }
 
+// A member's name stands in for a program's missing one; a newline or an escape in it must
+// not split a menu entry or the caption.
+TEST(ProgramChoice, MemberNamesShowControlsAsEscapes) {
+  test::TempDir dir;
+  const Bytes snap = test::MakeZ80({}, 1, false);
+  test::WriteFile(dir / "games.zip",
+                  test::MakeArchive("zip", "", {{"a\nb\x1B.z80", snap}, {"c.z80", snap}}));
+  ListingState state;
+  ProgramChoice choice;
+  ASSERT_TRUE(choice.Open(dir / "games.zip", state));
+  EXPECT_EQ(choice.MenuTexts(),
+            (std::vector<std::string>{"1  a\\x0Ab\\x1B.z80  0 bytes", "2  c.z80  0 bytes"}));
+  EXPECT_EQ(choice.Caption(), "Listorama - games.zip - 1  a\\x0Ab\\x1B.z80");
+}
+
 TEST(ProgramChoice, NamesThePrograms) {
   test::TempDir dir;
   const auto [h1, d1] = test::SavedProgram("one", test::SmallProgram("ONE"), 0);
