@@ -76,6 +76,7 @@ Result<ProgramList> ProgramsOf(const std::string& input, const ConvertSettings& 
   }
   const Result<std::string> bytes = ReadWholeFile(input, kMemoryImageSize);
   if (!bytes) return bytes.error();
+  if (bytes->empty()) return Error{kCannotRead, input, std::string(kFileEmpty)};
   Program raw;
   raw.info.kind = settings.rawImage;
   raw.bytes.assign(bytes->begin(), bytes->end());

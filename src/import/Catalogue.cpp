@@ -107,6 +107,11 @@ void MeasureSnapshot(const MemoryImage& image, MachineKind kind, ProgramInfo& in
 
 void ReadAny(std::string_view name, std::span<const std::uint8_t> bytes,
              const std::vector<std::string>& source, ReadBudget& budget, ProgramList& list) {
+  // Read as a snapshot, no bytes would be an empty image listed as nothing at all.
+  if (bytes.empty()) {
+    list.problems.push_back(Where(source) + std::string(kFileEmpty));
+    return;
+  }
   const FileKind kind = KindOfName(name).value_or(FileKind::Z80);
   switch (kind) {
     case FileKind::Tap:

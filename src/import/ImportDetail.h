@@ -35,8 +35,9 @@ std::optional<FileKind> KindOfName(std::string_view name);
 bool IsArchiveKind(FileKind kind);
 
 // Reads the file at name (up to kMaxProgramFileSize bytes), retrying with ".z80" appended;
-// `opened` is the name that opened.
-Result<std::string> ReadProgramFileBytes(const std::string& name, std::string& opened);
+// `opened` is the name that opened. `cutOff`, when given, tells whether the file went on.
+Result<std::string> ReadProgramFileBytes(const std::string& name, std::string& opened,
+                                         bool* cutOff = nullptr);
 std::span<const std::uint8_t> AsBytes(const std::string& bytes);
 
 // The readers of the kinds that hold programs rather than one memory image. Each appends

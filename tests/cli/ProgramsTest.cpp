@@ -185,6 +185,21 @@ TEST_F(ProgramsTest, BatchesPickUpTapesAndArchives) {
   EXPECT_NE(out_.str().find("b.tap \u203A block 3"), std::string::npos) << out_.str();
 }
 
+// Only the first 16 MiB of a file are read; what follows was dropped without a word.
+TEST_F(ProgramsTest, AFileCutOffAtTheLimitSaysSo) {
+  std::string big = AsString(TwoProgramTape());
+  big.resize((std::size_t{16} << 20) + 1, '\0');  // empty blocks, then one byte too many
+  WriteFile(Path("big.tap"), big);
+  Run({"--list", Path("big.tap")});
+  EXPECT_EQ(err_.str(), "listorama-cli: " + Path("big.tap") +
+                            ": larger than 16 MiB; only its first 16 MiB are read\n");
+  big.pop_back();  // exactly at the limit: all of it is read
+  WriteFile(Path("big.tap"), big);
+  err_.str("");
+  Run({"--list", Path("big.tap")});
+  EXPECT_EQ(err_.str(), "");
+}
+
 TEST_F(ProgramsTest, LoadersWithTrapLinesStillList) {
   // Line 0 of length 65535 holding machine code, as real loaders carry it: the line runs to
   // the end of the program area and the listing ends there.
