@@ -45,7 +45,7 @@ std::string NoProgramFilesMessage() {
 
 // --list: the catalogue of every input, files found with -r included, on `out` or into the
 // -o file. Inputs that cannot be read are reported and make the status 1.
-int RunList(const CliRequest& rq, TextOut& out, TextOut& err) {
+int RunList(const CliRequest& rq, const ListingOptions& options, TextOut& out, TextOut& err) {
   const BatchPlan plan = PlanBatch(rq.files, rq.folders, "", OutputFormat::Rtf);
   if (!rq.output.empty()) {
     std::vector<std::string> files;
@@ -71,7 +71,7 @@ int RunList(const CliRequest& rq, TextOut& out, TextOut& err) {
       Report(err, item.input + ": " + problem);
     files.push_back({item.input, std::move(opened->list)});
   }
-  const std::string text = rq.json ? CatalogueJson(files) : CatalogueText(files);
+  const std::string text = rq.json ? CatalogueJson(files, options) : CatalogueText(files);
   const int status = failed ? kExitInputFailed : kExitOk;
   if (rq.output.empty()) {
     return out.Write(text).Flush()
@@ -183,7 +183,7 @@ int RunCli(const std::vector<std::string>& args, TextOut& out, TextOut& err,
   if (rq.image == "zx81") settings.rawImage = MachineKind::ZX81;
   settings.program = rq.program;
   settings.inverse = rq.inverse;
-  if (rq.list) return RunList(rq, out, err);
+  if (rq.list) return RunList(rq, settings.setup.options, out, err);
 
   const bool many =
       rq.files.size() > 1 || !rq.folders.empty() || rq.program.all || IsFolderName(rq.output);

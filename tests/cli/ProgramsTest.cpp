@@ -158,16 +158,58 @@ TEST_F(ProgramsTest, ListAsJsonForScripts) {
           "\", \"programs\": [\n"
           "  {\"number\": 1, \"source\": [\"block 1\"], \"name\": \"one       \", \"line\": 10, "
           "\"programLength\": 25, \"variablesLength\": 7, \"machine\": \"Spectrum\", "
-          "\"is128K\": false, \"damaged\": false, \"damage\": \"\"},\n"
+          "\"machine128K\": false, \"keywords128\": false, \"damaged\": false, \"damage\": \"\"},\n"
           "  {\"number\": 2, \"source\": [\"block 3\"], \"name\": \"two       \", \"line\": null, "
           "\"programLength\": 25, \"variablesLength\": 7, \"machine\": \"Spectrum\", "
-          "\"is128K\": false, \"damaged\": true, \"damage\": \"checksum mismatch\"}\n"
+          "\"machine128K\": false, \"keywords128\": false, \"damaged\": true, \"damage\": "
+          "\"checksum mismatch\"}\n"
           "  ], \"problems\": []},\n"
           " {\"file\": \"" +
           Path("bad.szx") + "\", \"error\": \"cannot read " + Path("bad.szx") +
           ": not an .szx snapshot (no \\\"ZXST\\\" signature)\"}\n]\n");
   EXPECT_EQ(Run({"--format", "json", Path("game.tap")}), kExitUsage);
   EXPECT_EQ(Run({"--list", "--image", "spectrum", Path("game.tap")}), kExitUsage);
+}
+
+// The machine is one thing, what the listing makes of codes 163 and 164 another: a tape
+// knows no machine, and its PLAY shows as PLAY.
+TEST_F(ProgramsTest, ListAsJsonSaysWhatTheListingDoesWith128Keywords) {
+  test::Bytes line = {0x00, 0x0A, 0x05, 0x00, 0xA4, '"', 'a', '"', 0x0D};  // 10 PLAY "a"
+  const auto [h, d] = test::SavedProgram("play", test::BasicProgram{line, line.size()});
+  WriteFile(Path("play.tap"), AsString(test::Tap({h, d})));
+  // A 128K .sna taken in 48 BASIC (FLAGS bit 4 clear).
+  WriteFile(Path("snap.sna"), testing::SpectrumSna() + std::string(4 + 5 * 16384, '\0'));
+  const auto fields = [&](const std::string& file) {
+    const std::string json = out_.str();
+    const std::size_t at = json.find("\"machine128K\"", json.find(Path(file)));
+    return at == std::string::npos ? json : json.substr(at, json.find(", \"damaged", at) - at);
+  };
+  struct Case {
+    const char* mode;
+    const char *play, *snap, *zx81;
+  } cases[] = {
+      {"auto", "\"machine128K\": false, \"keywords128\": true",
+       "\"machine128K\": true, \"keywords128\": false",
+       "\"machine128K\": false, \"keywords128\": false"},
+      {"off", "\"machine128K\": false, \"keywords128\": false",
+       "\"machine128K\": true, \"keywords128\": false",
+       "\"machine128K\": false, \"keywords128\": false"},
+      {"on", "\"machine128K\": false, \"keywords128\": true",
+       "\"machine128K\": true, \"keywords128\": true",
+       "\"machine128K\": false, \"keywords128\": false"},
+  };
+  WriteFile(Path("game.p"), AsString(test::Zx81PImage()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    out_.str("");
+    ASSERT_EQ(Run({"--list", "--format", "json", "--128k", c.mode, Path("play.tap"),
+                   Path("snap.sna"), Path("game.p")}),
+              kExitOk)
+        << err_.str();
+    EXPECT_EQ(fields("play.tap"), c.play);
+    EXPECT_EQ(fields("snap.sna"), c.snap);
+    EXPECT_EQ(fields("game.p"), c.zx81);
+  }
 }
 
 TEST_F(ProgramsTest, BatchesPickUpTapesAndArchives) {
