@@ -107,4 +107,11 @@ inline constexpr std::size_t kMaxHeldBytes = std::size_t{256} << 20;
 // beyond a limit adds a problem.
 void AddProgram(ProgramList& list, Program program);
 
+// The most problems kept for one file: an archive of millions of empty members would
+// otherwise fill memory with them.
+inline constexpr std::size_t kMaxProblems = 1000;
+// Appends problem unless kMaxProblems are there; the first one beyond says the rest are
+// not reported.
+void AddProblem(ProgramList& list, std::string problem);
+
 }  // namespace listorama::detail

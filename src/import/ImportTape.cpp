@@ -42,6 +42,31 @@ std::string RunsPast(std::uint64_t length, std::size_t left) {
 }
 constexpr std::string_view kReadNoFurther = "; the tape is read no further";
 
+// A problem that may come with block after block: the first is reported, the others
+// counted on it, so that a tape of a million such blocks costs one message.
+class RepeatedProblem {
+ public:
+  explicit RepeatedProblem(ProgramList& list) : list_(list) {}
+  void Add(std::string problem) {
+    if (count_++ == 0) {
+      at_ = list_.problems.size();
+      list_.problems.push_back(std::move(problem));
+    }
+  }
+  ~RepeatedProblem() {
+    if (count_ > 1 && at_ < list_.problems.size())
+      list_.problems[at_] += "; " + std::to_string(count_ - 1) +
+                             (count_ == 2 ? " more block like it" : " more blocks like it");
+  }
+  RepeatedProblem(const RepeatedProblem&) = delete;
+  RepeatedProblem& operator=(const RepeatedProblem&) = delete;
+
+ private:
+  ProgramList& list_;
+  std::size_t count_ = 0;
+  std::size_t at_ = 0;
+};
+
 void AddDamage(ProgramInfo& info, const std::string& what) {
   info.damage += (info.damage.empty() ? "" : "; ") + what;
 }
@@ -394,6 +419,7 @@ void ReadWarajevoTape(std::span<const std::uint8_t> bytes, const std::vector<std
   const auto problem = [&](const std::string& what) {
     list.problems.push_back(Where(source) + "Warajevo tape: " + what);
   };
+  RepeatedProblem unpacking(list);
   std::vector<bool> visited(bytes.size());
   std::uint32_t at = Le32(bytes, 0);
   for (int number = 1;; ++number) {
@@ -451,7 +477,8 @@ void ReadWarajevoTape(std::span<const std::uint8_t> bytes, const std::vector<std
       break;  // nothing lies past the end
     }
     if (read.cut && !taken)
-      problem("block " + std::to_string(number) + ": its compressed data does not unpack");
+      unpacking.Add(Where(source) + "Warajevo tape: block " + std::to_string(number) +
+                    ": its compressed data does not unpack");
     at = next;
   }
   tape.End();
@@ -494,6 +521,7 @@ void ReadTzxFile(std::span<const std::uint8_t> bytes, const std::vector<std::str
     return;
   }
   TapeCollector tape(source, list);
+  RepeatedProblem unknown(list);
   std::size_t pos = kTzxHeader;
   for (int number = 1; pos < bytes.size(); ++number) {
     const std::size_t at = pos;
@@ -511,7 +539,7 @@ void ReadTzxFile(std::span<const std::uint8_t> bytes, const std::vector<std::str
     else if (cut)
       list.problems.push_back(block + RunsPast(*length, rest.size()));
     else if (!IsKnownTzxBlock(id))
-      list.problems.push_back(block + ": not a known block, skipped by its length");
+      unknown.Add(block + ": not a known block, skipped by its length");
     const auto body = rest.first(cut ? rest.size() : static_cast<std::size_t>(*length));
     if (const auto field = DataFieldOf(id); field && body.size() > field->dataAt) {
       tape.Block({number, body.subspan(field->dataAt), cut});

@@ -275,10 +275,10 @@ TEST(WarajevoTape, DamageCostsOnlyWhatItReaches) {
        Bytes(good.begin(), good.end() - 20),
        {"prog      |10|24+7", "prog      |10|19+0|damaged"},
        {"Warajevo tape: block 4 is cut short by the end of the file"}},
-      {"a headerless block that does not unpack",
-       test::Warajevo({early, header, data}),
+      {"headerless blocks that do not unpack",
+       test::Warajevo({early, header, data, early, few}),
        {"prog      |10|24+7"},
-       {"Warajevo tape: block 1: its compressed data does not unpack"}},
+       {"Warajevo tape: block 1: its compressed data does not unpack; 2 more blocks like it"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -393,6 +393,8 @@ TEST(TapeReader, SaysWhereATapeStopsBeingReadable) {
   Bytes dangling = tap;
   dangling.push_back(0x13);
   Bytes unknown = test::Tzx({prog10, test::TzxBlock(0x4B, Bytes{1, 0, 0, 0, 9}), data10});
+  const Bytes odd = test::TzxBlock(0x4B, Bytes{1, 0, 0, 0, 9});
+  Bytes unknowns = test::Tzx({prog10, odd, data10, odd, odd});
   Bytes idAlone = test::Tzx({prog10, data10});
   idAlone.push_back(0x35);
 
@@ -431,6 +433,12 @@ TEST(TapeReader, SaysWhereATapeStopsBeingReadable) {
        one,
        {"block 2 (ID 0x4B) at byte " + std::to_string(10 + prog10.size()) +
         ": not a known block, skipped by its length"}},
+      {"unknown IDs, block after block",
+       "t.tzx",
+       unknowns,
+       one,
+       {"block 2 (ID 0x4B) at byte " + std::to_string(10 + prog10.size()) +
+        ": not a known block, skipped by its length; 2 more blocks like it"}},
       {"a .tap length past the end",
        "t.tap",
        tapLength,
