@@ -111,6 +111,13 @@ std::string MessageOf(const Status& status) {
   return status ? std::string() : status.error().Message();
 }
 
+// How one item ended: its failure (empty: converted), and what went wrong that did not stop
+// it (ConvertProgram's problems and damage), each a message.
+struct Finished {
+  std::string error;
+  std::vector<std::string> notes;
+};
+
 // A name as a folder that may ignore case compares it: a listing is looked up when any
 // name there could be it.
 std::string FoldedName(std::string_view name) {
@@ -154,6 +161,7 @@ struct Slot {
   const std::string* outFolder = nullptr;
   std::string name;
   std::string listing;              // or, when it failed, why
+  std::vector<std::string> notes;   // what was wrong, though it converted
   std::unique_ptr<Identities> ids;  // once taken
   std::uint32_t folder = 0;         // of the listing, by number
   bool outputExists = false;        // something has the listing's name already, or may have
@@ -249,12 +257,12 @@ class BatchRun final : public PlanSink {
   bool ConvertAhead(std::unique_lock<std::mutex>& lock);
   bool MakeSpare(std::unique_lock<std::mutex>& lock);
   Slot* TakeForWriting();
-  std::string Finish(Slot& slot);
+  Finished Finish(Slot& slot);
   BatchItem ItemOf(const Slot& slot) const;
   void Convert(Slot& slot, const std::string& input) const;
   void Identify(Slot& slot, const BatchItem& item) const;
   Status Write(const BatchItem& item, const std::string& listing, bool nameTaken) const;
-  std::string ConvertEach(const BatchItem& item) const;
+  Finished ConvertEach(const BatchItem& item) const;
   Status Check();
   void Hand();
   void OpenGate();
@@ -302,8 +310,8 @@ class BatchRun final : public PlanSink {
   bool spread_ = false;
   std::vector<std::deque<Slot*>> queues_;
   std::vector<std::size_t> active_;
-  std::vector<unsigned> writers_;     // per output folder, the threads at work for it
-  std::deque<std::string> finished_;  // one error per finished item; empty: converted
+  std::vector<unsigned> writers_;  // per output folder, the threads at work for it
+  std::deque<Finished> finished_;  // one per finished item
 };
 
 BatchItem BatchRun::ItemOf(const Slot& slot) const {
@@ -316,9 +324,11 @@ void BatchRun::Convert(Slot& slot, const std::string& input) const {
     // state spares clearing a new memory image per file, which loading clears or fills.
     thread_local ListingState state;
     ResetKeepingImage(state);
-    Result<std::string> output = ConvertProgram(input, settings_, state);
+    std::string damage;
+    Result<std::string> output = ConvertProgram(input, settings_, state, &damage, &slot.notes);
     slot.failed = !output;
     slot.listing = output ? std::move(*output) : output.error().Message();
+    if (!damage.empty()) slot.notes.push_back(damage + std::string(kListedAsFarAsItGoes));
   } catch (const std::bad_alloc&) {
     // One file too many at a time: that file fails, the others go on.
     slot.failed = true;
@@ -343,10 +353,12 @@ Status BatchRun::Write(const BatchItem& item, const std::string& listing, bool n
 }
 
 // Each program of the item to its numbered output.
-std::string BatchRun::ConvertEach(const BatchItem& item) const {
+Finished BatchRun::ConvertEach(const BatchItem& item) const {
+  Finished finished;
   try {
-    const Status done =
-        ConvertEachProgram(item.input, settings_, [&](std::size_t n, const std::string& listing) {
+    const Status done = ConvertEachProgram(
+        item.input, settings_,
+        [&](std::size_t n, const std::string& listing) {
           // A tape may hold thousands of programs: a stop is not left waiting for all of them.
           if (Stopped())
             return Status(
@@ -358,26 +370,29 @@ std::string BatchRun::ConvertEach(const BatchItem& item) const {
               return Status(Error{"", item.input, refused.error().Message()});
           }
           return Write({item.input, path}, listing, false);
-        });
-    return MessageOf(done);
+        },
+        &finished.notes);
+    finished.error = MessageOf(done);
   } catch (const std::bad_alloc&) {
-    return item.input + ": out of memory";
+    finished.error = item.input + ": out of memory";
   }
+  return finished;
 }
 
 // The rest of a slot's work once the gate is open, without the lock: its conversion unless
 // done ahead, then its listing written. Gives the error to report, empty for none.
-std::string BatchRun::Finish(Slot& slot) {
+Finished BatchRun::Finish(Slot& slot) {
   const BatchItem item = ItemOf(slot);
   if (settings_.program.all) return ConvertEach(item);
   if (!slot.converted) Convert(slot, item.input);
-  std::string error;
+  Finished finished;
   if (slot.failed)
-    error = std::move(slot.listing);
+    finished.error = std::move(slot.listing);
   else
-    error = MessageOf(Write(item, slot.listing, slot.outputExists));
+    finished.error = MessageOf(Write(item, slot.listing, slot.outputExists));
+  finished.notes.swap(slot.notes);
   std::string().swap(slot.listing);
-  return error;
+  return finished;
 }
 
 // Before the checks: converts the next item into memory, while the plan is made on a core
@@ -406,9 +421,9 @@ bool BatchRun::ConvertAhead(std::unique_lock<std::mutex>& lock) {
       held_.push_back(&slot);
     } else {
       lock.unlock();
-      std::string error = Finish(slot);
+      Finished finished = Finish(slot);
       lock.lock();
-      finished_.push_back(std::move(error));
+      finished_.push_back(std::move(finished));
     }
   }
   return true;
@@ -452,10 +467,10 @@ void BatchRun::Work() {
     if (!slot) break;
     ++writers_[slot->folder];
     lock.unlock();
-    std::string error = Finish(*slot);
+    Finished finished = Finish(*slot);
     lock.lock();
     --writers_[slot->folder];
-    finished_.push_back(std::move(error));
+    finished_.push_back(std::move(finished));
   }
   --running_;
   finishedOne_.notify_one();
@@ -604,17 +619,20 @@ BatchSummary BatchRun::Report(std::size_t total) {
       if (running_ == 0) break;
       continue;
     }
-    std::deque<std::string> batch;
+    std::deque<Finished> batch;
     batch.swap(finished_);
     lock.unlock();  // report without holding up the threads
-    for (const std::string& error : batch) {
-      if (error.empty()) {
+    for (const Finished& finished : batch) {
+      if (!finished.notes.empty()) bar.Clear();
+      for (const std::string& note : finished.notes) WriteMessage(err_, note);
+      if (finished.error.empty()) {
         ++summary.converted;
+        if (!finished.notes.empty()) ++summary.withProblems;
         continue;
       }
       ++summary.failed;
       bar.Clear();
-      WriteMessage(err_, error);
+      WriteMessage(err_, finished.error);
     }
     bar.Show(summary.converted + summary.failed);
     lock.lock();

@@ -51,9 +51,10 @@ struct BatchOptions {
 
 struct BatchSummary {
   std::size_t converted = 0;
-  std::size_t failed = 0;      // the plan's problems and refusals too
-  std::size_t notStarted = 0;  // left over after a stop
-  bool nothingFound = false;   // no program file, and no problem either
+  std::size_t withProblems = 0;  // of those converted: damaged, or parts of the file not read
+  std::size_t failed = 0;        // the plan's problems and refusals too
+  std::size_t notStarted = 0;    // left over after a stop
+  bool nothingFound = false;     // no program file, and no problem either
 };
 
 // Plans the batch and converts every item (with --program all, each program of it to the

@@ -44,8 +44,9 @@ std::string NoProgramFilesMessage() {
 }
 
 // --list: the catalogue of every input, files found with -r included, on `out` or into the
-// -o file. Inputs that cannot be read are reported and make the status 1.
-int RunList(const CliRequest& rq, TextOut& out, TextOut& err) {
+// -o file. Inputs that cannot be read are reported and make the status 1; problems shown
+// (a file's, or a damaged program) make it 3.
+int RunList(const CliRequest& rq, const ListingOptions& options, TextOut& out, TextOut& err) {
   const BatchPlan plan = PlanBatch(rq.files, rq.folders, "", OutputFormat::Rtf);
   if (!rq.output.empty()) {
     std::vector<std::string> files;
@@ -59,6 +60,7 @@ int RunList(const CliRequest& rq, TextOut& out, TextOut& err) {
     return Message(err, kExitInputFailed, NoProgramFilesMessage());
   std::vector<FileCatalogue> files;
   bool failed = !plan.problems.empty();
+  bool problems = false;  // a file's problem or a damaged program is shown
   for (const BatchItem& item : plan.items) {
     Result<OpenedFile> opened = OpenProgramFile(item.input);
     if (!opened) {
@@ -69,10 +71,13 @@ int RunList(const CliRequest& rq, TextOut& out, TextOut& err) {
     }
     for (const std::string& problem : opened->list.problems)
       Report(err, item.input + ": " + problem);
+    problems = problems || !opened->list.problems.empty() ||
+               std::any_of(opened->list.programs.begin(), opened->list.programs.end(),
+                           [](const Program& p) { return p.info.damaged(); });
     files.push_back({item.input, std::move(opened->list)});
   }
-  const std::string text = rq.json ? CatalogueJson(files) : CatalogueText(files);
-  const int status = failed ? kExitInputFailed : kExitOk;
+  const std::string text = rq.json ? CatalogueJson(files, options) : CatalogueText(files);
+  const int status = failed ? kExitInputFailed : problems ? kExitProblems : kExitOk;
   if (rq.output.empty()) {
     return out.Write(text).Flush()
                ? status
@@ -101,22 +106,25 @@ int RunSingle(const CliRequest& rq, const ConvertSettings& settings, TextOut& ou
   }
   ListingState state;
   std::string damage;
+  std::vector<std::string> problems;
   // To a file, the listing goes there as it is made (an HTML page in pieces) and is put in
   // place when complete: the old file or the whole listing is the guarantee -o gives;
   // waiting for the disk as well would double the run for a file made again at will.
   std::optional<FileInPieces> file;
   Result<std::string> output = std::string();
   if (rq.output.empty()) {
-    output = ConvertProgram(rq.files.front(), settings, state, &damage);
+    output = ConvertProgram(rq.files.front(), settings, state, &damage, &problems);
   } else {
     file.emplace(rq.output, Durability::WritebackStarted);
     if (const Result<std::size_t> listed =
-            ConvertProgram(rq.files.front(), settings, state, *file, &damage);
+            ConvertProgram(rq.files.front(), settings, state, *file, &damage, &problems);
         !listed)
       output = listed.error();
   }
   if (!output) return Message(err, kExitInputFailed, output.error());
-  if (!damage.empty()) Report(err, damage + ", listed as far as it goes");
+  for (const std::string& problem : problems) Report(err, problem);
+  if (!damage.empty()) Report(err, damage + std::string(kListedAsFarAsItGoes));
+  const int status = problems.empty() && damage.empty() ? kExitOk : kExitProblems;
   if (!rq.memoryOut.empty()) {
     const std::string memory(state.memoryImage.begin(), state.memoryImage.end());
     if (const Status written = WriteFileAtomically(rq.memoryOut, memory); !written)
@@ -124,12 +132,12 @@ int RunSingle(const CliRequest& rq, const ConvertSettings& settings, TextOut& ou
   }
   if (!file) {
     return out.Write(*output).Flush()
-               ? kExitOk
+               ? status
                : Message(err, kExitInputFailed, "cannot write the listing to standard output");
   }
   if (const Status written = file->Finish(); !written)
     return Message(err, kExitInputFailed, written.error());
-  return kExitOk;
+  return status;
 }
 
 int RunMany(const CliRequest& rq, const ConvertSettings& settings, TextOut& err,
@@ -156,13 +164,19 @@ int RunMany(const CliRequest& rq, const ConvertSettings& settings, TextOut& err,
   if (summary.nothingFound) return Message(err, kExitInputFailed, NoProgramFilesMessage());
 
   const std::size_t failed = summary.failed;
-  std::string line =
-      std::to_string(summary.converted) + " converted, " + std::to_string(failed) + " failed";
+  std::string line = std::to_string(summary.converted) + " converted";
+  if (summary.withProblems > 0)
+    line += " (" + std::to_string(summary.withProblems) + " with problems)";
+  line += ", " + std::to_string(failed) + " failed";
   if (summary.notStarted > 0)
     return Message(err, kExitInterrupted,
                    line + ", " + std::to_string(summary.notStarted) + " not started (interrupted)");
   if (env.stop && env.stop->load()) return Message(err, kExitInterrupted, line + " (interrupted)");
-  return Message(err, failed > 0 ? kExitInputFailed : kExitOk, line);
+  return Message(err,
+                 failed > 0                 ? kExitInputFailed
+                 : summary.withProblems > 0 ? kExitProblems
+                                            : kExitOk,
+                 line);
 }
 
 }  // namespace
@@ -183,7 +197,7 @@ int RunCli(const std::vector<std::string>& args, TextOut& out, TextOut& err,
   if (rq.image == "zx81") settings.rawImage = MachineKind::ZX81;
   settings.program = rq.program;
   settings.inverse = rq.inverse;
-  if (rq.list) return RunList(rq, out, err);
+  if (rq.list) return RunList(rq, settings.setup.options, out, err);
 
   const bool many =
       rq.files.size() > 1 || !rq.folders.empty() || rq.program.all || IsFolderName(rq.output);

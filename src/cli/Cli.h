@@ -19,6 +19,9 @@ namespace listorama {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitInputFailed = 1;
 inline constexpr int kExitUsage = 2;
+// Converted or listed, with problems: a program damaged, or part of a file not read. A
+// failure (kExitInputFailed) in the same run wins.
+inline constexpr int kExitProblems = 3;
 inline constexpr int kExitInterrupted = 130;
 
 // What the program's surroundings tell a run.

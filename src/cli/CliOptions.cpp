@@ -115,7 +115,8 @@ cell of paper around; an image of more than 32 megapixels is refused. These
 three need the drawing library (liblistorama-draw.so, built with Qt).
 
 Exit status: 0 all converted, 1 an input or output failed (the others are
-still converted), 2 bad command line, 130 interrupted.
+still converted), 2 bad command line, 3 converted with problems (a damaged
+program or part of a file not read, each reported), 130 interrupted.
 
 Examples:
   listorama-cli game.z80 -o game.rtf

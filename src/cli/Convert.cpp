@@ -67,6 +67,19 @@ Result<std::size_t> RenderOutputInto(ListingState& state, const ConvertSettings&
   return whole->size();
 }
 
+// The catalogue's problems, each naming `input`, into `problems` when given.
+void AddProblems(const std::string& input, const ProgramList& list,
+                 std::vector<std::string>* problems) {
+  if (!problems) return;
+  for (const std::string& problem : list.problems) problems->push_back(input + ": " + problem);
+}
+
+// "game.tap › block 3: damaged (checksum mismatch)".
+std::string DamageOf(const std::string& input, const ProgramInfo& info) {
+  const std::string source = SourceText(info);
+  return input + (source.empty() ? "" : " \u203A " + source) + ": damaged (" + info.damage + ")";
+}
+
 // The programs of `input`: those of a program file, or the one of a raw memory image.
 Result<ProgramList> ProgramsOf(const std::string& input, const ConvertSettings& settings) {
   if (settings.rawImage == MachineKind::None) {
@@ -76,6 +89,7 @@ Result<ProgramList> ProgramsOf(const std::string& input, const ConvertSettings& 
   }
   const Result<std::string> bytes = ReadWholeFile(input, kMemoryImageSize);
   if (!bytes) return bytes.error();
+  if (bytes->empty()) return Error{kCannotRead, input, std::string(kFileEmpty)};
   Program raw;
   raw.info.kind = settings.rawImage;
   raw.bytes.assign(bytes->begin(), bytes->end());
@@ -145,11 +159,7 @@ Result<const Program*> ChosenProgram(const std::string& input, const ProgramList
     return found.error();
   const Program& program = list.programs[settings.program.number - 1];
   const ProgramInfo& info = program.info;
-  if (damage && info.damaged()) {
-    const std::string source = SourceText(info);
-    *damage =
-        input + (source.empty() ? "" : " \u203A " + source) + ": damaged (" + info.damage + ")";
-  }
+  if (damage && info.damaged()) *damage = DamageOf(input, info);
   return &program;
 }
 
@@ -157,11 +167,13 @@ Result<const Program*> ChosenProgram(const std::string& input, const ProgramList
 // `settings`; gives the program's label. A snapshot goes straight from the file's bytes into
 // the state's image.
 Result<ProgramLabel> LoadChosenProgram(const std::string& input, const ConvertSettings& settings,
-                                       ListingState& state, std::string* damage) {
+                                       ListingState& state, std::string* damage,
+                                       std::vector<std::string>* problems) {
   ProgramList list;
   if (settings.rawImage == MachineKind::None) {
     Result<OpenedFile> opened = OpenProgramFile(input, state.memoryImage, state.machineKind);
     if (!opened) return opened.error();
+    AddProblems(input, opened->list, problems);
     if (opened->placed) {
       // A snapshot holds one program, with neither name nor LINE, and is never damaged.
       if (Status found = CheckNumber(input, 1, settings); !found) return found.error();
@@ -183,15 +195,17 @@ Result<ProgramLabel> LoadChosenProgram(const std::string& input, const ConvertSe
 }  // namespace
 
 Result<std::string> ConvertProgram(const std::string& input, const ConvertSettings& settings,
-                                   ListingState& state, std::string* damage) {
-  const Result<ProgramLabel> label = LoadChosenProgram(input, settings, state, damage);
+                                   ListingState& state, std::string* damage,
+                                   std::vector<std::string>* problems) {
+  const Result<ProgramLabel> label = LoadChosenProgram(input, settings, state, damage, problems);
   if (!label) return label.error();
   return ListLoaded(input, *label, settings, state);
 }
 
 Result<std::size_t> ConvertProgram(const std::string& input, const ConvertSettings& settings,
-                                   ListingState& state, PieceSink& sink, std::string* damage) {
-  const Result<ProgramLabel> label = LoadChosenProgram(input, settings, state, damage);
+                                   ListingState& state, PieceSink& sink, std::string* damage,
+                                   std::vector<std::string>* problems) {
+  const Result<ProgramLabel> label = LoadChosenProgram(input, settings, state, damage, problems);
   if (!label) return label.error();
   const Result<std::size_t> size =
       RenderOutputInto(state, settings, std::string(NameOf(input)), *label, sink);
@@ -201,14 +215,19 @@ Result<std::size_t> ConvertProgram(const std::string& input, const ConvertSettin
 }
 
 Status ConvertEachProgram(const std::string& input, const ConvertSettings& settings,
-                          const std::function<Status(std::size_t, const std::string&)>& each) {
+                          const std::function<Status(std::size_t, const std::string&)>& each,
+                          std::vector<std::string>* problems) {
   const Result<ProgramList> list = ProgramsOf(input, settings);
   if (!list) return list.error();
+  AddProblems(input, *list, problems);
   ListingState state;
   for (std::size_t i = 0; i < list->programs.size(); ++i) {
     ResetKeepingImage(state);  // placing the program clears the image
-    const Result<std::string> output = ListProgram(input, list->programs[i], settings, state);
+    const Program& program = list->programs[i];
+    const Result<std::string> output = ListProgram(input, program, settings, state);
     if (!output) return output.error();
+    if (problems && program.info.damaged())
+      problems->push_back(DamageOf(input, program.info) + std::string(kListedAsFarAsItGoes));
     if (Status handed = each(i + 1, *output); !handed) return handed;
   }
   return {};

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/CliOptions.h"
 #include "common/Limits.h"
@@ -38,21 +39,32 @@ struct ConvertSettings {
 // program ("no program 3 in game.tap: it holds 2 programs") or its listing would be larger
 // than kMaxListingSize. A damaged program is still listed, as far as its bytes go; then
 // `damage`, when given, says so: "game.tap › block 3: damaged (checksum mismatch)".
+// `problems`, when given, receives what the file's catalogue could not read, each naming
+// the file: "game.tzx: block 7 (ID 0x18) at byte 5120: its length ...", "big.tap: larger
+// than 16 MiB; ...", as --list shows them.
 Result<std::string> ConvertProgram(const std::string& input, const ConvertSettings& settings,
-                                   ListingState& state, std::string* damage = nullptr);
+                                   ListingState& state, std::string* damage = nullptr,
+                                   std::vector<std::string>* problems = nullptr);
 
 // The same, the listing handed to `sink` as it is made instead of returned: an HTML page
 // in pieces while its RTF is read, any other format whole. Gives the listing's size; one
 // larger than kMaxListingSize fails as above, having handed over part of it or none.
 Result<std::size_t> ConvertProgram(const std::string& input, const ConvertSettings& settings,
                                    ListingState& state, PieceSink& sink,
-                                   std::string* damage = nullptr);
+                                   std::string* damage = nullptr,
+                                   std::vector<std::string>* problems = nullptr);
 
 // Lists every program of `input` in turn, each on a fresh ListingState as ConvertProgram
 // would for that program, and hands each listing to `each` with its number (from 1); stops
-// at the first failure, of a listing or of `each`.
+// at the first failure, of a listing or of `each`. `problems`, when given, receives the
+// catalogue's problems as ConvertProgram gives them, then each damaged program's damage as
+// it is listed, with ", listed as far as it goes".
 Status ConvertEachProgram(const std::string& input, const ConvertSettings& settings,
-                          const std::function<Status(std::size_t, const std::string&)>& each);
+                          const std::function<Status(std::size_t, const std::string&)>& each,
+                          std::vector<std::string>* problems = nullptr);
+
+// The end of a damage message (ConvertProgram's `damage`) as it is reported.
+inline constexpr std::string_view kListedAsFarAsItGoes = ", listed as far as it goes";
 
 // "out/game.rtf" -> "out/game.2.rtf": where --program all puts program `number`.
 std::string NumberedOutputName(const std::string& output, std::size_t number);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
+
+#include "engine/Basic128.h"
 
 #include "common/Utf8.h"
 
@@ -46,6 +49,20 @@ std::string Quoted(std::string_view text) {
   return out + "\"";
 }
 
+// Whether the listing of `program` with `options` shows 163 and 164 as keywords. Auto looks
+// at the program's bytes, so the program is placed as a listing places it.
+bool Keywords128(const Program& program, const ListingOptions& options,
+                 std::unique_ptr<MemoryImage>& image) {
+  const ProgramInfo& info = program.info;
+  if (info.kind != MachineKind::Spectrum) return false;
+  if (options.keywords128 == kKeywords128On || options.keywords128 == kKeywords128Off)
+    return options.keywords128 == kKeywords128On;
+  if (!image) image = std::make_unique<MemoryImage>();
+  MachineKind kind = MachineKind::Spectrum;
+  PlaceProgram(program, *image, kind);
+  return Lists128Keywords(options, kind, ClassOfModel(info.model), *image);
+}
+
 }  // namespace
 
 std::string CatalogueText(const std::vector<FileCatalogue>& files) {
@@ -84,7 +101,8 @@ std::string CatalogueText(const std::vector<FileCatalogue>& files) {
   return out;
 }
 
-std::string CatalogueJson(const std::vector<FileCatalogue>& files) {
+std::string CatalogueJson(const std::vector<FileCatalogue>& files, const ListingOptions& options) {
+  std::unique_ptr<MemoryImage> image;  // made once, for the programs Auto looks at
   std::string out = "[";
   for (std::size_t f = 0; f < files.size(); ++f) {
     const FileCatalogue& file = files[f];
@@ -98,6 +116,7 @@ std::string CatalogueJson(const std::vector<FileCatalogue>& files) {
     const auto& programs = file.programs->programs;
     for (std::size_t n = 0; n < programs.size(); ++n) {
       const ProgramInfo& i = programs[n].info;
+      const bool keywords128 = Keywords128(programs[n], options, image);
       std::string source;
       for (const std::string& part : i.source)
         source += (source.empty() ? "" : ", ") + Quoted(part);
@@ -108,7 +127,8 @@ std::string CatalogueJson(const std::vector<FileCatalogue>& files) {
              ", \"programLength\": " + std::to_string(i.programLength) +
              ", \"variablesLength\": " + std::to_string(i.variablesLength) +
              ", \"machine\": " + Quoted(MachineName(i.kind, i.model)) +
-             ", \"is128K\": " + (Is128KModel(i.model) ? "true" : "false") +
+             ", \"machine128K\": " + (Is128KModel(i.model) ? "true" : "false") +
+             ", \"keywords128\": " + (keywords128 ? "true" : "false") +
              ", \"damaged\": " + (i.damaged() ? "true" : "false") +
              ", \"damage\": " + Quoted(i.damage) + "}";
     }

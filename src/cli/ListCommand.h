@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/Result.h"
+#include "engine/ListingTypes.h"
 #include "import/Catalogue.h"
 
 namespace listorama {
@@ -23,8 +24,10 @@ struct FileCatalogue {
 std::string CatalogueText(const std::vector<FileCatalogue>& files);
 
 // [{"file": ..., "programs": [{"number", "source" (array), "name", "line" (or null),
-// "programLength", "variablesLength", "machine", "is128K", "damaged", "damage"}, ...],
-// "problems": [...]}, or {"file": ..., "error": ...}, ...], one program to a line.
-std::string CatalogueJson(const std::vector<FileCatalogue>& files);
+// "programLength", "variablesLength", "machine", "machine128K", "keywords128", "damaged",
+// "damage"}, ...], "problems": [...]}, or {"file": ..., "error": ...}, ...], one program to
+// a line. "machine128K": the file says the machine runs 128 BASIC; "keywords128": a listing
+// with `options` shows codes 163 and 164 as SPECTRUM and PLAY.
+std::string CatalogueJson(const std::vector<FileCatalogue>& files, const ListingOptions& options);
 
 }  // namespace listorama

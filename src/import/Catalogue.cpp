@@ -89,6 +89,14 @@ void AddProgram(ProgramList& list, Program program) {
   if (list.problems.empty() || list.problems.back() != full) list.problems.push_back(full);
 }
 
+void AddProblem(ProgramList& list, std::string problem) {
+  if (list.problems.size() < kMaxProblems)
+    list.problems.push_back(std::move(problem));
+  else if (list.problems.size() == kMaxProblems)
+    list.problems.push_back("more than " + std::to_string(kMaxProblems) +
+                            " problems; the rest are not reported");
+}
+
 void MeasureSnapshot(const MemoryImage& image, MachineKind kind, ProgramInfo& info) {
   auto word = [&](unsigned address) {
     const std::size_t at = address - kImageBase;
@@ -107,6 +115,11 @@ void MeasureSnapshot(const MemoryImage& image, MachineKind kind, ProgramInfo& in
 
 void ReadAny(std::string_view name, std::span<const std::uint8_t> bytes,
              const std::vector<std::string>& source, ReadBudget& budget, ProgramList& list) {
+  // Read as a snapshot, no bytes would be an empty image listed as nothing at all.
+  if (bytes.empty()) {
+    AddProblem(list, Where(source) + std::string(kFileEmpty));
+    return;
+  }
   const FileKind kind = KindOfName(name).value_or(FileKind::Z80);
   switch (kind) {
     case FileKind::Tap:

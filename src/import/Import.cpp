@@ -139,16 +139,22 @@ void ReadProgram(std::string_view name, ByteReader& in, MemoryImage& image, Mach
 
 namespace detail {
 
-Result<std::string> ReadProgramFileBytes(const std::string& name, std::string& opened) {
+Result<std::string> ReadProgramFileBytes(const std::string& name, std::string& opened,
+                                         bool* cutOff) {
+  // One byte more than is read tells a file that goes on from one that ends at the limit.
+  constexpr std::size_t kRead = kMaxProgramFileSize + 1;
   opened = name;
-  Result<std::string> bytes = ReadWholeFile(opened, kMaxProgramFileSize);
+  Result<std::string> bytes = ReadWholeFile(opened, kRead);
   if (!bytes && bytes.error().what == kCannotOpen) {
     const Error first = bytes.error();
     opened += ".z80";
-    bytes = ReadWholeFile(opened, kMaxProgramFileSize);
+    bytes = ReadWholeFile(opened, kRead);
     // Neither name opens: the reason is the one for the name the user gave.
     if (!bytes && bytes.error().what == kCannotOpen) return first;
   }
+  const bool cut = bytes && bytes->size() > kMaxProgramFileSize;
+  if (cut) bytes->resize(kMaxProgramFileSize);
+  if (cutOff) *cutOff = cut;
   return bytes;
 }
 
@@ -193,32 +199,45 @@ Error NoProgramError(const std::string& path, const ProgramList& list) {
   return Error{"no BASIC program in", path, ""};
 }
 
+namespace {
+
+// The end of the file's reading: a file cut off at the limit says so among its problems,
+// after what the readers found in the part that was read.
+Result<OpenedFile> Opened(OpenedFile file, bool cutOff) {
+  if (cutOff) file.list.problems.emplace_back(kFileCutOff);
+  if (!file.placed && file.list.programs.empty()) return NoProgramError(file.path, file.list);
+  return file;
+}
+
+}  // namespace
+
 Result<OpenedFile> OpenProgramFile(const std::string& path) {
   OpenedFile file;
-  const Result<std::string> bytes = detail::ReadProgramFileBytes(path, file.path);
+  bool cutOff = false;
+  const Result<std::string> bytes = detail::ReadProgramFileBytes(path, file.path, &cutOff);
   if (!bytes) return bytes.error();
   file.list = ReadPrograms(file.path, detail::AsBytes(*bytes));
-  if (file.list.programs.empty()) return NoProgramError(file.path, file.list);
-  return file;
+  return Opened(std::move(file), cutOff);
 }
 
 Result<OpenedFile> OpenProgramFile(const std::string& path, MemoryImage& image, MachineKind& kind) {
   OpenedFile file;
-  const Result<std::string> bytes = detail::ReadProgramFileBytes(path, file.path);
+  bool cutOff = false;
+  const Result<std::string> bytes = detail::ReadProgramFileBytes(path, file.path, &cutOff);
   if (!bytes) return bytes.error();
   const ProgramEnding* ending = FindProgramEnding(file.path);
   if (ending && !ending->read) {
     file.list = ReadPrograms(file.path, detail::AsBytes(*bytes));
-    if (file.list.programs.empty()) return NoProgramError(file.path, file.list);
-    return file;
+    return Opened(std::move(file), cutOff);
   }
+  if (bytes->empty()) return Error{kCannotRead, file.path, std::string(kFileEmpty)};
   image.fill(0);
   kind = MachineKind::Spectrum;
   ByteReader in(detail::AsBytes(*bytes));
   ReadProgram(file.path, in, image, kind);
   file.placed =
       detail::SnapshotModel(ending ? ending->file : FileKind::Z80, detail::AsBytes(*bytes));
-  return file;
+  return Opened(std::move(file), cutOff);
 }
 
 }  // namespace listorama

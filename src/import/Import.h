@@ -35,8 +35,14 @@ Result<std::string> LoadProgramFile(const std::string& name, MemoryImage& image,
 // component of the path.
 std::string WindowCaption(const std::string& path);
 
-// Longest file that is read; anything after it is ignored.
+// Longest file that is read; anything after it is not read, and the catalogue says so
+// (kFileCutOff).
 inline constexpr std::size_t kMaxProgramFileSize = std::size_t{16} << 20;
+inline constexpr std::string_view kFileCutOff =
+    "larger than 16 MiB; only its first 16 MiB are read";
+// Why a file of no bytes at all is not listed, whatever its kind: "cannot read NAME: the file
+// is empty".
+inline constexpr std::string_view kFileEmpty = "the file is empty";
 
 // A cursor over a file's bytes. Every read is clipped to what is left.
 class ByteReader {

@@ -35,8 +35,9 @@ std::optional<FileKind> KindOfName(std::string_view name);
 bool IsArchiveKind(FileKind kind);
 
 // Reads the file at name (up to kMaxProgramFileSize bytes), retrying with ".z80" appended;
-// `opened` is the name that opened.
-Result<std::string> ReadProgramFileBytes(const std::string& name, std::string& opened);
+// `opened` is the name that opened. `cutOff`, when given, tells whether the file went on.
+Result<std::string> ReadProgramFileBytes(const std::string& name, std::string& opened,
+                                         bool* cutOff = nullptr);
 std::span<const std::uint8_t> AsBytes(const std::string& bytes);
 
 // The readers of the kinds that hold programs rather than one memory image. Each appends
@@ -105,5 +106,12 @@ inline constexpr std::size_t kMaxHeldBytes = std::size_t{256} << 20;
 // Appends program unless the list is full (kMaxPrograms, kMaxHeldBytes); the first one
 // beyond a limit adds a problem.
 void AddProgram(ProgramList& list, Program program);
+
+// The most problems kept for one file: an archive of millions of empty members would
+// otherwise fill memory with them.
+inline constexpr std::size_t kMaxProblems = 1000;
+// Appends problem unless kMaxProblems are there; the first one beyond says the rest are
+// not reported.
+void AddProblem(ProgramList& list, std::string problem);
 
 }  // namespace listorama::detail

@@ -65,7 +65,13 @@ void ReadP81File(std::span<const std::uint8_t> bytes, const std::vector<std::str
     // The first program needs only its name; what follows it must look like one.
     auto found = ParseZx81Program(bytes.subspan(pos), number > 1);
     if (!found) {
-      if (number == 1) list.problems.push_back(Where(source) + "no ZX81 program name found");
+      const std::size_t left = bytes.size() - pos;
+      list.problems.push_back(
+          Where(source) + (number == 1
+                               ? std::string("no ZX81 program name found")
+                               : "program " + std::to_string(number) + ": " + std::to_string(left) +
+                                     (left == 1 ? " byte" : " bytes") + " that " +
+                                     (left == 1 ? "is" : "are") + " no ZX81 program, not read"));
       return;
     }
     found->program.info.source = source;

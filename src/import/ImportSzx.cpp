@@ -110,7 +110,8 @@ void ReadSzxFile(std::span<const std::uint8_t> bytes, const std::vector<std::str
   };
 
   std::size_t pos = kHeader;
-  while (pos + kChunkHeader <= bytes.size()) {
+  bool ended = false;  // by a chunk that runs past the end of the file
+  while (!ended && pos + kChunkHeader <= bytes.size()) {
     const std::string id(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
                          bytes.begin() + static_cast<std::ptrdiff_t>(pos + 4));
     const std::uint64_t size = Le32(bytes, pos + 4);
@@ -139,9 +140,12 @@ void ReadSzxFile(std::span<const std::uint8_t> bytes, const std::vector<std::str
     } else if (id == "SPCR" && data.size() >= 2) {
       port7ffd = data[1];
     }
-    if (cut) break;
+    ended = cut;
     pos += data.size();
   }
+  if (!ended && pos < bytes.size())
+    addDamage("the file ends inside a chunk's header (" + std::to_string(bytes.size() - pos) +
+              " bytes)");
 
   if (pages[5].empty()) {
     list.problems.push_back(Where(source) +

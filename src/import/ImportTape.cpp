@@ -5,6 +5,7 @@
 // length. ZX81 programs come from TZX generalised data blocks (0x19).
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
 
 #include "import/ImportDetail.h"
@@ -32,6 +33,40 @@ struct TapeBlock {
   std::shared_ptr<const std::vector<std::uint8_t>> owner;
 };
 
+// Where a block's length leaves the file: nothing after it can be told from its bytes, so
+// the tape ends there, and says so, even when a program's damage tells of the block too: a
+// length thrown out of step takes in the blocks after it as well.
+std::string RunsPast(std::uint64_t length, std::size_t left) {
+  return ": its length (" + std::to_string(length) + " bytes) runs past the end of the file (" +
+         std::to_string(left) + " bytes left); the tape is read no further";
+}
+constexpr std::string_view kReadNoFurther = "; the tape is read no further";
+
+// A problem that may come with block after block: the first is reported, the others
+// counted on it, so that a tape of a million such blocks costs one message.
+class RepeatedProblem {
+ public:
+  explicit RepeatedProblem(ProgramList& list) : list_(list) {}
+  void Add(std::string problem) {
+    if (count_++ == 0) {
+      at_ = list_.problems.size();
+      list_.problems.push_back(std::move(problem));
+    }
+  }
+  ~RepeatedProblem() {
+    if (count_ > 1 && at_ < list_.problems.size())
+      list_.problems[at_] += "; " + std::to_string(count_ - 1) +
+                             (count_ == 2 ? " more block like it" : " more blocks like it");
+  }
+  RepeatedProblem(const RepeatedProblem&) = delete;
+  RepeatedProblem& operator=(const RepeatedProblem&) = delete;
+
+ private:
+  ProgramList& list_;
+  std::size_t count_ = 0;
+  std::size_t at_ = 0;
+};
+
 void AddDamage(ProgramInfo& info, const std::string& what) {
   info.damage += (info.damage.empty() ? "" : "; ") + what;
 }
@@ -48,25 +83,27 @@ class TapeCollector {
   TapeCollector(const std::vector<std::string>& source, ProgramList& list)
       : source_(source), list_(list), first_(list.programs.size()) {}
 
-  void Block(const TapeBlock& block) {
+  // Gives whether the block became a program's data, whose damage then speaks for it.
+  bool Block(const TapeBlock& block) {
     const auto b = block.bytes;
-    if (b.empty()) return;
+    if (b.empty()) return false;
     if (b[0] == kHeaderFlag && b.size() == kHeaderBlock && !block.cut) {
       Finish();
       codeHeader_.reset();
       if (b[1] == 0) header_ = block;  // a Program header; arrays and CODE are not listed
       if (b[1] == 3) codeHeader_ = block;
-      return;
+      return false;
     }
     if (codeHeader_ && b[0] == kDataFlag) TakeUdgs(*codeHeader_, block);
     codeHeader_.reset();
-    if (!header_) return;  // a headerless block, or the data of a CODE header
-    if (b[0] == kDataFlag) {
-      Emit(*header_, &block);
-      header_.reset();
-    } else {
+    if (!header_) return false;  // a headerless block, or the data of a CODE header
+    if (b[0] != kDataFlag) {
       Finish();  // odd flags (turbo loaders' 0xAA ...) are no program's data
+      return false;
     }
+    Emit(*header_, &block);
+    header_.reset();
+    return true;
   }
 
   // A header that no data block follows is listed empty, as damaged.
@@ -242,6 +279,13 @@ std::optional<std::uint64_t> BodyLength(std::uint8_t id, std::span<const std::ui
   }
 }
 
+// The IDs that TZX 1.20 defines; the others are skipped by a 32-bit length, and where one
+// turns up the tape is more likely read out of step than written by a newer writer.
+bool IsKnownTzxBlock(std::uint8_t id) {
+  return (id >= 0x10 && id <= 0x15) || id == 0x18 || id == 0x19 || (id >= 0x20 && id <= 0x28) ||
+         id == 0x2A || id == 0x2B || (id >= 0x30 && id <= 0x35) || id == 0x40 || id == 0x5A;
+}
+
 // The bytes of a generalised data block (0x19) whose data symbols are bits, MSB first;
 // empty when its symbols are not bits or its tables run past the body.
 std::span<const std::uint8_t> GeneralisedBytes(std::span<const std::uint8_t> body) {
@@ -375,6 +419,7 @@ void ReadWarajevoTape(std::span<const std::uint8_t> bytes, const std::vector<std
   const auto problem = [&](const std::string& what) {
     list.problems.push_back(Where(source) + "Warajevo tape: " + what);
   };
+  RepeatedProblem unpacking(list);
   std::vector<bool> visited(bytes.size());
   std::uint32_t at = Le32(bytes, 0);
   for (int number = 1;; ++number) {
@@ -426,8 +471,14 @@ void ReadWarajevoTape(std::span<const std::uint8_t> bytes, const std::vector<std
     }
     read.owner = std::make_shared<const std::vector<std::uint8_t>>(std::move(block));
     read.bytes = *read.owner;
-    tape.Block(read);
-    if (read.cut && read.cutBy == kFileEnd) break;  // nothing lies past the end
+    const bool taken = tape.Block(read);
+    if (read.cut && read.cutBy == kFileEnd) {
+      problem("block " + std::to_string(number) + " is cut short by the end of the file");
+      break;  // nothing lies past the end
+    }
+    if (read.cut && !taken)
+      unpacking.Add(Where(source) + "Warajevo tape: block " + std::to_string(number) +
+                    ": its compressed data does not unpack");
     at = next;
   }
   tape.End();
@@ -443,14 +494,23 @@ void ReadTapFile(std::span<const std::uint8_t> bytes, const std::vector<std::str
   }
   TapeCollector tape(source, list);
   std::size_t pos = 0;
-  for (int number = 1; pos + 2 <= bytes.size(); ++number) {
+  int number = 1;
+  for (; pos + 2 <= bytes.size(); ++number) {
+    const std::size_t at = pos;
     const std::size_t length = Le16(bytes, pos);
     pos += 2;
     const std::size_t held = std::min(length, bytes.size() - pos);
     tape.Block({number, bytes.subspan(pos, held), held < length});
+    if (held < length)
+      list.problems.push_back(Where(source) + "block " + std::to_string(number) + " at byte " +
+                              std::to_string(at) + RunsPast(length, held));
     pos += held;
   }
-  tape.End();  // a dangling length byte at the very end holds nothing
+  if (pos < bytes.size())  // a dangling length byte at the very end holds nothing
+    list.problems.push_back(Where(source) + "byte " + std::to_string(pos) +
+                            ": the file ends inside a block's length" +
+                            std::string(kReadNoFurther));
+  tape.End();
 }
 
 void ReadTzxFile(std::span<const std::uint8_t> bytes, const std::vector<std::string>& source,
@@ -461,12 +521,25 @@ void ReadTzxFile(std::span<const std::uint8_t> bytes, const std::vector<std::str
     return;
   }
   TapeCollector tape(source, list);
+  RepeatedProblem unknown(list);
   std::size_t pos = kTzxHeader;
   for (int number = 1; pos < bytes.size(); ++number) {
+    const std::size_t at = pos;
     const std::uint8_t id = bytes[pos++];
     const auto rest = bytes.subspan(pos);
     const auto length = BodyLength(id, rest);
     const bool cut = !length || *length > rest.size();
+    char idText[8];
+    std::snprintf(idText, sizeof idText, "%02X", id);
+    const std::string block = Where(source) + "block " + std::to_string(number) + " (ID 0x" +
+                              idText + ") at byte " + std::to_string(at);
+    if (!length)
+      list.problems.push_back(block + ": the file ends inside the block's length" +
+                              std::string(kReadNoFurther));
+    else if (cut)
+      list.problems.push_back(block + RunsPast(*length, rest.size()));
+    else if (!IsKnownTzxBlock(id))
+      unknown.Add(block + ": not a known block, skipped by its length");
     const auto body = rest.first(cut ? rest.size() : static_cast<std::size_t>(*length));
     if (const auto field = DataFieldOf(id); field && body.size() > field->dataAt) {
       tape.Block({number, body.subspan(field->dataAt), cut});

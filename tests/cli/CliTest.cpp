@@ -319,6 +319,33 @@ TEST_F(CliTest, HelpNamesEveryFlagAndVersionPrints) {
   EXPECT_EQ(out_.str(), std::string("listorama-cli ") + kVersion + "\n");
 }
 
+// Snapshots read an empty file as an empty image, and listed nothing with status 0, where
+// a tape said it held no program: every kind now says the same.
+TEST_F(CliTest, AnEmptyFileOfAnyKindSaysSo) {
+  for (const char* name :
+       {"game.p", "game.81", "game.z80", "game.sna", "game.sp", "game.zx", "game.tap", "game.tzx",
+        "game.szx", "game.p81", "game.zip", "game.gz", "raw.bin"}) {
+    SCOPED_TRACE(name);
+    const std::string path = Path(name);
+    WriteFile(path, "");
+    const bool raw = std::string(name) == "raw.bin";
+    const std::string message = "listorama-cli: cannot read " + path + ": the file is empty\n";
+    for (const bool list : {false, true}) {
+      if (raw && list) continue;
+      err_.str("");
+      out_.str("");
+      std::vector<std::string> args = {path};
+      if (raw) args.insert(args.begin(), {"--image", "zx81"});
+      if (list) args.insert(args.begin(), "--list");
+      EXPECT_EQ(Run(args), kExitInputFailed);
+      EXPECT_EQ(err_.str(), message);
+      if (!list) {
+        EXPECT_EQ(out_.str(), "");
+      }
+    }
+  }
+}
+
 TEST_F(CliTest, ErrorsNameTheProblemAndWriteNothing) {
   WriteFile(Path("prog.bin"), SpectrumImage());
   WriteFile(Path("keep.rtf"), "old");

@@ -157,7 +157,8 @@ TEST_F(ProgramsTest, ProgramPicksOneAndSaysWhenThereIsNone) {
   ASSERT_EQ(Run({"--format", "text", Path("game.tap")}), kExitOk) << err_.str();
   EXPECT_NE(out_.str().find("PRINT \"ONE\""), std::string::npos) << out_.str();
   out_.str("");
-  ASSERT_EQ(Run({"--format", "text", "--program", "2", Path("game.tap")}), kExitOk) << err_.str();
+  ASSERT_EQ(Run({"--format", "text", "--program", "2", Path("game.tap")}), kExitProblems)
+      << err_.str();
   EXPECT_NE(out_.str().find("PRINT \"TWO\""), std::string::npos) << out_.str();
   EXPECT_EQ(err_.str(),
             "listorama-cli: " + Path("game.tap") +
@@ -176,12 +177,15 @@ TEST_F(ProgramsTest, ProgramPicksOneAndSaysWhenThereIsNone) {
 
 TEST_F(ProgramsTest, ProgramAllListsEachToItsOwnFile) {
   ASSERT_EQ(Run({"--format", "text", "--program", "all", Path("game.tap"), "-o", Path("out")}),
-            kExitOk)
+            kExitProblems)
       << err_.str();
+  EXPECT_EQ(err_.str(), "listorama-cli: " + Path("game.tap") +
+                            " \u203A block 3: damaged (checksum mismatch), listed as far as it "
+                            "goes\nlistorama-cli: 1 converted (1 with problems), 0 failed\n");
   EXPECT_EQ(ListFiles(Path("out")), (std::vector<std::string>{"game.1.txt", "game.2.txt"}));
   for (const char* n : {"1", "2"}) {
     out_.str("");
-    ASSERT_EQ(Run({"--format", "text", "--program", n, Path("game.tap")}), kExitOk);
+    ASSERT_NE(Run({"--format", "text", "--program", n, Path("game.tap")}), kExitInputFailed);
     EXPECT_EQ(ReadFile(Path("out/game.") + n + ".txt"), out_.str()) << n;
   }
   EXPECT_EQ(Run({"--program", "all", Path("game.tap")}), kExitUsage);
@@ -246,7 +250,7 @@ TEST_F(ProgramsTest, AStopEndsProgramAllWithinAFile) {
 
 TEST_F(ProgramsTest, ListShowsEveryProgramAsAlignedText) {
   WriteFile(Path("snap.sna"), testing::SpectrumSna());
-  ASSERT_EQ(Run({"--list", Path("game.tap"), Path("snap.sna")}), kExitOk) << err_.str();
+  ASSERT_EQ(Run({"--list", Path("game.tap"), Path("snap.sna")}), kExitProblems) << err_.str();
   const std::string tap = Path("game.tap"), sna = Path("snap.sna");
   const std::string pad(tap.size() - 4, ' ');
   EXPECT_EQ(out_.str(),
@@ -269,10 +273,11 @@ TEST_F(ProgramsTest, ListAsJsonForScripts) {
           "\", \"programs\": [\n"
           "  {\"number\": 1, \"source\": [\"block 1\"], \"name\": \"one       \", \"line\": 10, "
           "\"programLength\": 25, \"variablesLength\": 7, \"machine\": \"Spectrum\", "
-          "\"is128K\": false, \"damaged\": false, \"damage\": \"\"},\n"
+          "\"machine128K\": false, \"keywords128\": false, \"damaged\": false, \"damage\": \"\"},\n"
           "  {\"number\": 2, \"source\": [\"block 3\"], \"name\": \"two       \", \"line\": null, "
           "\"programLength\": 25, \"variablesLength\": 7, \"machine\": \"Spectrum\", "
-          "\"is128K\": false, \"damaged\": true, \"damage\": \"checksum mismatch\"}\n"
+          "\"machine128K\": false, \"keywords128\": false, \"damaged\": true, \"damage\": "
+          "\"checksum mismatch\"}\n"
           "  ], \"problems\": []},\n"
           " {\"file\": \"" +
           Path("bad.szx") + "\", \"error\": \"cannot read " + Path("bad.szx") +
@@ -335,6 +340,47 @@ TEST_F(ProgramsTest, ListAsJsonIsUtf8WhateverTheBytes) {
     EXPECT_NE(json.find(shown), std::string::npos) << shown << "\n" << json;
 }
 
+// The machine is one thing, what the listing makes of codes 163 and 164 another: a tape
+// knows no machine, and its PLAY shows as PLAY.
+TEST_F(ProgramsTest, ListAsJsonSaysWhatTheListingDoesWith128Keywords) {
+  test::Bytes line = {0x00, 0x0A, 0x05, 0x00, 0xA4, '"', 'a', '"', 0x0D};  // 10 PLAY "a"
+  const auto [h, d] = test::SavedProgram("play", test::BasicProgram{line, line.size()});
+  WriteFile(Path("play.tap"), AsString(test::Tap({h, d})));
+  // A 128K .sna taken in 48 BASIC (FLAGS bit 4 clear).
+  WriteFile(Path("snap.sna"), testing::SpectrumSna() + std::string(4 + 5 * 16384, '\0'));
+  const auto fields = [&](const std::string& file) {
+    const std::string json = out_.str();
+    const std::size_t at = json.find("\"machine128K\"", json.find(Path(file)));
+    return at == std::string::npos ? json : json.substr(at, json.find(", \"damaged", at) - at);
+  };
+  struct Case {
+    const char* mode;
+    const char *play, *snap, *zx81;
+  } cases[] = {
+      {"auto", "\"machine128K\": false, \"keywords128\": true",
+       "\"machine128K\": true, \"keywords128\": false",
+       "\"machine128K\": false, \"keywords128\": false"},
+      {"off", "\"machine128K\": false, \"keywords128\": false",
+       "\"machine128K\": true, \"keywords128\": false",
+       "\"machine128K\": false, \"keywords128\": false"},
+      {"on", "\"machine128K\": false, \"keywords128\": true",
+       "\"machine128K\": true, \"keywords128\": true",
+       "\"machine128K\": false, \"keywords128\": false"},
+  };
+  WriteFile(Path("game.p"), AsString(test::Zx81PImage()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    out_.str("");
+    ASSERT_EQ(Run({"--list", "--format", "json", "--128k", c.mode, Path("play.tap"),
+                   Path("snap.sna"), Path("game.p")}),
+              kExitOk)
+        << err_.str();
+    EXPECT_EQ(fields("play.tap"), c.play);
+    EXPECT_EQ(fields("snap.sna"), c.snap);
+    EXPECT_EQ(fields("game.p"), c.zx81);
+  }
+}
+
 TEST_F(ProgramsTest, BatchesPickUpTapesAndArchives) {
   const test::Bytes zip =
       test::MakeArchive("zip", "", {{"inner/a.tzx", test::Tzx({})}, {"b.tap", TwoProgramTape()}});
@@ -346,8 +392,95 @@ TEST_F(ProgramsTest, BatchesPickUpTapesAndArchives) {
   EXPECT_NE(ReadFile(Path("out/games.txt")).find("PRINT \"ONE\""), std::string::npos);
 
   out_.str("");
-  ASSERT_EQ(Run({"--list", "-r", Path("in")}), kExitOk) << err_.str();
+  ASSERT_EQ(Run({"--list", "-r", Path("in")}), kExitProblems) << err_.str();  // a damaged one
   EXPECT_NE(out_.str().find("b.tap \u203A block 3"), std::string::npos) << out_.str();
+}
+
+// What the catalogue could not read was shown by --list alone: a conversion of the programs
+// around it said "converted" and exited 0.
+TEST_F(ProgramsTest, ConversionsReportWhatTheCatalogueCouldNotRead) {
+  const auto [h, d] = test::SavedProgram("one", test::SmallProgram("ONE"));
+  // One program, then a 0x18 block that throws the reader out of step.
+  const test::Bytes broken =
+      test::Tzx({test::Tzx10(h), test::Tzx10(d),
+                 test::TzxBlock(0x18, test::Bytes{2, 0, 0, 0, 1, 1}), test::Bytes(8, 0xFF)});
+  WriteFile(Path("broken.tzx"), AsString(broken));
+  WriteFile(Path("snap.sna"), testing::SpectrumSna());
+  WriteFile(Path("bad.szx"), "ZXST");
+  const std::string tape = "listorama-cli: " + Path("broken.tzx") + ": block 4 (ID 0xFF) at byte " +
+                           std::to_string(broken.size() - 8) +
+                           ": its length (4294967299 bytes) runs past the end of the file (7 "
+                           "bytes left); the tape is read no further\n";
+  const std::string damaged = "listorama-cli: " + Path("game.tap") +
+                              " \u203A block 3: damaged (checksum mismatch), listed as far as it "
+                              "goes\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // its lines, before any line of failure
+    std::string summary;
+  } cases[] = {
+      {"one to standard output", {Path("broken.tzx")}, kExitProblems, tape, ""},
+      {"one to a file", {Path("broken.tzx"), "-o", Path("one.rtf")}, kExitProblems, tape, ""},
+      {"every program",
+       {"--program", "all", Path("broken.tzx"), "-o", Path("all")},
+       kExitProblems,
+       tape,
+       "1 converted (1 with problems), 0 failed"},
+      {"a batch",
+       {Path("broken.tzx"), Path("snap.sna"), "-o", Path("batch")},
+       kExitProblems,
+       tape,
+       "2 converted (1 with problems), 0 failed"},
+      {"a batch's damaged program",
+       {"--program", "2", Path("game.tap"), "-o", Path("second") + "/"},
+       kExitProblems,
+       damaged,
+       "1 converted (1 with problems), 0 failed"},
+      {"a failure as well",
+       {"-j", "1", Path("broken.tzx"), Path("bad.szx"), "-o", Path("fail")},
+       kExitInputFailed,
+       tape,
+       "1 converted (1 with problems), 1 failed"},
+      {"the list", {"--list", Path("broken.tzx")}, kExitProblems, tape, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    err_.str("");
+    EXPECT_EQ(Run(c.args), c.status);
+    const std::string err = err_.str();
+    EXPECT_EQ(err.substr(0, c.err.size()), c.err);
+    if (!c.summary.empty()) {
+      EXPECT_NE(err.find("listorama-cli: " + c.summary + "\n"), std::string::npos) << err;
+    }
+  }
+}
+
+// Only the first 16 MiB of a file are read; what follows was dropped without a word.
+TEST_F(ProgramsTest, AFileCutOffAtTheLimitSaysSo) {
+  std::string big = AsString(TwoProgramTape());
+  big.resize((std::size_t{16} << 20) + 1, '\0');  // empty blocks, then one byte too many
+  WriteFile(Path("big.tap"), big);
+  const std::string cut = ": larger than 16 MiB; only its first 16 MiB are read\n";
+  EXPECT_EQ(Run({"--list", Path("big.tap")}), kExitProblems);
+  EXPECT_EQ(err_.str(), "listorama-cli: " + Path("big.tap") + cut);
+  err_.str("");
+  EXPECT_EQ(Run({Path("big.tap"), "-o", Path("big.rtf")}), kExitProblems);
+  EXPECT_EQ(err_.str(), "listorama-cli: " + Path("big.tap") + cut);
+  // A snapshot, read straight into the listing's image, says so as well.
+  std::string snapshot = testing::SpectrumSna();
+  snapshot.resize(big.size(), '\0');
+  WriteFile(Path("big.sna"), snapshot);
+  err_.str("");
+  EXPECT_EQ(Run({Path("big.sna")}), kExitProblems);
+  EXPECT_EQ(err_.str(), "listorama-cli: " + Path("big.sna") + cut);
+
+  big.pop_back();  // exactly at the limit: all of it is read
+  WriteFile(Path("big.tap"), big);
+  err_.str("");
+  EXPECT_EQ(Run({"--list", Path("big.tap")}), kExitProblems);  // the damaged program
+  EXPECT_EQ(err_.str(), "");
 }
 
 TEST_F(ProgramsTest, LoadersWithTrapLinesStillList) {

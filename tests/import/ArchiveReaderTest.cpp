@@ -157,6 +157,19 @@ TEST(ArchiveReader, WhatTheProgramsHoldIsBounded) {
                                "the programs take more than 256 MiB; the rest are not listed"});
 }
 
+// An empty member says so; a tar of millions of them must not fill memory with the saying.
+TEST(ArchiveReader, EmptyMembersSaySoWithinABound) {
+  std::vector<std::pair<std::string, Bytes>> members;
+  for (std::size_t i = 0; i < detail::kMaxProblems + 5; ++i)
+    members.emplace_back("e" + std::to_string(i) + ".p", Bytes{});
+  const ProgramList list = ReadPrograms("empty.zip", test::MakeArchive("zip", "", members));
+  EXPECT_TRUE(list.programs.empty());
+  ASSERT_EQ(list.problems.size(), detail::kMaxProblems + 1);
+  EXPECT_EQ(list.problems.front(), "e0.p: the file is empty");
+  EXPECT_EQ(list.problems.back(), "more than " + std::to_string(detail::kMaxProblems) +
+                                      " problems; the rest are not reported");
+}
+
 TEST(ArchiveReader, DamagedArchivesKeepWhatWasRead) {
   std::vector<Bytes> blocks;  // a tape long enough to fill several deflate blocks
   for (int i = 0; i < 20000; ++i) {

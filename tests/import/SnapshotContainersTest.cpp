@@ -95,6 +95,14 @@ TEST(SzxReader, TrapsOfRealFiles) {
   EXPECT_EQ(list.programs[0].info.damage,
             "chunk RAMP runs past the end of the file; page 0 holds fewer than 16384 bytes");
 
+  // Bytes after the last chunk too few for a chunk header.
+  Bytes trailing =
+      test::MakeSzx(1, {{5, five, false}, {2, Filled(1), false}, {0, Filled(2), false}});
+  test::Append(trailing, Bytes{'R', 'A', 'M'});
+  list = ReadPrograms("s.szx", trailing);
+  ASSERT_EQ(list.programs.size(), 1u);
+  EXPECT_EQ(list.programs[0].info.damage, "the file ends inside a chunk's header (3 bytes)");
+
   // A damaged zlib stream keeps what inflated; a missing page 2 is zero.
   Bytes spoilt = test::MakeSzx(2, {{5, five, true}});
   spoilt[spoilt.size() - 20] ^= 0xFF;
@@ -147,9 +155,11 @@ TEST(P81Reader, ReadsEachNamedProgramLikeAPFile) {
   test::Append(p81, first);
   test::Append(p81, test::Zx81Name("B"));
   test::Append(p81, second);
-  p81.push_back(0x00);  // a stray byte after the last program is no program
+  p81.push_back(0x00);  // a stray byte after the last program is no program, and says so
   const ProgramList list = ReadPrograms("games.P81", p81);
   ASSERT_EQ(list.programs.size(), 2u);
+  EXPECT_EQ(list.problems,
+            std::vector<std::string>{"program 3: 1 byte that is no ZX81 program, not read"});
   EXPECT_EQ(ProgramNameText(list.programs[0].info), "GAME1");
   EXPECT_EQ(ProgramNameText(list.programs[1].info), "B");
   EXPECT_EQ(SourceText(list.programs[1].info), "program 2");

@@ -274,7 +274,11 @@ TEST(WarajevoTape, DamageCostsOnlyWhatItReaches) {
       {"the file cut inside a block",
        Bytes(good.begin(), good.end() - 20),
        {"prog      |10|24+7", "prog      |10|19+0|damaged"},
-       {}},
+       {"Warajevo tape: block 4 is cut short by the end of the file"}},
+      {"headerless blocks that do not unpack",
+       test::Warajevo({early, header, data, early, few}),
+       {"prog      |10|24+7"},
+       {"Warajevo tape: block 1: its compressed data does not unpack; 2 more blocks like it"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -368,6 +372,93 @@ TEST(TzxReader, BrokenFilesKeepWhatCameBefore) {
   const ProgramList list = ReadPrograms("t.tzx", unsigned_);
   EXPECT_TRUE(list.programs.empty());
   EXPECT_EQ(list.problems, std::vector<std::string>{"not a TZX tape (no \"ZXTape!\" signature)"});
+}
+
+// A length that runs past the end of the file, or one that throws the reader out of step
+// (what follows is read as a block that is none), ends the tape: where and why is said.
+TEST(TapeReader, SaysWhereATapeStopsBeingReadable) {
+  const auto [header, data] = test::SavedProgram("prog", test::SmallProgram());
+  const Bytes prog10 = test::Tzx10(header), data10 = test::Tzx10(data);
+  const std::string at = std::to_string(test::Tzx({prog10, data10}).size());
+  // A 0x18 block whose length (2) leaves 8 of its bytes behind, 0xFF each; three programs.
+  Bytes shortCsw = test::TzxBlock(0x18, Bytes{2, 0, 0, 0, 0xFF, 0xFF});
+  test::Append(shortCsw, Bytes(8, 0xFF));
+  std::vector<Bytes> blocks = {prog10, data10, shortCsw};
+  for (int i = 0; i < 3; ++i) blocks.insert(blocks.end(), {prog10, data10});
+  const std::string outOfStep = std::to_string(test::Tzx({prog10, data10}).size() + 7);
+  const Bytes whole = test::Tzx({prog10, data10, prog10, data10});
+  const Bytes tap = test::Tap({header, data});
+  Bytes tapLength = tap;  // then a block of 0xFFFF bytes, 3 of them there
+  test::Append(tapLength, Bytes{0xFF, 0xFF, 1, 2, 3});
+  Bytes dangling = tap;
+  dangling.push_back(0x13);
+  Bytes unknown = test::Tzx({prog10, test::TzxBlock(0x4B, Bytes{1, 0, 0, 0, 9}), data10});
+  const Bytes odd = test::TzxBlock(0x4B, Bytes{1, 0, 0, 0, 9});
+  Bytes unknowns = test::Tzx({prog10, odd, data10, odd, odd});
+  Bytes idAlone = test::Tzx({prog10, data10});
+  idAlone.push_back(0x35);
+
+  const std::vector<std::string> one = {"prog      |10|24+7"};
+  struct Case {
+    const char* what;
+    const char* name;
+    Bytes file;
+    std::vector<std::string> programs, problems;
+  } cases[] = {
+      {"a short 0x18 block",
+       "t.tzx",
+       test::Tzx(blocks),
+       one,
+       {"block 4 (ID 0xFF) at byte " + outOfStep +
+        ": its length (4294967299 bytes) runs past "
+        "the end of the file (" +
+        std::to_string(test::Tzx(blocks).size() - std::stoul(outOfStep) - 1) +
+        " bytes left); the tape is read no further"}},
+      {"a cut last block",
+       "t.tzx",
+       Bytes(whole.begin(), whole.end() - 10),
+       {"prog      |10|24+7", "prog      |10|22+0|damaged"},
+       {"block 4 (ID 0x10) at byte " + std::to_string(whole.size() - data10.size()) +
+        ": its length (37 bytes) runs past the end of the file (27 bytes left); the tape is "
+        "read no further"}},
+      {"an ID at the very end",
+       "t.tzx",
+       idAlone,
+       one,
+       {"block 3 (ID 0x35) at byte " + at +
+        ": the file ends inside the block's length; the tape is read no further"}},
+      {"an unknown ID",
+       "t.tzx",
+       unknown,
+       one,
+       {"block 2 (ID 0x4B) at byte " + std::to_string(10 + prog10.size()) +
+        ": not a known block, skipped by its length"}},
+      {"unknown IDs, block after block",
+       "t.tzx",
+       unknowns,
+       one,
+       {"block 2 (ID 0x4B) at byte " + std::to_string(10 + prog10.size()) +
+        ": not a known block, skipped by its length; 2 more blocks like it"}},
+      {"a .tap length past the end",
+       "t.tap",
+       tapLength,
+       one,
+       {"block 3 at byte " + std::to_string(tap.size()) +
+        ": its length (65535 bytes) runs past the end of the file (3 bytes left); the tape is "
+        "read no further"}},
+      {"a .tap's dangling byte",
+       "t.tap",
+       dangling,
+       one,
+       {"byte " + std::to_string(tap.size()) +
+        ": the file ends inside a block's length; the tape is read no further"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramList list = ReadPrograms(c.name, c.file);
+    EXPECT_EQ(Summary(list), c.programs);
+    EXPECT_EQ(list.problems, c.problems);
+  }
 }
 
 TEST(TzxReader, FindsZx81ProgramsInGeneralisedDataBlocks) {
