@@ -74,6 +74,21 @@ done
 n=$(find linux -type f | wc -l)
 [ "$n" -ge 100 ] || fail "only $n listings made by the batches"
 
+# Batches on several threads, repeated: a crash as the threads ended lost the summary line
+# in about a third of such runs and still exited 0.
+linux_status=0
+"$cli" -r programs -o linux/jobs/ --format text 2>linux-jobs.err || linux_status=$?
+summary=$(tail -n 1 linux-jobs.err)
+for jobs in 2 3 4 5 6 7 8 9; do
+  windows_status=0
+  win -r programs -o "windows\\jobs-$jobs\\" --format text -j "$jobs" 2>windows-jobs.err ||
+    windows_status=$?
+  [ "$windows_status" = "$linux_status" ] && [ "$(tail -n 1 windows-jobs.err)" = "$summary" ] ||
+    fail "batch -j $jobs: exit status $windows_status and '$(grep -a -m 1 . windows-jobs.err)'," \
+      "on Linux $linux_status and '$summary'"
+  same_tree linux/jobs "windows/jobs-$jobs" "batch -j $jobs"
+done
+
 # Non-ASCII names, in the input, the output file and the output folder.
 name="Spiel Äöü ß łódź 日本"
 mkdir -p "eingabe ñ"

@@ -245,13 +245,19 @@ class BatchRun final : public PlanSink {
 
   bool Stopped() const { return options_.stop && options_.stop->load(); }
 
+  // A worker's own listing state, made at its first conversion and reused: each conversion
+  // starts from scratch, as a fresh desktop run does, and one state spares clearing a new
+  // memory image per file, which loading clears or fills. Owned by the worker's loop, not
+  // thread_local: a thread_local one, destroyed by winpthreads at thread exit, crashed.
+  using WorkerState = std::unique_ptr<ListingState>;
+
   void Work();
-  bool ConvertAhead(std::unique_lock<std::mutex>& lock);
+  bool ConvertAhead(std::unique_lock<std::mutex>& lock, WorkerState& state);
   bool MakeSpare(std::unique_lock<std::mutex>& lock);
   Slot* TakeForWriting();
-  std::string Finish(Slot& slot);
+  std::string Finish(Slot& slot, WorkerState& state);
   BatchItem ItemOf(const Slot& slot) const;
-  void Convert(Slot& slot, const std::string& input) const;
+  void Convert(Slot& slot, const std::string& input, WorkerState& state) const;
   void Identify(Slot& slot, const BatchItem& item) const;
   Status Write(const BatchItem& item, const std::string& listing, bool nameTaken) const;
   std::string ConvertEach(const BatchItem& item) const;
@@ -310,13 +316,13 @@ BatchItem BatchRun::ItemOf(const Slot& slot) const {
   return SpellItem(slot.source, slot.name, *slot.outFolder, settings_.format);
 }
 
-void BatchRun::Convert(Slot& slot, const std::string& input) const {
+void BatchRun::Convert(Slot& slot, const std::string& input, WorkerState& state) const {
   try {
-    // Each conversion starts from scratch, as a fresh desktop run does; the thread's one
-    // state spares clearing a new memory image per file, which loading clears or fills.
-    thread_local ListingState state;
-    ResetKeepingImage(state);
-    Result<std::string> output = ConvertProgram(input, settings_, state);
+    if (state)
+      ResetKeepingImage(*state);
+    else
+      state = std::make_unique<ListingState>();
+    Result<std::string> output = ConvertProgram(input, settings_, *state);
     slot.failed = !output;
     slot.listing = output ? std::move(*output) : output.error().Message();
   } catch (const std::bad_alloc&) {
@@ -367,10 +373,10 @@ std::string BatchRun::ConvertEach(const BatchItem& item) const {
 
 // The rest of a slot's work once the gate is open, without the lock: its conversion unless
 // done ahead, then its listing written. Gives the error to report, empty for none.
-std::string BatchRun::Finish(Slot& slot) {
+std::string BatchRun::Finish(Slot& slot, WorkerState& state) {
   const BatchItem item = ItemOf(slot);
   if (settings_.program.all) return ConvertEach(item);
-  if (!slot.converted) Convert(slot, item.input);
+  if (!slot.converted) Convert(slot, item.input, state);
   std::string error;
   if (slot.failed)
     error = std::move(slot.listing);
@@ -382,7 +388,7 @@ std::string BatchRun::Finish(Slot& slot) {
 
 // Before the checks: converts the next item into memory, while the plan is made on a core
 // left to it. Gives false when there is nothing a thread may do now.
-bool BatchRun::ConvertAhead(std::unique_lock<std::mutex>& lock) {
+bool BatchRun::ConvertAhead(std::unique_lock<std::mutex>& lock, WorkerState& state) {
   if (checking_ || settings_.program.all || heldBytes_ >= kHeldBytes ||
       ahead_ + 1 >= std::max(2u, options_.jobs) || next_ == handed_)
     return false;
@@ -392,7 +398,7 @@ bool BatchRun::ConvertAhead(std::unique_lock<std::mutex>& lock) {
   {
     const BatchItem item = ItemOf(slot);
     if (mayRefuse_.load(std::memory_order_relaxed)) Identify(slot, item);
-    Convert(slot, item.input);
+    Convert(slot, item.input, state);
   }
   lock.lock();
   if (--ahead_ == 0 && checking_) aheadDone_.notify_one();
@@ -406,7 +412,7 @@ bool BatchRun::ConvertAhead(std::unique_lock<std::mutex>& lock) {
       held_.push_back(&slot);
     } else {
       lock.unlock();
-      std::string error = Finish(slot);
+      std::string error = Finish(slot, state);
       lock.lock();
       finished_.push_back(std::move(error));
     }
@@ -437,11 +443,12 @@ bool BatchRun::MakeSpare(std::unique_lock<std::mutex>& lock) {
 }
 
 void BatchRun::Work() {
+  WorkerState state;  // outlives the lock, so it goes after the lock is given up
   std::unique_lock lock(mutex_);
   for (;;) {
     if (Stopped() || gate_ == Gate::Abandoned) break;
     if (gate_ == Gate::Closed) {
-      if (ConvertAhead(lock) || MakeSpare(lock)) continue;
+      if (ConvertAhead(lock, state) || MakeSpare(lock)) continue;
       const bool starved = next_ == handed_;
       if (starved) ++hungry_;
       (starved ? handedOut_ : changed_).wait(lock);
@@ -452,7 +459,7 @@ void BatchRun::Work() {
     if (!slot) break;
     ++writers_[slot->folder];
     lock.unlock();
-    std::string error = Finish(*slot);
+    std::string error = Finish(*slot, state);
     lock.lock();
     --writers_[slot->folder];
     finished_.push_back(std::move(error));
