@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -67,10 +66,7 @@ Status Refusal(const InputFiles& inputs, const std::string& output,
 
 // Creates the output folder and checks that files can be made in it.
 Status PrepareFolder(const std::string& folder) {
-  std::error_code ec;
-  std::filesystem::create_directories(PathOf(folder), ec);
-  if (!ec && !std::filesystem::is_directory(PathOf(folder), ec))
-    ec = std::make_error_code(std::errc::not_a_directory);
+  std::error_code ec = MakeFolders(folder);
   if (!ec) ec = FolderAccess(folder);
   if (ec) return Error{"cannot write into output folder", folder, ec.message()};
   return {};
