@@ -4,7 +4,8 @@
 # example programs and a table of generated program files, in batches into a folder, one
 # file to standard output and one from standard input; names with non-ASCII letters, '\'
 # separators, an existing output replaced and a read-only one refused, and an archive
-# refused with its message.
+# refused with its message; device names (nul.tap) and paths beyond MAX_PATH in a walk; a
+# batch on several threads, repeated.
 #   scripts/windows-check.sh LINUX_BUILD [WINDOWS_BUILD]   (default build-windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -74,6 +75,21 @@ done
 n=$(find linux -type f | wc -l)
 [ "$n" -ge 100 ] || fail "only $n listings made by the batches"
 
+# Batches on several threads, repeated: a crash as the threads ended lost the summary line
+# in about a third of such runs and still exited 0.
+linux_status=0
+"$cli" -r programs -o linux/jobs/ --format text 2>linux-jobs.err || linux_status=$?
+summary=$(tail -n 1 linux-jobs.err)
+for jobs in 2 3 4 5 6 7 8 9; do
+  windows_status=0
+  win -r programs -o "windows\\jobs-$jobs\\" --format text -j "$jobs" 2>windows-jobs.err ||
+    windows_status=$?
+  [ "$windows_status" = "$linux_status" ] && [ "$(tail -n 1 windows-jobs.err)" = "$summary" ] ||
+    fail "batch -j $jobs: exit status $windows_status and '$(grep -a -m 1 . windows-jobs.err)'," \
+      "on Linux $linux_status and '$summary'"
+  same_tree linux/jobs "windows/jobs-$jobs" "batch -j $jobs"
+done
+
 # Non-ASCII names, in the input, the output file and the output folder.
 name="Spiel Äöü ß łódź 日本"
 mkdir -p "eingabe ñ"
@@ -83,6 +99,22 @@ win "eingabe ñ\\$name.z80" -o "Ausgabe ü.rtf" || fail "cannot list $name.z80"
 cmp -s expected.rtf "Ausgabe ü.rtf" || fail "the listing of $name.z80 differs"
 win -r "eingabe ñ" -o "Ordner é/" 2>/dev/null || fail "cannot list the folder eingabe ñ"
 cmp -s expected.rtf "Ordner é/$name.rtf" || fail "the batch listing of $name.z80 differs"
+
+# Names that Windows takes for devices (nul.tap, a folder con) and a path of over 300
+# characters, beyond MAX_PATH: a walk passed them over and said "1 converted, 0 failed".
+long=$(printf 'd%.0s' {1..100})/$(printf 'e%.0s' {1..100})/$(printf 'f%.0s' {1..100})
+mkdir -p "awkward/$long" awkward/con
+for name in nul.tap con.tap "$long/deep.tap"; do cp programs/colours-tap.tap "awkward/$name"; done
+cp programs/hello.p awkward/aux.p
+cp programs/colours-v2.z80 awkward/con/inside.z80
+linux_status=0 windows_status=0
+"$cli" -r awkward -o linux/awkward/ 2>linux-awkward.err || linux_status=$?
+win -r awkward -o 'windows\awkward\' 2>windows-awkward.err || windows_status=$?
+[ "$windows_status" = "$linux_status" ] &&
+  [ "$(tail -n 1 windows-awkward.err)" = "$(tail -n 1 linux-awkward.err)" ] ||
+  fail "batch of device names and long paths: exit status $windows_status and" \
+    "'$(tail -n 1 windows-awkward.err)', on Linux $linux_status and '$(tail -n 1 linux-awkward.err)'"
+same_tree linux/awkward windows/awkward "batch of device names and long paths"
 
 # An existing output is replaced whole, and no temporary file stays beside it.
 win programs/examples/inverse.p -o replaced.rtf || fail "cannot write replaced.rtf"

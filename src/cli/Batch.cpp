@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -67,10 +66,7 @@ Status Refusal(const InputFiles& inputs, const std::string& output,
 
 // Creates the output folder and checks that files can be made in it.
 Status PrepareFolder(const std::string& folder) {
-  std::error_code ec;
-  std::filesystem::create_directories(PathOf(folder), ec);
-  if (!ec && !std::filesystem::is_directory(PathOf(folder), ec))
-    ec = std::make_error_code(std::errc::not_a_directory);
+  std::error_code ec = MakeFolders(folder);
   if (!ec) ec = FolderAccess(folder);
   if (ec) return Error{"cannot write into output folder", folder, ec.message()};
   return {};
@@ -253,13 +249,19 @@ class BatchRun final : public PlanSink {
 
   bool Stopped() const { return options_.stop && options_.stop->load(); }
 
+  // A worker's own listing state, made at its first conversion and reused: each conversion
+  // starts from scratch, as a fresh desktop run does, and one state spares clearing a new
+  // memory image per file, which loading clears or fills. Owned by the worker's loop, not
+  // thread_local: a thread_local one, destroyed by winpthreads at thread exit, crashed.
+  using WorkerState = std::unique_ptr<ListingState>;
+
   void Work();
-  bool ConvertAhead(std::unique_lock<std::mutex>& lock);
+  bool ConvertAhead(std::unique_lock<std::mutex>& lock, WorkerState& state);
   bool MakeSpare(std::unique_lock<std::mutex>& lock);
   Slot* TakeForWriting();
-  Finished Finish(Slot& slot);
+  Finished Finish(Slot& slot, WorkerState& state);
   BatchItem ItemOf(const Slot& slot) const;
-  void Convert(Slot& slot, const std::string& input) const;
+  void Convert(Slot& slot, const std::string& input, WorkerState& state) const;
   void Identify(Slot& slot, const BatchItem& item) const;
   Status Write(const BatchItem& item, const std::string& listing, bool nameTaken) const;
   Finished ConvertEach(const BatchItem& item) const;
@@ -318,14 +320,14 @@ BatchItem BatchRun::ItemOf(const Slot& slot) const {
   return SpellItem(slot.source, slot.name, *slot.outFolder, settings_.format);
 }
 
-void BatchRun::Convert(Slot& slot, const std::string& input) const {
+void BatchRun::Convert(Slot& slot, const std::string& input, WorkerState& state) const {
   try {
-    // Each conversion starts from scratch, as a fresh desktop run does; the thread's one
-    // state spares clearing a new memory image per file, which loading clears or fills.
-    thread_local ListingState state;
-    ResetKeepingImage(state);
+    if (state)
+      ResetKeepingImage(*state);
+    else
+      state = std::make_unique<ListingState>();
     std::string damage;
-    Result<std::string> output = ConvertProgram(input, settings_, state, &damage, &slot.notes);
+    Result<std::string> output = ConvertProgram(input, settings_, *state, &damage, &slot.notes);
     slot.failed = !output;
     slot.listing = output ? std::move(*output) : output.error().Message();
     if (!damage.empty()) slot.notes.push_back(damage + std::string(kListedAsFarAsItGoes));
@@ -381,10 +383,10 @@ Finished BatchRun::ConvertEach(const BatchItem& item) const {
 
 // The rest of a slot's work once the gate is open, without the lock: its conversion unless
 // done ahead, then its listing written. Gives the error to report, empty for none.
-Finished BatchRun::Finish(Slot& slot) {
+Finished BatchRun::Finish(Slot& slot, WorkerState& state) {
   const BatchItem item = ItemOf(slot);
   if (settings_.program.all) return ConvertEach(item);
-  if (!slot.converted) Convert(slot, item.input);
+  if (!slot.converted) Convert(slot, item.input, state);
   Finished finished;
   if (slot.failed)
     finished.error = std::move(slot.listing);
@@ -397,7 +399,7 @@ Finished BatchRun::Finish(Slot& slot) {
 
 // Before the checks: converts the next item into memory, while the plan is made on a core
 // left to it. Gives false when there is nothing a thread may do now.
-bool BatchRun::ConvertAhead(std::unique_lock<std::mutex>& lock) {
+bool BatchRun::ConvertAhead(std::unique_lock<std::mutex>& lock, WorkerState& state) {
   if (checking_ || settings_.program.all || heldBytes_ >= kHeldBytes ||
       ahead_ + 1 >= std::max(2u, options_.jobs) || next_ == handed_)
     return false;
@@ -407,7 +409,7 @@ bool BatchRun::ConvertAhead(std::unique_lock<std::mutex>& lock) {
   {
     const BatchItem item = ItemOf(slot);
     if (mayRefuse_.load(std::memory_order_relaxed)) Identify(slot, item);
-    Convert(slot, item.input);
+    Convert(slot, item.input, state);
   }
   lock.lock();
   if (--ahead_ == 0 && checking_) aheadDone_.notify_one();
@@ -421,7 +423,7 @@ bool BatchRun::ConvertAhead(std::unique_lock<std::mutex>& lock) {
       held_.push_back(&slot);
     } else {
       lock.unlock();
-      Finished finished = Finish(slot);
+      Finished finished = Finish(slot, state);
       lock.lock();
       finished_.push_back(std::move(finished));
     }
@@ -452,11 +454,12 @@ bool BatchRun::MakeSpare(std::unique_lock<std::mutex>& lock) {
 }
 
 void BatchRun::Work() {
+  WorkerState state;  // outlives the lock, so it goes after the lock is given up
   std::unique_lock lock(mutex_);
   for (;;) {
     if (Stopped() || gate_ == Gate::Abandoned) break;
     if (gate_ == Gate::Closed) {
-      if (ConvertAhead(lock) || MakeSpare(lock)) continue;
+      if (ConvertAhead(lock, state) || MakeSpare(lock)) continue;
       const bool starved = next_ == handed_;
       if (starved) ++hungry_;
       (starved ? handedOut_ : changed_).wait(lock);
@@ -467,7 +470,7 @@ void BatchRun::Work() {
     if (!slot) break;
     ++writers_[slot->folder];
     lock.unlock();
-    Finished finished = Finish(*slot);
+    Finished finished = Finish(*slot, state);
     lock.lock();
     --writers_[slot->folder];
     finished_.push_back(std::move(finished));

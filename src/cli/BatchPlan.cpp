@@ -121,9 +121,11 @@ class Walker {
     std::vector<FolderEntry> entries;
     if (const std::optional<std::string> failure = ReadFolder(folder, entries, IsProgramName))
       sink_.Problem("cannot read folder " + folder + ": " + *failure);
+    // An entry with a program file's name that is neither a file nor a folder (a FIFO, a
+    // link to nothing or to a folder, a device) is an item too: its read fails with why, so
+    // that nothing with such a name is passed over without a word.
     std::erase_if(entries, [](const FolderEntry& entry) {
-      return entry.kind == EntryKind::Other ||
-             (entry.kind == EntryKind::File && !IsProgramName(entry.name));
+      return entry.kind != EntryKind::Folder && !IsProgramName(entry.name);
     });
     sink_.Expect(entries.size());
     // Names compared as they are: comparing paths would build their parts in every

@@ -31,6 +31,10 @@ void CatchInterrupts(std::atomic<bool>& stop, const std::atomic<bool>& oneFile, 
 
 bool StandardErrorIsTerminal();
 
+// Creates `folder` and the folders above it that are missing; why it is not a folder now,
+// or no error when it is.
+std::error_code MakeFolders(const std::string& folder);
+
 // Why no file can be made in `folder`, or no error when it can.
 std::error_code FolderAccess(const std::string& folder);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "cli/System.h"
 #include "common/FileUtil.h"
@@ -48,6 +49,14 @@ bool StandardErrorIsTerminal() {
 std::error_code FolderAccess(const std::string& folder) {
   if (access(folder.c_str(), W_OK | X_OK) != 0) return {errno, std::generic_category()};
   return {};
+}
+
+std::error_code MakeFolders(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!ec && !std::filesystem::is_directory(folder, ec))
+    ec = std::make_error_code(std::errc::not_a_directory);
+  return ec;
 }
 
 std::optional<std::string> ReadFolder(const std::string& folder, std::vector<FolderEntry>& entries,

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "cli/System.h"
 #include "common/FileUtil.h"
@@ -30,6 +29,41 @@ BOOL WINAPI OnConsoleEvent(DWORD) {
   RemoveTemporaryFiles();
   RestoreConsolePage();
   std::_Exit(interruptedStatus);
+}
+
+// Whether the link `name` in `folder` leads to a file, not a folder.
+bool IsFileTarget(const std::string& folder, const std::string& name) {
+  std::string path = folder;
+  if (!path.empty() && !IsPathSeparator(path.back())) path += '\\';
+  path += name;
+  const HANDLE file =
+      CreateFileW(LongPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  return known && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// MakeFolders of a "\\?\" path without a closing separator, parents first.
+std::error_code MakeFoldersAt(const std::wstring& path) {
+  if (CreateDirectoryW(path.c_str(), nullptr)) return {};
+  DWORD error = GetLastError();
+  const std::size_t cut = path.rfind(L'\\');
+  if (error == ERROR_PATH_NOT_FOUND && cut != std::wstring::npos && cut > 4) {
+    std::wstring parent = path.substr(0, cut);
+    if (parent.back() == L':') parent += L'\\';
+    if (const std::error_code failed = MakeFoldersAt(parent)) return failed;
+    if (CreateDirectoryW(path.c_str(), nullptr)) return {};
+    error = GetLastError();
+  }
+  // A drive's root, or anything that is there already, is fine if it is a folder.
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES)
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? std::error_code()
+                                                 : std::make_error_code(std::errc::not_a_directory);
+  return {static_cast<int>(error), std::system_category()};
 }
 
 }  // namespace
@@ -67,8 +101,17 @@ bool StandardErrorIsTerminal() {
   return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
+// Through "\\?\" paths, which std::filesystem does not use: a folder of MAX_PATH or more,
+// or one named "con", is made as any other.
+std::error_code MakeFolders(const std::string& folder) {
+  std::wstring path = LongPath(folder);
+  while (path.size() > 4 && path.back() == L'\\') path.pop_back();
+  if (path.back() == L':') path += L'\\';  // a drive's root
+  return MakeFoldersAt(path);
+}
+
 std::error_code FolderAccess(const std::string& folder) {
-  const DWORD attributes = GetFileAttributesW(WideText(folder).c_str());
+  const DWORD attributes = GetFileAttributesW(LongPath(folder).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES)
     return {static_cast<int>(GetLastError()), std::system_category()};
   // The read-only attribute of a folder does not stop files being made in it; its ACL does,
@@ -76,24 +119,44 @@ std::error_code FolderAccess(const std::string& folder) {
   return {};
 }
 
+// The folder's own list gives each entry's kind, so no entry needs a look-up of its own
+// (which, through std::filesystem, lost paths of MAX_PATH or more and names such as
+// "nul.tap"), except a link whose name is wanted.
 std::optional<std::string> ReadFolder(const std::string& folder, std::vector<FolderEntry>& entries,
                                       bool (*wanted)(std::string_view name)) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::directory_iterator it(PathOf(folder), ec);
-  if (ec) return ec.message();
-  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-    std::string name = PathText(it->path().filename());
-    std::error_code statError;
-    EntryKind kind = EntryKind::Other;
-    if (it->is_directory(statError) && !it->is_symlink(statError))
-      kind = EntryKind::Folder;
-    else if ((!it->is_symlink(statError) || (wanted && wanted(name))) &&
-             it->is_regular_file(statError))
-      kind = EntryKind::File;
-    entries.push_back({std::move(name), kind});
+  std::wstring pattern = LongPath(folder);
+  if (pattern.back() != L'\\') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW found;
+  const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (find == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return std::nullopt;  // a root without entries
+    return std::system_category().message(static_cast<int>(error));
   }
-  if (ec) return ec.message();
+  do {
+    const std::wstring_view wide = found.cFileName;
+    if (wide == L"." || wide == L"..") continue;
+    std::string name = Utf8Text(wide);
+    const DWORD attributes = found.dwFileAttributes;
+    // Links and junctions; other reparse points (deduplicated, cloud files) are what their
+    // attributes say.
+    const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                      (found.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+                       found.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
+    EntryKind kind = EntryKind::File;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+      kind = link ? EntryKind::Other : EntryKind::Folder;
+    else if (attributes & FILE_ATTRIBUTE_DEVICE)
+      kind = EntryKind::Other;
+    else if (link && (!wanted || !wanted(name) || !IsFileTarget(folder, name)))
+      kind = EntryKind::Other;
+    entries.push_back({std::move(name), kind});
+  } while (FindNextFileW(find, &found));
+  const DWORD error = GetLastError();
+  FindClose(find);
+  if (error != ERROR_NO_MORE_FILES) return std::system_category().message(static_cast<int>(error));
   return std::nullopt;
 }
 

@@ -158,6 +158,10 @@ std::string PathText(const std::filesystem::path& path);
 // become U+FFFD.
 std::wstring WideText(std::string_view utf8);
 std::string Utf8Text(std::wstring_view wide);
+// `path` as the wide calls take it whatever its length and name: "\\?\" and the absolute
+// path, which MAX_PATH does not limit and in which "nul.tap" or "con" is a file, not a
+// device. A path already in that form, or in the device form "\\.\", stays as it is.
+std::wstring LongPath(std::string_view path);
 #endif
 
 // std::fopen of a UTF-8 name.

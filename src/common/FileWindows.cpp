@@ -46,7 +46,7 @@ Error WindowsError(std::string what, std::string path) {
 int CreateUniqueFile(const std::string& base, std::string& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = detail::UniqueName(base);
-    const HANDLE file = CreateFileW(WideText(name).c_str(), GENERIC_WRITE,
+    const HANDLE file = CreateFileW(LongPath(name).c_str(), GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -56,7 +56,7 @@ int CreateUniqueFile(const std::string& base, std::string& name) {
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), 0);
     if (fd < 0) {
       CloseHandle(file);
-      DeleteFileW(WideText(name).c_str());
+      DeleteFileW(LongPath(name).c_str());
       SetLastError(ERROR_TOO_MANY_OPEN_FILES);
     }
     return fd;
@@ -85,6 +85,28 @@ std::string Utf8Text(std::wstring_view wide) {
   return utf8;
 }
 
+std::wstring LongPath(std::string_view path) {
+  std::wstring wide = WideText(path);
+  if (wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\")) return wide;
+  // Made absolute with a last part of its own, never a device's name, taken off again:
+  // GetFullPathName turns "in\nul.tap" into the device "\\.\nul".
+  const bool open = wide.empty() || IsPathSeparator(static_cast<char>(wide.back()));
+  const std::size_t added = open ? 1 : 2;
+  wide += open ? L"x" : L"\\x";
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0) return wide.substr(0, wide.size() - added);  // the call that uses it fails
+    const bool fits = n < full.size();
+    full.resize(n);
+    if (fits) break;
+  }
+  full.resize(full.size() - added);
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC" + full.substr(1);  // \\server\share
+  return L"\\\\?\\" + full;
+}
+
 namespace detail {
 
 std::ptrdiff_t ReadSome(int fd, char* data, std::size_t size) {
@@ -105,7 +127,7 @@ int CloseFile(int fd) {
 // A file still open in another thread goes once its last handle closes: every temporary is
 // opened to share deletion.
 void RemoveName(const char* name) {
-  DeleteFileW(WideText(name).c_str());
+  DeleteFileW(LongPath(name).c_str());
 }
 
 }  // namespace detail
@@ -152,7 +174,7 @@ Result<std::string> CreateTemporaryFile(const std::string& prefix) {
 std::optional<FileId> IdentifyFile(const std::string& path) {
   HANDLE file = path == "-"
                     ? GetStdHandle(STD_INPUT_HANDLE)
-                    : CreateFileW(WideText(path).c_str(), 0,
+                    : CreateFileW(LongPath(path).c_str(), 0,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE || file == nullptr) return std::nullopt;
@@ -173,7 +195,7 @@ Result<int> detail::OpenInputSized(const std::string& path, std::size_t& size) {
     return fd;
   }
   int fd = -1;
-  if (const errno_t failed = _wsopen_s(&fd, WideText(path).c_str(),
+  if (const errno_t failed = _wsopen_s(&fd, LongPath(path).c_str(),
                                        _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0)) {
     errno = failed;
     return Error::FromErrno(kCannotOpen, path);
@@ -194,7 +216,8 @@ Result<int> detail::OpenInputSized(const std::string& path, std::size_t& size) {
 // A read-only file is read-only on purpose and refused, as on POSIX systems, even where the
 // system would let an administrator replace it.
 Status WriteFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
-  const DWORD attributes = GetFileAttributesW(WideText(path).c_str());
+  const std::wstring target = LongPath(path);
+  const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
     errno = EACCES;
     return Error::FromErrno(kCannotWrite, path);
@@ -207,10 +230,10 @@ Status WriteFileAtomically(const std::string& path, std::string_view bytes, Dura
   if (status && durability == Durability::Synced && _commit(fd) != 0)
     status = Error::FromErrno(kCannotWrite, path);
   if (_close(fd) != 0 && status) status = Error::FromErrno(kCannotWrite, path);
-  const std::wstring wideTemp = WideText(temp);
+  const std::wstring wideTemp = LongPath(temp);
   const DWORD flags =
       MOVEFILE_REPLACE_EXISTING | (durability == Durability::Synced ? MOVEFILE_WRITE_THROUGH : 0);
-  if (status && !MoveFileExW(wideTemp.c_str(), WideText(path).c_str(), flags))
+  if (status && !MoveFileExW(wideTemp.c_str(), target.c_str(), flags))
     status = WindowsError(kCannotWrite, path);
   if (!status) DeleteFileW(wideTemp.c_str());
   return status;

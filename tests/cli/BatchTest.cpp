@@ -393,6 +393,38 @@ TEST_F(BatchTest, UnreadableFoldersAreReported) {
       << err_.str();
 }
 
+// An entry with a program file's name that is no file the walk can read was passed over
+// without a word; links to files are read, and a link to a folder is still not followed.
+TEST_F(BatchTest, EntriesWithProgramNamesThatAreNoFilesAreReported) {
+  Program("in/a.sna", "a");
+  const std::string target = Program("elsewhere/b.sna", "b");
+  Program("elsewhere/c.sna", "c");
+  ASSERT_EQ(symlink(target.c_str(), Path("in/link.sna").c_str()), 0);
+  ASSERT_EQ(symlink(Path("elsewhere").c_str(), Path("in/folder").c_str()), 0);
+  const struct {
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"gone.tap", "cannot open {}: No such file or directory"},
+      {"fifo.z80", "cannot read {}: not a regular file"},
+      {"folder.sna", "cannot read {}: not a regular file"},
+  };
+  ASSERT_EQ(symlink(Path("nowhere").c_str(), Path("in/gone.tap").c_str()), 0);
+  ASSERT_EQ(mkfifo(Path("in/fifo.z80").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(Path("elsewhere").c_str(), Path("in/folder.sna").c_str()), 0);
+
+  EXPECT_EQ(Run({"-r", Path("in"), "-o", Path("out"), "--format", "text"}), kExitInputFailed);
+  for (const auto& c : cases) {
+    std::string message = c.message;
+    message.replace(message.find("{}"), 2, Path("in/") + c.name);
+    EXPECT_NE(err_.str().find("listorama-cli: " + message + "\n"), std::string::npos)
+        << c.name << "\n"
+        << err_.str();
+  }
+  EXPECT_EQ(LastLine(err_.str()), "listorama-cli: 2 converted, 3 failed");
+  EXPECT_EQ(ListFiles(Path("out")), (std::vector<std::string>{"a.txt", "link.txt"}));
+}
+
 TEST_F(BatchTest, OneFileIntoAnExistingFolder) {
   const std::string a = Program("in/a.sna", "a");
   fs::create_directories(Path("out"));
