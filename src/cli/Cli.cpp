@@ -60,7 +60,7 @@ int RunList(const CliRequest& rq, TextOut& out, TextOut& err) {
   std::vector<FileCatalogue> files;
   bool failed = !plan.problems.empty();
   for (const BatchItem& item : plan.items) {
-    Result<OpenedFile> opened = OpenProgramFile(item.input);
+    Result<OpenedFile> opened = OpenProgramFile(item.input, CatalogueRequest::Descriptions());
     if (!opened) {
       failed = true;
       Report(err, opened.error().Message());

@@ -67,10 +67,12 @@ Result<std::size_t> RenderOutputInto(ListingState& state, const ConvertSettings&
   return whole->size();
 }
 
-// The programs of `input`: those of a program file, or the one of a raw memory image.
-Result<ProgramList> ProgramsOf(const std::string& input, const ConvertSettings& settings) {
+// The programs of `input`: those of a program file, or the one of a raw memory image; with
+// their bytes as `request` asks.
+Result<ProgramList> ProgramsOf(const std::string& input, const ConvertSettings& settings,
+                               const CatalogueRequest& request) {
   if (settings.rawImage == MachineKind::None) {
-    Result<OpenedFile> opened = OpenProgramFile(input);
+    Result<OpenedFile> opened = OpenProgramFile(input, request);
     if (!opened) return opened.error();
     return std::move(opened->list);
   }
@@ -79,6 +81,7 @@ Result<ProgramList> ProgramsOf(const std::string& input, const ConvertSettings& 
   Program raw;
   raw.info.kind = settings.rawImage;
   raw.bytes.assign(bytes->begin(), bytes->end());
+  if (request.each) request.each(1, raw);
   ProgramList list;
   list.programs.push_back(std::move(raw));
   return list;
@@ -160,7 +163,9 @@ Result<ProgramLabel> LoadChosenProgram(const std::string& input, const ConvertSe
                                        ListingState& state, std::string* damage) {
   ProgramList list;
   if (settings.rawImage == MachineKind::None) {
-    Result<OpenedFile> opened = OpenProgramFile(input, state.memoryImage, state.machineKind);
+    // Only the chosen program's bytes are kept: an archive may hold thousands.
+    Result<OpenedFile> opened = OpenProgramFile(input, state.memoryImage, state.machineKind,
+                                                CatalogueRequest::One(settings.program.number));
     if (!opened) return opened.error();
     if (opened->placed) {
       // A snapshot holds one program, with neither name nor LINE, and is never damaged.
@@ -170,7 +175,7 @@ Result<ProgramLabel> LoadChosenProgram(const std::string& input, const ConvertSe
     }
     list = std::move(opened->list);
   } else {
-    Result<ProgramList> raw = ProgramsOf(input, settings);
+    Result<ProgramList> raw = ProgramsOf(input, settings, {});
     if (!raw) return raw.error();
     list = std::move(*raw);
   }
@@ -202,16 +207,23 @@ Result<std::size_t> ConvertProgram(const std::string& input, const ConvertSettin
 
 Status ConvertEachProgram(const std::string& input, const ConvertSettings& settings,
                           const std::function<Status(std::size_t, const std::string&)>& each) {
-  const Result<ProgramList> list = ProgramsOf(input, settings);
-  if (!list) return list.error();
+  // Each program is listed as it is read and its bytes dropped, so a tape or archive of
+  // thousands holds one at a time; after a failure the rest are only counted.
   ListingState state;
-  for (std::size_t i = 0; i < list->programs.size(); ++i) {
+  Status failed;
+  CatalogueRequest request;
+  request.each = [&](std::size_t number, const Program& program) {
+    if (!failed) return;
     ResetKeepingImage(state);  // placing the program clears the image
-    const Result<std::string> output = ListProgram(input, list->programs[i], settings, state);
-    if (!output) return output.error();
-    if (Status handed = each(i + 1, *output); !handed) return handed;
-  }
-  return {};
+    const Result<std::string> output = ListProgram(input, program, settings, state);
+    if (!output)
+      failed = output.error();
+    else if (Status handed = each(number, *output); !handed)
+      failed = handed;
+  };
+  const Result<ProgramList> list = ProgramsOf(input, settings, request);
+  if (!list) return list.error();
+  return failed;
 }
 
 std::string NumberedOutputName(const std::string& output, std::size_t number) {
