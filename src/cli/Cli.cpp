@@ -57,24 +57,39 @@ int RunList(const CliRequest& rq, TextOut& out, TextOut& err) {
   for (const std::string& problem : plan.problems) Report(err, problem);
   if (plan.items.empty() && plan.problems.empty())
     return Message(err, kExitInputFailed, NoProgramFilesMessage());
-  std::vector<FileCatalogue> files;
+  // Each file's rows go out (JSON to standard output) or into the table's texts as it is
+  // read, its programs described without their bytes: a big collection costs its texts.
+  CatalogueTable table;
+  std::string text = rq.json ? kCatalogueJsonStart : "";
+  const bool streamed = rq.json && rq.output.empty();
+  bool streamedOk = true;
+  bool any = false;
+  const auto add = [&](const FileCatalogue& file) {
+    if (!rq.json) return table.Add(file);
+    text += CatalogueJsonFile(file, !any);
+    any = true;
+    if (streamed) {
+      streamedOk = out.Write(text).Flush() && streamedOk;
+      text.clear();
+    }
+  };
   bool failed = !plan.problems.empty();
   for (const BatchItem& item : plan.items) {
     Result<OpenedFile> opened = OpenProgramFile(item.input, CatalogueRequest::Descriptions());
     if (!opened) {
       failed = true;
       Report(err, opened.error().Message());
-      files.push_back({item.input, opened.error()});
+      add({item.input, opened.error()});
       continue;
     }
     for (const std::string& problem : opened->list.problems)
       Report(err, item.input + ": " + problem);
-    files.push_back({item.input, std::move(opened->list)});
+    add({item.input, std::move(opened->list)});
   }
-  const std::string text = rq.json ? CatalogueJson(files) : CatalogueText(files);
+  text += rq.json ? CatalogueJsonEnd(any) : table.Text();
   const int status = failed ? kExitInputFailed : kExitOk;
   if (rq.output.empty()) {
-    return out.Write(text).Flush()
+    return out.Write(text).Flush() && streamedOk
                ? status
                : Message(err, kExitInputFailed, "cannot write to standard output");
   }

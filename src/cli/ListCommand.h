@@ -2,6 +2,7 @@
 // JSON for scripts.
 #pragma once
 
+#include <array>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -22,9 +23,27 @@ struct FileCatalogue {
 // widest entry, under a heading row. Files that could not be read have no rows.
 std::string CatalogueText(const std::vector<FileCatalogue>& files);
 
+// The same table made a file at a time, so that a file's programs need not be kept until
+// the end: only the rows' texts are, for the columns' widths.
+class CatalogueTable {
+ public:
+  CatalogueTable();
+  void Add(const FileCatalogue& file);
+  std::string Text() const;
+
+ private:
+  std::vector<std::array<std::string, 9>> rows_;
+};
+
 // [{"file": ..., "programs": [{"number", "source" (array), "name", "line" (or null),
 // "programLength", "variablesLength", "machine", "is128K", "damaged", "damage"}, ...],
 // "problems": [...]}, or {"file": ..., "error": ...}, ...], one program to a line.
 std::string CatalogueJson(const std::vector<FileCatalogue>& files);
+
+// The same in pieces, written as each file is read: "[", each file's object (the first
+// `first`), then the end, which depends on whether there was `any`.
+inline constexpr const char* kCatalogueJsonStart = "[";
+std::string CatalogueJsonFile(const FileCatalogue& file, bool first);
+std::string CatalogueJsonEnd(bool any);
 
 }  // namespace listorama
