@@ -58,15 +58,38 @@ int RunList(const CliRequest& rq, const ListingOptions& options, TextOut& out, T
   for (const std::string& problem : plan.problems) Report(err, problem);
   if (plan.items.empty() && plan.problems.empty())
     return Message(err, kExitInputFailed, NoProgramFilesMessage());
-  std::vector<FileCatalogue> files;
+  // Each file's rows go out (JSON to standard output) or into the table's texts as it is
+  // read, its programs described without their bytes: a big collection costs its texts.
+  CatalogueTable table;
+  std::string text = rq.json ? kCatalogueJsonStart : "";
+  const bool streamed = rq.json && rq.output.empty();
+  bool streamedOk = true;
+  bool any = false;
+  const auto add = [&](const FileCatalogue& file) {
+    if (!rq.json) return table.Add(file);
+    text += CatalogueJsonFile(file, !any);
+    any = true;
+    if (streamed) {
+      streamedOk = out.Write(text).Flush() && streamedOk;
+      text.clear();
+    }
+  };
   bool failed = !plan.problems.empty();
   bool problems = false;  // a file's problem or a damaged program is shown
+  Keywords128Reader reader(options);
+  std::vector<bool> keywords128;
+  CatalogueRequest request = CatalogueRequest::Descriptions();
+  if (rq.json)
+    request.each = [&](std::size_t, const Program& program) {
+      keywords128.push_back(reader(program));
+    };
   for (const BatchItem& item : plan.items) {
-    Result<OpenedFile> opened = OpenProgramFile(item.input);
+    keywords128.clear();
+    Result<OpenedFile> opened = OpenProgramFile(item.input, request);
     if (!opened) {
       failed = true;
       Report(err, opened.error().Message());
-      files.push_back({item.input, opened.error()});
+      add({item.input, opened.error(), {}});
       continue;
     }
     for (const std::string& problem : opened->list.problems)
@@ -74,12 +97,12 @@ int RunList(const CliRequest& rq, const ListingOptions& options, TextOut& out, T
     problems = problems || !opened->list.problems.empty() ||
                std::any_of(opened->list.programs.begin(), opened->list.programs.end(),
                            [](const Program& p) { return p.info.damaged(); });
-    files.push_back({item.input, std::move(opened->list)});
+    add({item.input, std::move(opened->list), std::move(keywords128)});
   }
-  const std::string text = rq.json ? CatalogueJson(files, options) : CatalogueText(files);
+  text += rq.json ? CatalogueJsonEnd(any) : table.Text();
   const int status = failed ? kExitInputFailed : problems ? kExitProblems : kExitOk;
   if (rq.output.empty()) {
-    return out.Write(text).Flush()
+    return out.Write(text).Flush() && streamedOk
                ? status
                : Message(err, kExitInputFailed, "cannot write to standard output");
   }

@@ -80,10 +80,12 @@ std::string DamageOf(const std::string& input, const ProgramInfo& info) {
   return input + (source.empty() ? "" : " \u203A " + source) + ": damaged (" + info.damage + ")";
 }
 
-// The programs of `input`: those of a program file, or the one of a raw memory image.
-Result<ProgramList> ProgramsOf(const std::string& input, const ConvertSettings& settings) {
+// The programs of `input`: those of a program file, or the one of a raw memory image; with
+// their bytes as `request` asks.
+Result<ProgramList> ProgramsOf(const std::string& input, const ConvertSettings& settings,
+                               const CatalogueRequest& request) {
   if (settings.rawImage == MachineKind::None) {
-    Result<OpenedFile> opened = OpenProgramFile(input);
+    Result<OpenedFile> opened = OpenProgramFile(input, request);
     if (!opened) return opened.error();
     return std::move(opened->list);
   }
@@ -93,6 +95,7 @@ Result<ProgramList> ProgramsOf(const std::string& input, const ConvertSettings& 
   Program raw;
   raw.info.kind = settings.rawImage;
   raw.bytes.assign(bytes->begin(), bytes->end());
+  if (request.each) request.each(1, raw);
   ProgramList list;
   list.programs.push_back(std::move(raw));
   return list;
@@ -171,7 +174,9 @@ Result<ProgramLabel> LoadChosenProgram(const std::string& input, const ConvertSe
                                        std::vector<std::string>* problems) {
   ProgramList list;
   if (settings.rawImage == MachineKind::None) {
-    Result<OpenedFile> opened = OpenProgramFile(input, state.memoryImage, state.machineKind);
+    // Only the chosen program's bytes are kept: an archive may hold thousands.
+    Result<OpenedFile> opened = OpenProgramFile(input, state.memoryImage, state.machineKind,
+                                                CatalogueRequest::One(settings.program.number));
     if (!opened) return opened.error();
     AddProblems(input, opened->list, problems);
     if (opened->placed) {
@@ -182,7 +187,7 @@ Result<ProgramLabel> LoadChosenProgram(const std::string& input, const ConvertSe
     }
     list = std::move(opened->list);
   } else {
-    Result<ProgramList> raw = ProgramsOf(input, settings);
+    Result<ProgramList> raw = ProgramsOf(input, settings, {});
     if (!raw) return raw.error();
     list = std::move(*raw);
   }
@@ -217,20 +222,27 @@ Result<std::size_t> ConvertProgram(const std::string& input, const ConvertSettin
 Status ConvertEachProgram(const std::string& input, const ConvertSettings& settings,
                           const std::function<Status(std::size_t, const std::string&)>& each,
                           std::vector<std::string>* problems) {
-  const Result<ProgramList> list = ProgramsOf(input, settings);
-  if (!list) return list.error();
-  AddProblems(input, *list, problems);
+  // Each program is listed as it is read and its bytes dropped, so a tape or archive of
+  // thousands holds one at a time; after a failure the rest are only counted.
   ListingState state;
-  for (std::size_t i = 0; i < list->programs.size(); ++i) {
+  Status failed;
+  CatalogueRequest request;
+  request.each = [&](std::size_t number, const Program& program) {
+    if (!failed) return;
     ResetKeepingImage(state);  // placing the program clears the image
-    const Program& program = list->programs[i];
     const Result<std::string> output = ListProgram(input, program, settings, state);
-    if (!output) return output.error();
+    if (!output) {
+      failed = output.error();
+      return;
+    }
     if (problems && program.info.damaged())
       problems->push_back(DamageOf(input, program.info) + std::string(kListedAsFarAsItGoes));
-    if (Status handed = each(i + 1, *output); !handed) return handed;
-  }
-  return {};
+    if (Status handed = each(number, *output); !handed) failed = handed;
+  };
+  const Result<ProgramList> list = ProgramsOf(input, settings, request);
+  if (!list) return list.error();
+  AddProblems(input, *list, problems);
+  return failed;
 }
 
 std::string NumberedOutputName(const std::string& output, std::size_t number) {

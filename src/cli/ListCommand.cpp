@@ -5,16 +5,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine/Basic128.h"
-
 #include "common/Utf8.h"
+#include "engine/Basic128.h"
 
 namespace listorama {
 
 namespace {
 
 constexpr std::size_t kColumns = 9;
-using Row = std::array<std::string, kColumns>;
 
 // Characters as a terminal counts them: one per UTF-8 sequence.
 std::size_t Width(const std::string& text) {
@@ -49,47 +47,48 @@ std::string Quoted(std::string_view text) {
   return out + "\"";
 }
 
-// Whether the listing of `program` with `options` shows 163 and 164 as keywords. Auto looks
-// at the program's bytes, so the program is placed as a listing places it.
-bool Keywords128(const Program& program, const ListingOptions& options,
-                 std::unique_ptr<MemoryImage>& image) {
-  const ProgramInfo& info = program.info;
-  if (info.kind != MachineKind::Spectrum) return false;
-  if (options.keywords128 == kKeywords128On || options.keywords128 == kKeywords128Off)
-    return options.keywords128 == kKeywords128On;
-  if (!image) image = std::make_unique<MemoryImage>();
-  MachineKind kind = MachineKind::Spectrum;
-  PlaceProgram(program, *image, kind);
-  return Lists128Keywords(options, kind, ClassOfModel(info.model), *image);
-}
-
 }  // namespace
 
-std::string CatalogueText(const std::vector<FileCatalogue>& files) {
-  std::vector<Row> rows = {
-      {"FILE", "#", "SOURCE", "NAME", "LINE", "PROGRAM", "VARIABLES", "MACHINE", "DAMAGED"}};
-  for (const FileCatalogue& f : files) {
-    if (!f.programs) continue;
-    std::size_t number = 0;
-    for (const Program& p : f.programs->programs) {
-      const ProgramInfo& i = p.info;
-      const std::string source = SourceText(i);
-      // File and member names and damage quote bytes from files; the name is shown already.
-      rows.push_back({VisibleText(f.file), std::to_string(++number),
-                      source.empty() ? "-" : VisibleText(source),
-                      i.name.empty() ? "-" : "\"" + ProgramNameText(i) + "\"", Line(i),
-                      std::to_string(i.programLength), std::to_string(i.variablesLength),
-                      MachineName(i.kind, i.model), i.damaged() ? VisibleText(i.damage) : "-"});
-    }
+bool Keywords128Reader::operator()(const Program& program) {
+  const ProgramInfo& info = program.info;
+  if (info.kind != MachineKind::Spectrum) return false;
+  if (options_.keywords128 == kKeywords128On || options_.keywords128 == kKeywords128Off)
+    return options_.keywords128 == kKeywords128On;
+  if (!image_) image_ = std::make_unique<MemoryImage>();
+  MachineKind kind = MachineKind::Spectrum;
+  PlaceProgram(program, *image_, kind);
+  return Lists128Keywords(options_, kind, ClassOfModel(info.model), *image_);
+}
+
+CatalogueTable::CatalogueTable()
+    : rows_{{"FILE", "#", "SOURCE", "NAME", "LINE", "PROGRAM", "VARIABLES", "MACHINE", "DAMAGED"}} {
+}
+
+void CatalogueTable::Add(const FileCatalogue& f) {
+  if (!f.programs) return;
+  std::size_t number = 0;
+  for (const Program& p : f.programs->programs) {
+    const ProgramInfo& i = p.info;
+    const std::string source = SourceText(i);
+    // File and member names and damage quote bytes from files; the name is shown already.
+    rows_.push_back({VisibleText(f.file), std::to_string(++number),
+                     source.empty() ? "-" : VisibleText(source),
+                     i.name.empty() ? "-" : "\"" + ProgramNameText(i) + "\"", Line(i),
+                     std::to_string(i.programLength), std::to_string(i.variablesLength),
+                     MachineName(i.kind, i.model), i.damaged() ? VisibleText(i.damage) : "-"});
   }
+}
+
+std::string CatalogueTable::Text() const {
+  const auto& rows = rows_;
   std::array<std::size_t, kColumns> widths{};
-  for (const Row& row : rows)
+  for (const auto& row : rows)
     for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], Width(row[c]));
   // Numbers to the right, words to the left; the last column is not padded.
   constexpr std::array<bool, kColumns> kRight = {false, true, false, false, true,
                                                  true,  true, false, false};
   std::string out;
-  for (const Row& row : rows) {
+  for (const auto& row : rows) {
     std::string line;
     for (std::size_t c = 0; c < kColumns; ++c) {
       const std::string pad(widths[c] - Width(row[c]), ' ');
@@ -101,45 +100,38 @@ std::string CatalogueText(const std::vector<FileCatalogue>& files) {
   return out;
 }
 
-std::string CatalogueJson(const std::vector<FileCatalogue>& files, const ListingOptions& options) {
-  std::unique_ptr<MemoryImage> image;  // made once, for the programs Auto looks at
-  std::string out = "[";
-  for (std::size_t f = 0; f < files.size(); ++f) {
-    const FileCatalogue& file = files[f];
-    out += f ? ",\n " : "\n ";
-    out += "{\"file\": " + Quoted(file.file);
-    if (!file.programs) {
-      out += ", \"error\": " + Quoted(file.programs.error().Message()) + "}";
-      continue;
-    }
-    out += ", \"programs\": [";
-    const auto& programs = file.programs->programs;
-    for (std::size_t n = 0; n < programs.size(); ++n) {
-      const ProgramInfo& i = programs[n].info;
-      const bool keywords128 = Keywords128(programs[n], options, image);
-      std::string source;
-      for (const std::string& part : i.source)
-        source += (source.empty() ? "" : ", ") + Quoted(part);
-      out += n ? ",\n  " : "\n  ";
-      out += "{\"number\": " + std::to_string(n + 1) + ", \"source\": [" + source +
-             "], \"name\": " + Quoted(ProgramNameText(i)) +
-             ", \"line\": " + (i.autostart ? std::to_string(*i.autostart) : "null") +
-             ", \"programLength\": " + std::to_string(i.programLength) +
-             ", \"variablesLength\": " + std::to_string(i.variablesLength) +
-             ", \"machine\": " + Quoted(MachineName(i.kind, i.model)) +
-             ", \"machine128K\": " + (Is128KModel(i.model) ? "true" : "false") +
-             ", \"keywords128\": " + (keywords128 ? "true" : "false") +
-             ", \"damaged\": " + (i.damaged() ? "true" : "false") +
-             ", \"damage\": " + Quoted(i.damage) + "}";
-    }
-    out += programs.empty() ? "]" : "\n  ]";
-    out += ", \"problems\": [";
-    const auto& problems = file.programs->problems;
-    for (std::size_t p = 0; p < problems.size(); ++p) out += (p ? ", " : "") + Quoted(problems[p]);
-    out += "]}";
+std::string CatalogueJsonFile(const FileCatalogue& file, bool first) {
+  std::string out = first ? "\n " : ",\n ";
+  out += "{\"file\": " + Quoted(file.file);
+  if (!file.programs) return out + ", \"error\": " + Quoted(file.programs.error().Message()) + "}";
+  out += ", \"programs\": [";
+  const auto& programs = file.programs->programs;
+  for (std::size_t n = 0; n < programs.size(); ++n) {
+    const ProgramInfo& i = programs[n].info;
+    std::string source;
+    for (const std::string& part : i.source) source += (source.empty() ? "" : ", ") + Quoted(part);
+    out += n ? ",\n  " : "\n  ";
+    out += "{\"number\": " + std::to_string(n + 1) + ", \"source\": [" + source +
+           "], \"name\": " + Quoted(ProgramNameText(i)) +
+           ", \"line\": " + (i.autostart ? std::to_string(*i.autostart) : "null") +
+           ", \"programLength\": " + std::to_string(i.programLength) +
+           ", \"variablesLength\": " + std::to_string(i.variablesLength) +
+           ", \"machine\": " + Quoted(MachineName(i.kind, i.model)) +
+           ", \"machine128K\": " + (Is128KModel(i.model) ? "true" : "false") +
+           ", \"keywords128\": " +
+           (n < file.keywords128.size() && file.keywords128[n] ? "true" : "false") +
+           ", \"damaged\": " + (i.damaged() ? "true" : "false") +
+           ", \"damage\": " + Quoted(i.damage) + "}";
   }
-  out += files.empty() ? "]\n" : "\n]\n";
-  return out;
+  out += programs.empty() ? "]" : "\n  ]";
+  out += ", \"problems\": [";
+  const auto& problems = file.programs->problems;
+  for (std::size_t p = 0; p < problems.size(); ++p) out += (p ? ", " : "") + Quoted(problems[p]);
+  return out + "]}";
+}
+
+std::string CatalogueJsonEnd(bool any) {
+  return any ? "\n]\n" : "]\n";
 }
 
 }  // namespace listorama

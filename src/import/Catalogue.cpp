@@ -75,8 +75,22 @@ std::string Where(const std::vector<std::string>& source) {
 }
 
 void AddProgram(ProgramList& list, Program program) {
-  const std::size_t held = list.heldBytes + program.bytes.size();
+  if (!list.sharedDamage.empty())
+    program.info.damage += (program.info.damage.empty() ? "" : "; ") + list.sharedDamage;
+  const CatalogueRequest* request = list.request;
+  const std::size_t number = list.programs.size() + 1;
+  // The caller's bytes are kept; the rest go now, so only they count against the bound.
+  const bool keep =
+      !request || (!request->each &&
+                   (request->keep == CatalogueRequest::Keep::Every ||
+                    (request->keep == CatalogueRequest::Keep::One && request->number == number)));
+  const std::size_t held = list.heldBytes + (keep ? program.bytes.size() : 0);
   if (list.programs.size() < kMaxPrograms && held <= kMaxHeldBytes) {
+    if (request && request->each) request->each(number, program);
+    if (!keep) {
+      std::vector<std::uint8_t>().swap(program.bytes);
+      std::vector<std::uint8_t>().swap(program.udgArea);
+    }
     list.heldBytes = held;
     list.programs.push_back(std::move(program));
     return;
@@ -222,10 +236,13 @@ std::string MachineName(MachineKind kind, MachineModel model) {
   return "Spectrum";
 }
 
-ProgramList ReadPrograms(std::string_view name, std::span<const std::uint8_t> bytes) {
+ProgramList ReadPrograms(std::string_view name, std::span<const std::uint8_t> bytes,
+                         const CatalogueRequest& request) {
   ProgramList list;
+  list.request = &request;
   detail::ReadBudget budget;
   detail::ReadAny(name, bytes, {}, budget, list);
+  list.request = nullptr;
   return list;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -78,18 +79,41 @@ struct Program {
   std::vector<std::uint8_t> udgArea;
 };
 
+// What a caller needs of a file besides the description of every program and every problem,
+// which it always gets: the bytes of every program, of one, or of none. Bytes not asked for
+// are dropped as each program is read, so that what a file holds in memory is bounded by
+// one program rather than by the file.
+struct CatalogueRequest {
+  enum class Keep : std::uint8_t { Every, One, None };
+  Keep keep = Keep::Every;
+  std::size_t number = 0;  // Keep::One: the program (from 1) whose bytes are kept
+  // When set, each program is handed to it whole, with its number, as it is read, and is
+  // then kept without its bytes whatever `keep` says.
+  std::function<void(std::size_t number, const Program& program)> each;
+
+  static CatalogueRequest One(std::size_t n) { return {Keep::One, n, {}}; }
+  static CatalogueRequest Descriptions() { return {Keep::None, 0, {}}; }
+};
+
 struct ProgramList {
-  std::vector<Program> programs;  // in file order
+  // In file order. Those whose bytes were not asked for have neither bytes nor udgArea.
+  std::vector<Program> programs;
   // Parts of the file that could not be read, each "where: what", e.g.
   // "big.tap: larger than 16 MiB, not read"; the programs found elsewhere are kept.
   std::vector<std::string> problems;
   std::size_t heldBytes = 0;  // what the programs' bytes take together, which is bounded
+
+  // While the file is read: what the caller asked for (null: every program's bytes), and
+  // damage that every program found now shares (that of the archive member it lies in).
+  const CatalogueRequest* request = nullptr;
+  std::string sharedDamage;
 };
 
 // Every program in a file's bytes, by the name's ending (ProgramEndings in Import.h).
 // The snapshot kinds (and every ending not recognised) give exactly one program, read as
 // LoadProgramFile reads them.
-ProgramList ReadPrograms(std::string_view name, std::span<const std::uint8_t> bytes);
+ProgramList ReadPrograms(std::string_view name, std::span<const std::uint8_t> bytes,
+                         const CatalogueRequest& request = {});
 
 // Reads the file at path (retrying with ".z80" appended, as LoadProgramFile does) and
 // catalogues it. Fails when the file cannot be read, or when it holds no program and a
@@ -101,12 +125,13 @@ struct OpenedFile {
   // its model; `list` is empty then.
   std::optional<MachineModel> placed;
 };
-Result<OpenedFile> OpenProgramFile(const std::string& path);
+Result<OpenedFile> OpenProgramFile(const std::string& path, const CatalogueRequest& request = {});
 // The same for a caller that lists one program: a snapshot is read straight into `image`
 // (cleared first) and `kind`, as LoadProgramFile reads it, rather than copied into a
 // catalogue entry and from there into an image. Other files are catalogued as above, the
 // image left alone.
-Result<OpenedFile> OpenProgramFile(const std::string& path, MemoryImage& image, MachineKind& kind);
+Result<OpenedFile> OpenProgramFile(const std::string& path, MemoryImage& image, MachineKind& kind,
+                                   const CatalogueRequest& request = {});
 // The error for a file in which no program was found: its first problem, or
 // "no BASIC program in PATH".
 Error NoProgramError(const std::string& path, const ProgramList& list);

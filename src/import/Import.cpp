@@ -132,7 +132,7 @@ void ReadProgram(std::string_view name, ByteReader& in, MemoryImage& image, Mach
     ending->read(in, image);
   } else {
     // A file of programs: the first one, as a newly opened file lists it.
-    const ProgramList list = ReadPrograms(name, in.Take(in.Remaining()));
+    const ProgramList list = ReadPrograms(name, in.Take(in.Remaining()), CatalogueRequest::One(1));
     if (!list.programs.empty()) PlaceProgram(list.programs.front(), image, kind);
   }
 }
@@ -175,7 +175,7 @@ Result<std::string> LoadProgramFile(const std::string& name, MemoryImage& image,
 
   const ProgramEnding* ending = FindProgramEnding(copy);
   if (ending && !ending->read) {
-    const ProgramList list = ReadPrograms(copy, detail::AsBytes(*bytes));
+    const ProgramList list = ReadPrograms(copy, detail::AsBytes(*bytes), CatalogueRequest::One(1));
     if (list.programs.empty()) return NoProgramError(copy, list);
     PlaceProgram(list.programs.front(), image, kind);
     if (machine) *machine = ClassOfModel(list.programs.front().info.model);
@@ -211,23 +211,24 @@ Result<OpenedFile> Opened(OpenedFile file, bool cutOff) {
 
 }  // namespace
 
-Result<OpenedFile> OpenProgramFile(const std::string& path) {
+Result<OpenedFile> OpenProgramFile(const std::string& path, const CatalogueRequest& request) {
   OpenedFile file;
   bool cutOff = false;
   const Result<std::string> bytes = detail::ReadProgramFileBytes(path, file.path, &cutOff);
   if (!bytes) return bytes.error();
-  file.list = ReadPrograms(file.path, detail::AsBytes(*bytes));
+  file.list = ReadPrograms(file.path, detail::AsBytes(*bytes), request);
   return Opened(std::move(file), cutOff);
 }
 
-Result<OpenedFile> OpenProgramFile(const std::string& path, MemoryImage& image, MachineKind& kind) {
+Result<OpenedFile> OpenProgramFile(const std::string& path, MemoryImage& image, MachineKind& kind,
+                                   const CatalogueRequest& request) {
   OpenedFile file;
   bool cutOff = false;
   const Result<std::string> bytes = detail::ReadProgramFileBytes(path, file.path, &cutOff);
   if (!bytes) return bytes.error();
   const ProgramEnding* ending = FindProgramEnding(file.path);
   if (ending && !ending->read) {
-    file.list = ReadPrograms(file.path, detail::AsBytes(*bytes));
+    file.list = ReadPrograms(file.path, detail::AsBytes(*bytes), request);
     return Opened(std::move(file), cutOff);
   }
   if (bytes->empty()) return Error{kCannotRead, file.path, std::string(kFileEmpty)};

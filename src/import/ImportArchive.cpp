@@ -6,7 +6,12 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <clocale>
+#include <condition_variable>
+#include <cstdio>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 #include "common/FileUtil.h"
 #include "import/ImportDetail.h"
@@ -24,6 +29,7 @@ namespace {
   X(archive_entry_size)                \
   X(archive_entry_size_is_set)         \
   X(archive_error_string)              \
+  X(archive_filter_bytes)              \
   X(archive_format)                    \
   X(archive_read_data)                 \
   X(archive_read_free)                 \
@@ -114,6 +120,102 @@ void Support(archive* a, FileKind kind, std::string_view name) {
     La().archive_read_support_format_raw(a);
 }
 
+// libarchive gives a member's name in the character set of the thread's locale, and none
+// at all for a UTF-8 name (any name in a 7z, most in a zip) in the C locale, where a
+// command-line program starts. So archives are read in a UTF-8 locale, on this thread only.
+class Utf8Names {
+ public:
+  Utf8Names() : previous_(Utf8Locale() ? uselocale(Utf8Locale()) : locale_t{}) {}
+  ~Utf8Names() {
+    if (previous_) uselocale(previous_);
+  }
+  Utf8Names(const Utf8Names&) = delete;
+  Utf8Names& operator=(const Utf8Names&) = delete;
+
+ private:
+  static locale_t Utf8Locale() {
+    static const locale_t utf8 = [] {
+      locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+      return l ? l : newlocale(LC_CTYPE_MASK, "en_US.UTF-8", locale_t{});
+    }();
+    return utf8;
+  }
+  locale_t previous_;
+};
+
+// The length of the UTF-8 sequence at text[at], or 0 when none starts there.
+std::size_t Utf8Length(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) {
+    return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
+  };
+  const unsigned lead = byte(0);
+  const auto follows = [&](std::size_t i, unsigned low = 0x80, unsigned high = 0xBF) {
+    return byte(i) >= low && byte(i) <= high;
+  };
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return follows(1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    const bool second = lead == 0xE0   ? follows(1, 0xA0)
+                        : lead == 0xED ? follows(1, 0x80, 0x9F)
+                                       : follows(1);
+    return second && follows(2) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    const bool second = lead == 0xF0   ? follows(1, 0x90)
+                        : lead == 0xF4 ? follows(1, 0x80, 0x8F)
+                                       : follows(1);
+    return second && follows(2) && follows(3) ? 4 : 0;
+  }
+  return 0;
+}
+
+// A member's name as stored, in UTF-8; a byte that is not (an old zip's code page, a tar
+// made in another locale) as "\xNN", so the name still shows and keeps its ending.
+std::string ShownName(std::string_view raw) {
+  std::string out;
+  for (std::size_t i = 0; i < raw.size();) {
+    if (const std::size_t n = Utf8Length(raw, i)) {
+      out += raw.substr(i, n);
+      i += n;
+      continue;
+    }
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(raw[i++]));
+    out += escape;
+  }
+  return out;
+}
+
+// How many outermost archives are read at once across the threads. Each may hold its
+// member (16 MiB), a member inside that, and what the decompressor keeps (a 7z's or an xz
+// file's dictionary, up to what it unpacks); a limit on them, not on the threads, bounds a
+// batch of hostile archives on any number of cores. A thread waits only while it holds
+// none, so waiting cannot deadlock.
+constexpr int kArchivesAtOnce = 4;
+
+class ArchiveTurn {
+ public:
+  ArchiveTurn() {
+    std::unique_lock lock(mutex_);
+    free_.wait(lock, [] { return reading_ < kArchivesAtOnce; });
+    ++reading_;
+  }
+  ~ArchiveTurn() {
+    {
+      const std::lock_guard lock(mutex_);
+      --reading_;
+    }
+    free_.notify_one();
+  }
+  ArchiveTurn(const ArchiveTurn&) = delete;
+  ArchiveTurn& operator=(const ArchiveTurn&) = delete;
+
+ private:
+  static inline std::mutex mutex_;
+  static inline std::condition_variable free_;
+  static inline int reading_ = 0;
+};
+
 enum class Member { Whole, TooLarge, Damaged };
 
 // Reads the current member's data, at most kMaxMemberSize bytes. A damaged member keeps
@@ -148,6 +250,9 @@ void ReadArchive(FileKind kind, std::string_view name, std::span<const std::uint
                             LISTORAMA_LIBARCHIVE_SONAME + " is not installed");
     return;
   }
+  std::optional<ArchiveTurn> turn;
+  if (budget.depth == 0) turn.emplace();
+  const Utf8Names utf8;
   const Archive a(La().archive_read_new());
   if (!a) {
     list.problems.push_back(Where(source) + "cannot open the archive: out of memory");
@@ -160,25 +265,58 @@ void ReadArchive(FileKind kind, std::string_view name, std::span<const std::uint
   }
   ++budget.depth;
   archive_entry* entry = nullptr;
+  const std::string expandsTooMuch = Where(source) + "expands to more than " +
+                                     std::to_string(kMaxExpanded >> 20) +
+                                     " MiB; the rest is not read";
+  // A compressed stream (a tar, or the one file of a .gz) is unpacked as it is read: what
+  // comes out of the decompressor, headers and members passed over included, is what it
+  // costs. A zip or 7z unpacks members only, each counted as it is read or passed over.
+  const bool streamed = IsArchiveKind(kind) && kind != FileKind::Zip && kind != FileKind::SevenZip;
+  std::uint64_t unpacked = 0;  // of a stream, counted so far
+  const auto withinBudget = [&](std::uint64_t more) {
+    budget.expanded += more;
+    return budget.expanded <= kMaxExpanded;
+  };
+  const auto countUnpacked = [&] {
+    if (!streamed) return true;
+    const auto now =
+        static_cast<std::uint64_t>(std::max<la_int64_t>(0, La().archive_filter_bytes(a.get(), 0)));
+    const std::uint64_t more = now > unpacked ? now - unpacked : 0;
+    unpacked = std::max(unpacked, now);
+    return withinBudget(more);
+  };
   // Passing over a member of a compressed tar or a 7z unpacks it all the same, so what is
-  // passed over counts against the budget; a zip skips by its directory, at no cost.
+  // passed over counts before it is unpacked; a zip skips by its directory, at no cost.
   const auto passOver = [&]() {
     if ((La().archive_format(a.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP ||
         !La().archive_entry_size_is_set(entry))
       return true;
-    budget.expanded +=
+    const auto size =
         static_cast<std::uint64_t>(std::max<la_int64_t>(0, La().archive_entry_size(entry)));
-    if (budget.expanded <= kMaxExpanded) return true;
-    list.problems.push_back(Where(source) + "expands to more than 256 MiB; the rest is not read");
+    // A stream's skipping is counted once it is done, at the next header.
+    if (streamed ? budget.expanded + size <= kMaxExpanded : withinBudget(size)) return true;
+    list.problems.push_back(expandsTooMuch);
     return false;
   };
   for (;;) {
     const int status = La().archive_read_next_header(a.get(), &entry);
+    if (!countUnpacked()) {
+      list.problems.push_back(expandsTooMuch);
+      break;
+    }
     if (status == ARCHIVE_EOF) break;
     if (status < ARCHIVE_WARN) {
       list.problems.push_back(Where(source) + "damaged archive: " + ErrorText(a.get()));
       break;
     }
+    // Empty members cost nothing to unpack but a header each: millions of them would take
+    // minutes, so members looked at are limited as programs are.
+    if (budget.members == kMaxPrograms) {
+      list.problems.push_back(Where(source) + "more than " + std::to_string(kMaxPrograms) +
+                              " members; the rest is not read");
+      break;
+    }
+    ++budget.members;
     // Folders and links hold nothing; the one file of a compressed stream has no type.
     if (const auto type = La().archive_entry_filetype(entry); type != 0 && type != AE_IFREG) {
       if (!passOver()) break;
@@ -186,7 +324,14 @@ void ReadArchive(FileKind kind, std::string_view name, std::span<const std::uint
     }
     const bool single = La().archive_format(a.get()) == ARCHIVE_FORMAT_RAW;
     const char* path = La().archive_entry_pathname(entry);
-    const std::string member = single ? StripEnding(name) : path ? path : "";
+    if (!single && !path) {
+      // Not even the name's bytes: say so rather than pass over what may be a program.
+      AddProblem(list, Where(source) + "member " + std::to_string(budget.members) +
+                           ": its name cannot be read, not read");
+      if (!passOver()) break;
+      continue;
+    }
+    const std::string member = single ? StripEnding(name) : ShownName(path);
     std::vector<std::string> where = source;
     where.push_back(member);
     const std::string base(NameOf(member));
@@ -201,35 +346,37 @@ void ReadArchive(FileKind kind, std::string_view name, std::span<const std::uint
     }
     if (const auto k = KindOfName(base);
         k && IsArchiveKind(*k) && budget.depth >= kMaxArchiveDepth) {
-      list.problems.push_back(Where(where) + "archive nested too deep, not read");
+      AddProblem(list, Where(where) + "archive nested too deep, not read");
       if (!passOver()) break;
       continue;
     }
     if (La().archive_entry_size_is_set(entry) &&
         La().archive_entry_size(entry) > static_cast<la_int64_t>(kMaxMemberSize)) {
-      list.problems.push_back(Where(where) + "larger than 16 MiB, not read");
+      AddProblem(list, Where(where) + "larger than 16 MiB, not read");
       if (!passOver()) break;
       continue;
     }
     std::vector<std::uint8_t> data;
     std::string problem;
     const Member read = ReadMember(a.get(), data, problem);
-    budget.expanded += data.size();
-    if (budget.expanded > kMaxExpanded) {
-      list.problems.push_back(Where(source) + "expands to more than 256 MiB; the rest is not read");
+    if (!(streamed ? countUnpacked() : withinBudget(data.size()))) {
+      list.problems.push_back(expandsTooMuch);
       break;
     }
-    const std::size_t first = list.programs.size();
-    if (read != Member::TooLarge) ReadAny(base, data, where, budget, list);
-    if (read == Member::Whole) continue;
-    list.problems.push_back(Where(where) + problem);
-    if (read == Member::Damaged) {
-      for (std::size_t i = first; i < list.programs.size(); ++i) {
-        std::string& damage = list.programs[i].info.damage;
-        damage += (damage.empty() ? "" : "; ") + std::string("archive member damaged");
-      }
-      break;  // libarchive cannot go on past a damaged member's data
+    if (read == Member::TooLarge) {
+      AddProblem(list, Where(where) + problem);
+      continue;
     }
+    // Every program in a damaged member says so, as it is found.
+    const std::string outerDamage = list.sharedDamage;
+    if (read == Member::Damaged)
+      list.sharedDamage +=
+          (outerDamage.empty() ? "" : "; ") + std::string("archive member damaged");
+    ReadAny(base, data, where, budget, list);
+    list.sharedDamage = outerDamage;
+    if (read == Member::Whole) continue;
+    AddProblem(list, Where(where) + problem);
+    break;  // libarchive cannot go on past a damaged member's data
   }
   --budget.depth;
 }

@@ -56,6 +56,7 @@ void ReadSzxFile(std::span<const std::uint8_t> bytes, const std::vector<std::str
 struct ReadBudget {
   int depth = 0;               // archives around the bytes being read
   std::uint64_t expanded = 0;  // bytes taken out of archives so far
+  std::size_t members = 0;     // archive members looked at so far, folders and all
 };
 // Archives nest this deep at most (a zip inside a zip); deeper ones are not opened.
 inline constexpr int kMaxArchiveDepth = 2;

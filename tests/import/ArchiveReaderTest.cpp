@@ -45,6 +45,31 @@ TEST(ArchiveReader, OpensEveryMemberWithAProgramEnding) {
   EXPECT_EQ(list.programs[3].info.kind, MachineKind::ZX81);
 }
 
+TEST(ArchiveReader, MembersAreNamedInUtf8WhateverTheLocale) {
+  // The tests run in the C locale, where libarchive gives no name for a UTF-8 one: such
+  // members were passed over. Bytes that are not UTF-8 show as escapes.
+  struct Case {
+    const char* name;
+    const char* format;
+    const char* filter;
+    const char* member;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"u.zip", "zip", "", "\u00C9mile.tap", "\u00C9mile.tap"},
+      {"u.7z", "7zip", "", "d/\u00C9mile.tap", "d/\u00C9mile.tap"},
+      {"l.tar.gz", "ustar", "gzip", "\xC9mile.tap", "\\xC9mile.tap"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramList list =
+        ReadPrograms(c.name, test::MakeArchive(c.format, c.filter, {{c.member, TwoProgramTape()}}));
+    EXPECT_EQ(list.problems, std::vector<std::string>{});
+    ASSERT_EQ(list.programs.size(), 2u);
+    EXPECT_EQ(SourceText(list.programs[0].info), std::string(c.shown) + " \u203A block 1");
+  }
+}
+
 TEST(ArchiveReader, ReadsEveryCompressionAndFormat) {
   const Bytes tape = TwoProgramTape();
   struct Case {
@@ -142,6 +167,35 @@ TEST(ArchiveReader, MembersPassedOverCountWhereSkippingThemMeansDecompressing) {
     EXPECT_EQ(list.problems, c.programs == 0 ? std::vector<std::string>{stop}
                                              : std::vector<std::string>{tooLarge});
   }
+}
+
+TEST(ArchiveReader, EveryHeaderCountsAndMembersLookedAtAreLimited) {
+  // Empty members cost a header each: millions of them in a small compressed tar took
+  // minutes. They count against the members limit and, as bytes unpacked, the budget.
+  std::vector<std::pair<std::string, Bytes>> members;
+  for (int i = 0; i < 300; ++i) members.push_back({"e" + std::to_string(i), {}});
+  members.push_back({"z.tap", TwoProgramTape()});
+  const Bytes tar = test::MakeArchive("ustar", "gzip", members);
+  const Bytes zip = test::MakeArchive("zip", "", members);
+  for (const Bytes* archive : {&tar, &zip}) {
+    const char* name = archive == &tar ? "e.tar.gz" : "e.zip";
+    SCOPED_TRACE(name);
+    detail::ReadBudget budget;
+    budget.members = detail::kMaxPrograms - 100;
+    ProgramList list;
+    detail::ReadAny(name, *archive, {}, budget, list);
+    EXPECT_TRUE(list.programs.empty());
+    EXPECT_EQ(list.problems,
+              std::vector<std::string>{"more than 65536 members; the rest is not read"});
+    EXPECT_EQ(budget.members, detail::kMaxPrograms);
+  }
+  detail::ReadBudget budget;
+  budget.expanded = detail::kMaxExpanded - 64 * 1024;  // less than the 300 headers take
+  ProgramList list;
+  detail::ReadAny("e.tar.gz", tar, {}, budget, list);
+  EXPECT_TRUE(list.programs.empty());
+  EXPECT_EQ(list.problems,
+            std::vector<std::string>{"expands to more than 256 MiB; the rest is not read"});
 }
 
 TEST(ArchiveReader, WhatTheProgramsHoldIsBounded) {

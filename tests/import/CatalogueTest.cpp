@@ -4,6 +4,7 @@
 #include "ContainerFixtures.h"
 #include "import/Catalogue.h"
 #include "import/Import.h"
+#include "import/ImportDetail.h"
 
 namespace listorama {
 namespace {
@@ -42,6 +43,71 @@ TEST(Catalogue, NamesAsTheMachineShowsThem) {
   EXPECT_EQ(SourceText(info), "games.zip \u203A side-a.tzx \u203A block 4");
   EXPECT_EQ(MachineName(MachineKind::Spectrum, MachineModel::Unknown), "Spectrum");
   EXPECT_EQ(MachineName(MachineKind::Spectrum, MachineModel::SpectrumPlus2A), "Spectrum +2A");
+}
+
+TEST(Catalogue, KeepsTheBytesOnlyOfTheProgramsAskedFor) {
+  // Every program is described and counted whatever is asked; only the bytes asked for
+  // stay, so listing a big collection holds one program at a time.
+  const auto [h1, d1] = test::SavedProgram("one", test::SmallProgram("A"));
+  const auto [h2, d2] = test::SavedProgram("two", test::SmallProgram("B"));
+  const Bytes zip = test::MakeArchive("zip", "",
+                                      {{"a.tap", test::Tap({h1, d1, h2, d2})},
+                                       {"s.z80", test::MakeZ80(test::PatternImage(), 1, true)}});
+  const ProgramList every = ReadPrograms("g.zip", zip);
+  ASSERT_EQ(every.programs.size(), 3u);
+  auto bytesOf = [](const ProgramList& list) {
+    std::vector<std::size_t> sizes;
+    for (const Program& p : list.programs) sizes.push_back(p.bytes.size());
+    return sizes;
+  };
+  const std::vector<std::size_t> all = bytesOf(every);
+  ASSERT_EQ(all[2], kMemoryImageSize);
+
+  const ProgramList none = ReadPrograms("g.zip", zip, CatalogueRequest::Descriptions());
+  EXPECT_EQ(bytesOf(none), (std::vector<std::size_t>{0, 0, 0}));
+  EXPECT_EQ(none.heldBytes, 0u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(SourceText(none.programs[i].info), SourceText(every.programs[i].info));
+    EXPECT_EQ(none.programs[i].info.programLength, every.programs[i].info.programLength);
+  }
+  EXPECT_EQ(bytesOf(ReadPrograms("g.zip", zip, CatalogueRequest::One(3))),
+            (std::vector<std::size_t>{0, 0, kMemoryImageSize}));
+
+  std::vector<std::size_t> handed;
+  CatalogueRequest each;
+  each.each = [&](std::size_t n, const Program& p) {
+    handed.push_back(n);
+    EXPECT_EQ(p.bytes, every.programs[n - 1].bytes);
+  };
+  EXPECT_EQ(bytesOf(ReadPrograms("g.zip", zip, each)), (std::vector<std::size_t>{0, 0, 0}));
+  EXPECT_EQ(handed, (std::vector<std::size_t>{1, 2, 3}));
+
+  // Bytes not kept do not count against the bound on what a file's programs hold.
+  ProgramList nearlyFull;
+  nearlyFull.heldBytes = detail::kMaxHeldBytes - 1;
+  const CatalogueRequest descriptions = CatalogueRequest::Descriptions();
+  nearlyFull.request = &descriptions;
+  detail::ReadBudget budget;
+  detail::ReadAny("g.zip", zip, {}, budget, nearlyFull);
+  EXPECT_EQ(nearlyFull.programs.size(), 3u);
+  EXPECT_TRUE(nearlyFull.problems.empty());
+
+  // A program handed over from a damaged archive member says so as it is handed.
+  std::vector<Bytes> blocks;  // long enough for what is cut off to leave whole programs
+  for (int i = 0; i < 20000; ++i) {
+    const auto [h, d] =
+        test::SavedProgram("p" + std::to_string(i), test::SmallProgram(std::to_string(i * 7919)));
+    blocks.push_back(h);
+    blocks.push_back(d);
+  }
+  Bytes gz = test::MakeArchive("raw", "gzip", {{"data", test::Tap(blocks)}});
+  gz.resize(gz.size() / 2);
+  std::vector<std::string> damage;
+  each.each = [&](std::size_t, const Program& p) { damage.push_back(p.info.damage); };
+  const ProgramList cut = ReadPrograms("cut.tap.gz", gz, each);
+  ASSERT_FALSE(damage.empty());
+  EXPECT_EQ(damage.size(), cut.programs.size());
+  EXPECT_NE(damage.back().find("archive member damaged"), std::string::npos) << damage.back();
 }
 
 TEST(Catalogue, OpenProgramFileCataloguesOrSaysWhyNot) {

@@ -4,6 +4,7 @@
 #include <archive_entry.h>
 #include <zlib.h>
 
+#include <clocale>
 #include <stdexcept>
 
 namespace listorama::test {
@@ -293,12 +294,16 @@ Bytes MakeSzx(int machineId, const std::vector<SzxPage>& pages, int port7ffd,
 
 Bytes MakeArchive(const std::string& format, const std::string& filter,
                   const std::vector<std::pair<std::string, Bytes>>& members) {
+  // Names are written as a UTF-8 locale writes them: a zip flags them UTF-8, a 7z stores
+  // them in UTF-16; a tar keeps the bytes given.
+  const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  const locale_t previous = utf8 ? uselocale(utf8) : locale_t{};
   archive* a = archive_write_new();
   if (archive_write_set_format_by_name(a, format.c_str()) != ARCHIVE_OK ||
       (!filter.empty() && archive_write_add_filter_by_name(a, filter.c_str()) != ARCHIVE_OK))
     throw std::runtime_error(std::string("libarchive: ") + archive_error_string(a));
   std::size_t capacity = 1 << 20;
-  for (const auto& m : members) capacity += m.second.size() * 2;
+  for (const auto& m : members) capacity += m.second.size() * 2 + 1024;
   Bytes out(capacity);
   std::size_t used = 0;
   if (archive_write_open_memory(a, out.data(), out.size(), &used) != ARCHIVE_OK)
@@ -315,6 +320,10 @@ Bytes MakeArchive(const std::string& format, const std::string& filter,
   }
   archive_write_close(a);
   archive_write_free(a);
+  if (utf8) {
+    uselocale(previous);
+    freelocale(utf8);
+  }
   out.resize(used);
   return out;
 }
