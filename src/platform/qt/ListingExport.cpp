@@ -1,13 +1,11 @@
 #include "platform/qt/ListingExport.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QScreen>
-#include <QTemporaryFile>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
@@ -141,12 +139,18 @@ void SetUpPdfPrinter(QPrinter& printer, const QPageSize& pageSize) {
 
 Result<std::string> ListingPdf(const ListingDocument& listing, QPrinter& printer,
                                const std::optional<UdgShapes>& udgShapes) {
-  // QPrinter writes only to a named file: a private one, read back and removed.
-  QTemporaryFile file(QDir::tempPath() + QStringLiteral("/lrmaXXXXXX.pdf"));
-  if (!file.open())
-    return Error{"cannot make a temporary file for the PDF", "",
-                 "no room in " + QDir::tempPath().toStdString()};
-  printer.setOutputFileName(file.fileName());
+  // The printer's pages drawn by a PDF writer into memory: a file would need room in a
+  // temporary folder, where a full disk cut it short unnoticed (Qt does not check its
+  // writes) and an interrupt left it behind.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setPdfVersion(printer.pdfVersion());
+  writer.setResolution(printer.resolution());
+  writer.setPageLayout(printer.pageLayout());
+  writer.setCreator(printer.creator());
+  writer.setTitle(printer.docName());
   // The document exactly as the viewer builds it for printing (ListingView::TextDocument).
   QTextDocument document;
   PrepareListingDocument(document, ListingScreenFont());
@@ -155,9 +159,8 @@ Result<std::string> ListingPdf(const ListingDocument& listing, QPrinter& printer
                          : 96.0;
   BuildTextDocument(listing, document, ListingScreenFont(), dpi / 72.0,
                     udgShapes ? &*udgShapes : nullptr);
-  const PrintOutcome outcome = PrintDocument(document, printer, 1, nullptr);
+  const PrintOutcome outcome = PrintDocument(document, writer, 1);
   if (!outcome.error.empty()) return Error{outcome.error};
-  const QByteArray bytes = file.readAll();
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 

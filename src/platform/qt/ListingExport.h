@@ -22,7 +22,8 @@ void SetUpPdfPrinter(QPrinter& printer, const QPageSize& pageSize);
 QPageSize PageSizeOf(PaperSize paper);
 
 // The PDF file that printing `listing` on `printer` (a PDF printer, its page layout as set)
-// gives: the document the viewer would show, laid out and paginated by PrintDocument.
+// gives: the document the viewer would show, laid out and paginated by PrintDocument. It is
+// made in memory with the printer's settings; nothing is printed on the printer itself.
 Result<std::string> ListingPdf(const ListingDocument& listing, QPrinter& printer,
                                const std::optional<UdgShapes>& udgShapes);
 
