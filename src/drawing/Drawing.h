@@ -31,8 +31,8 @@ struct ImageRequest {
   std::optional<UdgShapes> udgShapes;  // the program's own UDGs, drawn as their shapes
 };
 
-// The entry points of the drawing library. Calls may come from several threads; the library
-// takes them one at a time.
+// The entry points of the drawing library. Calls may come from any thread; the library
+// draws them one at a time on a thread of its own that Qt started.
 struct DrawingLibrary {
   // How many listing characters of font size `font` fit across `paper` between the print
   // margins: the column count Print uses (app/Printing.h, PrinterColumnCount).

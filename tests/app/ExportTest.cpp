@@ -546,5 +546,23 @@ TEST_F(ExportTest, PdfMakesNothingInTheTemporaryFolder) {
   EXPECT_TRUE(QFile::exists(pdf));
 }
 
+// The batch's threads are not Qt's: drawing on them made Qt warn of its timers, several
+// lines for every PDF, burying the run's own messages.
+TEST_F(ExportTest, PdfBatchOnManyJobsSaysOnlyWhatItDid) {
+  const QString out = OutputDir() + QStringLiteral("/many-jobs");
+  QDir(out).removeRecursively();
+  const ListingState state = LongListing(8);
+  QStringList args = {QStringLiteral("--image"),  QStringLiteral("spectrum"),
+                      QStringLiteral("-o"),       out,
+                      QStringLiteral("--format"), QStringLiteral("pdf"),
+                      QStringLiteral("-j"),       QStringLiteral("8")};
+  for (int i = 1; i <= 12; ++i)
+    args << WriteMemoryImage(state, QStringLiteral("many-%1.mem").arg(i));
+  const Ran ran = RunProgram(kCli, args);
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.err.toStdString(), "listorama-cli: 12 converted, 0 failed\n");
+  EXPECT_EQ(QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 12);
+}
+
 }  // namespace
 }  // namespace listorama
