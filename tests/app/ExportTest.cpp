@@ -173,6 +173,45 @@ TEST_F(ExportTest, ImageBeyondTheLimitIsRefused) {
   EXPECT_TRUE(ListingImage(doc, ImageRequest{false, 1, kPaper, {}}));
 }
 
+// An SVG names each font pixel once, whatever the scale: it was refused at --scale 8 for the
+// pixels it would cover, though it is the same at every scale but for its stated size. Its
+// limit is its size in bytes.
+TEST_F(ExportTest, SvgIsLimitedByItsBytesNotItsPixels) {
+  ListingDocument doc;
+  Paragraph paragraph;
+  for (int i = 0; i < 100; ++i)
+    paragraph.lines.push_back(Line{{listorama::Run{std::string(80, 'A'), RunStyle{}}}});
+  doc.paragraphs = {paragraph};
+  // 656 x 816 font pixels: 34 megapixels at scale 8.
+  ASSERT_FALSE(ListingImage(doc, ImageRequest{false, 8, kPaper, {}}));
+  const Result<std::string> one = ListingImage(doc, ImageRequest{true, 1, kPaper, {}});
+  const Result<std::string> eight = ListingImage(doc, ImageRequest{true, 8, kPaper, {}});
+  ASSERT_TRUE(one) << one.error().Message();
+  ASSERT_TRUE(eight) << eight.error().Message();
+  const auto sized = [](std::string svg, int scale) {
+    const std::string from = "width=\"" + std::to_string(656 * scale) + "\" height=\"" +
+                             std::to_string(816 * scale) + "\"";
+    const std::size_t at = svg.find(from);
+    return at == std::string::npos ? std::string() : svg.replace(at, from.size(), "SIZE");
+  };
+  EXPECT_FALSE(sized(*one, 1).empty());
+  EXPECT_EQ(sized(*eight, 8), sized(*one, 1));
+
+  // A checkerboard costs a square of path for every other pixel: some 2 MB at 512 x 512.
+  QImage board(512, 512, QImage::Format_RGB32);
+  for (int y = 0; y < board.height(); ++y)
+    for (int x = 0; x < board.width(); ++x) board.setPixel(x, y, (x + y) % 2 ? 0xFF000000 : ~0u);
+  // Exactly the limit is within it.
+  const QImage corner = board.copy(0, 0, 64, 64);
+  const Result<std::string> small = SvgImage(corner, 8, std::size_t{1} << 20);
+  ASSERT_TRUE(small) << small.error().Message();
+  EXPECT_TRUE(SvgImage(corner, 8, small->size()));
+  EXPECT_FALSE(SvgImage(corner, 8, small->size() - 1));
+  const Result<std::string> large = SvgImage(board, 1, std::size_t{1} << 20);
+  ASSERT_FALSE(large);
+  EXPECT_EQ(large.error().Message(), "cannot draw the listing: the SVG would be larger than 1 MiB");
+}
+
 // The example's lines `copies` times over under new numbers, so that the listing runs
 // over several pages.
 ListingState LongListing(unsigned copies) {

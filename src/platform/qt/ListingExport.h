@@ -32,8 +32,12 @@ Result<std::string> ListingPdf(const ListingDocument& listing, QPrinter& printer
 // and `request.svg` are not looked at here.
 QImage DrawListing(const ListingDocument& listing, const ImageRequest& request);
 
-// `request.scale` times the size of DrawListing's image, as a PNG or SVG file; fails when
-// that is more than kMaxImagePixels.
+// `image` as an SVG of `scale` screen pixels per pixel; fails when it would be larger than
+// `maxBytes`.
+Result<std::string> SvgImage(const QImage& image, int scale, std::size_t maxBytes);
+
+// `request.scale` times the size of DrawListing's image, as a PNG or SVG file; fails beyond
+// the limits of drawing/Drawing.h.
 Result<std::string> ListingImage(const ListingDocument& listing, const ImageRequest& request);
 
 }  // namespace listorama
