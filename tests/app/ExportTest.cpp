@@ -597,7 +597,12 @@ TEST_F(ExportTest, PdfBatchOnManyJobsSaysOnlyWhatItDid) {
                       QStringLiteral("-j"),       QStringLiteral("8")};
   for (int i = 1; i <= 12; ++i)
     args << WriteMemoryImage(state, QStringLiteral("many-%1.mem").arg(i));
-  const Ran ran = RunProgram(kCli, args);
+  // Under the leak checker, without its own report of the suppressions it used.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(
+      QStringLiteral("LSAN_OPTIONS"),
+      environment.value(QStringLiteral("LSAN_OPTIONS")) + QStringLiteral(":print_suppressions=0"));
+  const Ran ran = RunProgram(kCli, args, environment);
   EXPECT_EQ(ran.status, 0);
   EXPECT_EQ(ran.err.toStdString(), "listorama-cli: 12 converted, 0 failed\n");
   EXPECT_EQ(QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 12);
