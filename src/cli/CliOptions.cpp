@@ -111,7 +111,8 @@ note.
 its pages, margins, footer and embedded font, as many columns as fit across
 the --paper in variable column mode. --format png and svg draw it as one image
 in the listing font, each font pixel --scale pixels square, one character
-cell of paper around; an image of more than 32 megapixels is refused. These
+cell of paper around; a PNG of more than 32 megapixels and an SVG of more
+than 256 MiB are refused. These
 three need the drawing library (liblistorama-draw.so, built with Qt).
 
 Exit status: 0 all converted, 1 an input or output failed (the others are

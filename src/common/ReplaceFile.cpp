@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,15 @@ using detail::UniqueName;
 
 Error SystemError(const std::string& path, int error) {
   return Error{kCannotWrite, path, std::strerror(error)};
+}
+
+// Why a write to `at` (a file, or the folder of a new one) is refused where its mode says
+// no or the folder takes no new file: a read-only file system, which no mode can change,
+// else the permissions.
+Error Refused(const std::string& path, const std::string& at) {
+  struct statvfs fs {};
+  const bool readOnly = statvfs(at.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+  return SystemError(path, readOnly ? EROFS : EACCES);
 }
 
 // Where `path` leads: each symbolic link followed (a relative one from its own folder) up to
@@ -272,13 +282,14 @@ Status WriteFileAtomically(const std::string& path, std::string_view bytes, Dura
     if (errno != ENOENT) return Error::FromErrno(kCannotWrite, path);
     const Result<bool> created = Replace(target, path, bytes, durability, nullptr);
     if (!created) return created.error();
-    return *created ? Status{} : SystemError(path, EACCES);
+    return *created ? Status{} : Refused(path, FolderOf(target));
   }
   if (S_ISDIR(st.st_mode)) return SystemError(path, EISDIR);
   if (!S_ISREG(st.st_mode)) return WriteInPlace(target, path, bytes, durability, false);
   // A file without any write permission is read-only on purpose, even to the superuser.
-  if ((st.st_mode & 0222) == 0 || faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-    return SystemError(path, EACCES);
+  if ((st.st_mode & 0222) == 0) return Refused(path, target);
+  if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    return Error::FromErrno(kCannotWrite, path);
   if (st.st_nlink > 1) return WriteInPlace(target, path, bytes, durability, true);
   const Result<bool> replaced = Replace(target, path, bytes, durability, &st);
   if (!replaced) return replaced.error();

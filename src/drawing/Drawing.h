@@ -18,8 +18,10 @@ namespace listorama {
 
 enum class PaperSize { A4, Letter };
 
-// Image limits: the scale is whole font pixels per glyph pixel, and an image of more pixels
+// Image limits: the scale is whole font pixels per glyph pixel, and a PNG of more pixels
 // than kMaxImagePixels is refused (32 megapixels: a listing of some 4,000 lines at --scale 2).
+// An SVG holds each font pixel once at any scale: its drawing at scale 1 is held to
+// kMaxImagePixels, the SVG itself to kMaxListingSize bytes.
 inline constexpr int kMinImageScale = 1;
 inline constexpr int kMaxImageScale = 8;
 inline constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 25;
@@ -31,8 +33,8 @@ struct ImageRequest {
   std::optional<UdgShapes> udgShapes;  // the program's own UDGs, drawn as their shapes
 };
 
-// The entry points of the drawing library. Calls may come from several threads; the library
-// takes them one at a time.
+// The entry points of the drawing library. Calls may come from any thread; the library
+// draws them one at a time on a thread of its own that Qt started.
 struct DrawingLibrary {
   // How many listing characters of font size `font` fit across `paper` between the print
   // margins: the column count Print uses (app/Printing.h, PrinterColumnCount).
@@ -40,7 +42,7 @@ struct DrawingLibrary {
   // The PDF file that printing `listing` on `paper` to PDF gives.
   Result<std::string> (*pdf)(const ListingDocument& listing, PaperSize paper,
                              const std::optional<UdgShapes>& udgShapes);
-  // The listing as one PNG or SVG file; fails beyond kMaxImagePixels.
+  // The listing as one PNG or SVG file; fails beyond the limits above.
   Result<std::string> (*image)(const ListingDocument& listing, const ImageRequest& request);
 };
 

@@ -2,8 +2,11 @@
 // platform, over the desktop program's own printing and export code.
 #include <QApplication>
 #include <QPrinter>
+#include <QThread>
 #include <cstdio>
-#include <mutex>
+#include <new>
+#include <optional>
+#include <utility>
 
 #include "app/Printing.h"
 #include "drawing/Drawing.h"
@@ -14,33 +17,67 @@
 namespace listorama {
 namespace {
 
-// Qt draws text with shared font caches: one drawing at a time.
-std::mutex& DrawingLock() {
-  static std::mutex lock;
-  return lock;
+// Every call is drawn on this one thread that Qt started: the text layout starts Qt timers,
+// which work only there (on the batch's own threads each PDF drew warnings), and Qt's font
+// caches are shared, so one drawing at a time. The calls wait for their turn.
+class DrawingThread {
+ public:
+  DrawingThread() {
+    thread_.setObjectName(QStringLiteral("listorama-draw"));
+    context_.moveToThread(&thread_);
+    thread_.start();
+  }
+
+  template <class Work>
+  auto Run(Work&& work) -> decltype(work()) {
+    std::optional<decltype(work())> result;
+    QMetaObject::invokeMethod(
+        &context_, [&] { result.emplace(work()); }, Qt::BlockingQueuedConnection);
+    return std::move(*result);
+  }
+
+ private:
+  QThread thread_;
+  QObject context_;
+};
+
+DrawingThread* drawingThread = nullptr;  // made by StartQt
+
+// An exception must not leave the drawing thread's event loop: a drawing too large for
+// the memory fails as any other.
+template <class Draw>
+Result<std::string> Drawn(Draw&& draw) {
+  return drawingThread->Run([&]() -> Result<std::string> {
+    try {
+      return draw();
+    } catch (const std::bad_alloc&) {
+      return Error{"cannot draw the listing", "", "out of memory"};
+    }
+  });
 }
 
 std::int32_t PageColumns(PaperSize paper, std::int32_t font) {
-  const std::lock_guard<std::mutex> hold(DrawingLock());
-  QPrinter printer(QPrinter::HighResolution);
-  SetUpPdfPrinter(printer, PageSizeOf(paper));
-  QtPrinterDevice device(printer);
-  const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
-  return PrinterColumnCount(device, margins.left(), margins.right(), TMeasureUnit::muMillimeters,
-                            font);
+  return drawingThread->Run([&] {
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPdfPrinter(printer, PageSizeOf(paper));
+    QtPrinterDevice device(printer);
+    const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+    return PrinterColumnCount(device, margins.left(), margins.right(), TMeasureUnit::muMillimeters,
+                              font);
+  });
 }
 
 Result<std::string> Pdf(const ListingDocument& listing, PaperSize paper,
                         const std::optional<UdgShapes>& udgShapes) {
-  const std::lock_guard<std::mutex> hold(DrawingLock());
-  QPrinter printer(QPrinter::HighResolution);
-  SetUpPdfPrinter(printer, PageSizeOf(paper));
-  return ListingPdf(listing, printer, udgShapes);
+  return Drawn([&] {
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPdfPrinter(printer, PageSizeOf(paper));
+    return ListingPdf(listing, printer, udgShapes);
+  });
 }
 
 Result<std::string> Image(const ListingDocument& listing, const ImageRequest& request) {
-  const std::lock_guard<std::mutex> hold(DrawingLock());
-  return ListingImage(listing, request);
+  return Drawn([&] { return ListingImage(listing, request); });
 }
 
 // Qt's start-up notes (no XDG_RUNTIME_DIR on a server, ...) are not the user's concern.
@@ -50,6 +87,8 @@ void QuietStart(QtMsgType type, const QMessageLogContext&, const QString& messag
 }
 
 bool StartQt() {
+  // Lives as long as the application below, for the same reason.
+  drawingThread = new DrawingThread;
   if (QCoreApplication::instance()) return LoadListingFont();
   // Never a display: the converter runs on servers and in scripts.
   qputenv("QT_QPA_PLATFORM", "offscreen");

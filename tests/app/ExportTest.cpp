@@ -1,6 +1,8 @@
 // Listings drawn as PDF pages and images: the image renderer on fixtures built here, and
 // listorama-cli's drawn formats end to end against the desktop program's printing.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -12,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QUrl>
+#include <csignal>
+#include <functional>
 
 #include "app/Printing.h"
 #include "app/SDIAppForm.h"
@@ -44,8 +48,14 @@ struct Ran {
   QByteArray out, err;
 };
 
-Ran RunProgram(const QString& program, const QStringList& args) {
+// `program` run with `environment` (this one's by default), `setUp` called in the child
+// before it starts.
+Ran RunProgram(const QString& program, const QStringList& args,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+               const std::function<void()>& setUp = {}) {
   QProcess process;
+  process.setProcessEnvironment(environment);
+  if (setUp) process.setChildProcessModifier(setUp);
   process.start(program, args);
   Ran ran;
   if (!process.waitForFinished(120000)) return ran;
@@ -163,16 +173,54 @@ TEST_F(ExportTest, ImageBeyondTheLimitIsRefused) {
   EXPECT_TRUE(ListingImage(doc, ImageRequest{false, 1, kPaper, {}}));
 }
 
-// The converter's PDF is, page for page, what the desktop program prints to PDF.
-TEST_F(ExportTest, ConverterPdfIsThePrintedPdf) {
-  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils not installed";
-  // The example's lines many times over, so that the listing runs over several pages.
+// An SVG names each font pixel once, whatever the scale: it was refused at --scale 8 for the
+// pixels it would cover, though it is the same at every scale but for its stated size. Its
+// limit is its size in bytes.
+TEST_F(ExportTest, SvgIsLimitedByItsBytesNotItsPixels) {
+  ListingDocument doc;
+  Paragraph paragraph;
+  for (int i = 0; i < 100; ++i)
+    paragraph.lines.push_back(Line{{listorama::Run{std::string(80, 'A'), RunStyle{}}}});
+  doc.paragraphs = {paragraph};
+  // 656 x 816 font pixels: 34 megapixels at scale 8.
+  ASSERT_FALSE(ListingImage(doc, ImageRequest{false, 8, kPaper, {}}));
+  const Result<std::string> one = ListingImage(doc, ImageRequest{true, 1, kPaper, {}});
+  const Result<std::string> eight = ListingImage(doc, ImageRequest{true, 8, kPaper, {}});
+  ASSERT_TRUE(one) << one.error().Message();
+  ASSERT_TRUE(eight) << eight.error().Message();
+  const auto sized = [](std::string svg, int scale) {
+    const std::string from = "width=\"" + std::to_string(656 * scale) + "\" height=\"" +
+                             std::to_string(816 * scale) + "\"";
+    const std::size_t at = svg.find(from);
+    return at == std::string::npos ? std::string() : svg.replace(at, from.size(), "SIZE");
+  };
+  EXPECT_FALSE(sized(*one, 1).empty());
+  EXPECT_EQ(sized(*eight, 8), sized(*one, 1));
+
+  // A checkerboard costs a square of path for every other pixel: some 2 MB at 512 x 512.
+  QImage board(512, 512, QImage::Format_RGB32);
+  for (int y = 0; y < board.height(); ++y)
+    for (int x = 0; x < board.width(); ++x) board.setPixel(x, y, (x + y) % 2 ? 0xFF000000 : ~0u);
+  // Exactly the limit is within it.
+  const QImage corner = board.copy(0, 0, 64, 64);
+  const Result<std::string> small = SvgImage(corner, 8, std::size_t{1} << 20);
+  ASSERT_TRUE(small) << small.error().Message();
+  EXPECT_TRUE(SvgImage(corner, 8, small->size()));
+  EXPECT_FALSE(SvgImage(corner, 8, small->size() - 1));
+  const Result<std::string> large = SvgImage(board, 1, std::size_t{1} << 20);
+  ASSERT_FALSE(large);
+  EXPECT_EQ(large.error().Message(), "cannot draw the listing: the SVG would be larger than 1 MiB");
+}
+
+// The example's lines `copies` times over under new numbers, so that the listing runs
+// over several pages.
+ListingState LongListing(unsigned copies) {
   ListingState state;
-  ASSERT_TRUE(LoadProgramFile(kExample.toStdString(), state.memoryImage, state.machineKind));
+  EXPECT_TRUE(LoadProgramFile(kExample.toStdString(), state.memoryImage, state.machineKind));
   MemoryImage& m = state.memoryImage;
   const unsigned prog = PeekWord(m, 23635), vars = PeekWord(m, 23627);
   std::vector<std::uint8_t> lines;
-  for (unsigned copy = 0; copy < 8; ++copy)
+  for (unsigned copy = 0; copy < copies; ++copy)
     for (unsigned a = prog; a + 4 <= vars; a += 4 + PeekWord(m, static_cast<int>(a) + 2)) {
       const unsigned number = PeekWordBE(m, static_cast<int>(a)) + 1000 * copy;
       lines.push_back(static_cast<std::uint8_t>(number >> 8));
@@ -184,11 +232,24 @@ TEST_F(ExportTest, ConverterPdfIsThePrintedPdf) {
   const unsigned end = prog + static_cast<unsigned>(lines.size());
   m[23627 - kImageBase] = static_cast<std::uint8_t>(end);
   m[23628 - kImageBase] = static_cast<std::uint8_t>(end >> 8);
-  const QString image = OutputDir() + QStringLiteral("/long.mem");
+  return state;
+}
+
+// `state`'s memory image as the file `name` in the output folder, for --image spectrum.
+QString WriteMemoryImage(const ListingState& state, const QString& name) {
+  const QString image = OutputDir() + QStringLiteral("/") + name;
   QFile file(image);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(reinterpret_cast<const char*>(m.data()), static_cast<qint64>(m.size()));
-  file.close();
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(reinterpret_cast<const char*>(state.memoryImage.data()),
+             static_cast<qint64>(state.memoryImage.size()));
+  return image;
+}
+
+// The converter's PDF is, page for page, what the desktop program prints to PDF.
+TEST_F(ExportTest, ConverterPdfIsThePrintedPdf) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils not installed";
+  const ListingState state = LongListing(8);
+  const QString image = WriteMemoryImage(state, QStringLiteral("long.mem"));
 
   for (const char* paper : {"a4", "letter"}) {
     SCOPED_TRACE(paper);
@@ -435,6 +496,116 @@ TEST_F(ExportTest, BatchDrawsEveryFileOnSeveralJobs) {
     EXPECT_FALSE(first.isEmpty());
     for (const QString& name : made) EXPECT_EQ(bytes(name), first) << name.toStdString();
   }
+}
+
+// A PDF was drawn through a file in the temporary folder: one cut short there (a full disk)
+// was written out anyway, without its end, and the run said all was well. Now only the
+// output itself needs room, and an output that cannot be written whole is not written.
+TEST_F(ExportTest, PdfIsWrittenWholeOrNotAtAll) {
+  const QString image = WriteMemoryImage(LongListing(8), QStringLiteral("long-limited.mem"));
+  // Every file the run writes stops at 16 KB, as on a full disk; a pipe does not.
+  constexpr rlim_t kLimit = 16384;
+  const auto limited = [] {
+    const rlimit limit{kLimit, kLimit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the run
+  };
+  const QStringList draw = {QStringLiteral("--image"), QStringLiteral("spectrum"), image,
+                            QStringLiteral("--format"), QStringLiteral("pdf")};
+  const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
+  const Ran piped = RunProgram(kCli, draw, environment, limited);
+  EXPECT_EQ(piped.status, 0) << piped.err.toStdString();
+  EXPECT_GT(static_cast<rlim_t>(piped.out.size()), kLimit);
+  EXPECT_TRUE(piped.out.endsWith("\n%%EOF\n")) << piped.out.right(64).toStdString();
+
+  const QString cut = OutputDir() + QStringLiteral("/cut-short.pdf");
+  QFile::remove(cut);
+  const Ran filed =
+      RunProgram(kCli, draw + QStringList{QStringLiteral("-o"), cut}, environment, limited);
+  EXPECT_NE(filed.status, 0);
+  EXPECT_TRUE(filed.err.contains("cannot write " + cut.toUtf8() + ": File too large"))
+      << filed.err.toStdString();
+  EXPECT_FALSE(QFile::exists(cut));
+  EXPECT_EQ(QDir(OutputDir())
+                .entryList({QStringLiteral(".lrma-*")}, QDir::Files | QDir::Hidden)
+                .join(u' ')
+                .toStdString(),
+            "");
+}
+
+// Each PDF was drawn through a named file in the temporary folder, which an interrupt left
+// behind. Nothing is made there now: the run below is interrupted once anything appears
+// there, or else runs to its end.
+TEST_F(ExportTest, PdfMakesNothingInTheTemporaryFolder) {
+  const QString image = WriteMemoryImage(LongListing(8), QStringLiteral("long-watched.mem"));
+  const QString temporaries = OutputDir() + QStringLiteral("/watched-tmp");
+  QDir(temporaries).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(temporaries));
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(
+      inotify_add_watch(watch, temporaries.toLocal8Bit().constData(), IN_CREATE | IN_MOVED_TO), 0);
+  // The files made there, directories (Qt's runtime folder) aside.
+  QStringList made;
+  const auto look = [&] {
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+      for (char* at = events; at < events + n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (!(event->mask & IN_ISDIR) && event->len > 0)
+          made << QString::fromLocal8Bit(event->name);
+        at += sizeof(inotify_event) + event->len;
+      }
+    return !made.isEmpty();
+  };
+
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TMPDIR"), temporaries);
+  environment.insert(QStringLiteral("TMP"), temporaries);
+  const QString pdf = OutputDir() + QStringLiteral("/watched.pdf");
+  QFile::remove(pdf);
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(kCli, {QStringLiteral("--image"), QStringLiteral("spectrum"), image,
+                       QStringLiteral("-o"), pdf});
+  ASSERT_TRUE(process.waitForStarted());
+  while (!process.waitForFinished(10))
+    if (look()) {
+      kill(static_cast<pid_t>(process.processId()), SIGTERM);
+      process.waitForFinished();
+      break;
+    }
+  look();
+  close(watch);
+  EXPECT_EQ(made.join(u' ').toStdString(), "");
+  EXPECT_EQ(QDir(temporaries).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "");
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_TRUE(QFile::exists(pdf));
+}
+
+// The batch's threads are not Qt's: drawing on them made Qt warn of its timers, several
+// lines for every PDF, burying the run's own messages.
+TEST_F(ExportTest, PdfBatchOnManyJobsSaysOnlyWhatItDid) {
+  const QString out = OutputDir() + QStringLiteral("/many-jobs");
+  QDir(out).removeRecursively();
+  const ListingState state = LongListing(8);
+  QStringList args = {QStringLiteral("--image"),  QStringLiteral("spectrum"),
+                      QStringLiteral("-o"),       out,
+                      QStringLiteral("--format"), QStringLiteral("pdf"),
+                      QStringLiteral("-j"),       QStringLiteral("8")};
+  for (int i = 1; i <= 12; ++i)
+    args << WriteMemoryImage(state, QStringLiteral("many-%1.mem").arg(i));
+  // Under the leak checker, without its own report of the suppressions it used.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(
+      QStringLiteral("LSAN_OPTIONS"),
+      environment.value(QStringLiteral("LSAN_OPTIONS")) + QStringLiteral(":print_suppressions=0"));
+  const Ran ran = RunProgram(kCli, args, environment);
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.err.toStdString(), "listorama-cli: 12 converted, 0 failed\n");
+  EXPECT_EQ(QDir(out).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 12);
 }
 
 }  // namespace

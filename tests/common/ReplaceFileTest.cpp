@@ -4,11 +4,14 @@
 // folder at all.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -224,6 +227,66 @@ TEST_F(ReplaceFileTest, PiecesAppearWholeWhenFinished) {
   EXPECT_EQ(failed.error().Message(),
             "cannot write " + Path("missing/x.txt") + ": No such file or directory");
   EXPECT_EQ(Entries(), before);
+}
+
+// Runs `body` in a child that sees `folder` as a read-only mount, made in user and mount
+// namespaces of its own, which need no privileges; gives false when this system allows
+// neither.
+bool OnReadOnlyMount(const std::string& folder, const std::function<bool()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string uid = std::to_string(geteuid()), gid = std::to_string(getegid());
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(77);
+    const auto put = [](const char* file, const std::string& text) {
+      const int fd = open(file, O_WRONLY | O_CLOEXEC);
+      const bool done =
+          fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+      if (fd >= 0) close(fd);
+      return done;
+    };
+    if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", "0 " + uid + " 1") ||
+        !put("/proc/self/gid_map", "0 " + gid + " 1") ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      _exit(77);
+    _exit(body() ? 0 : 1);
+  }
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return false;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return true;
+}
+
+// A read-only file system was reported as "Permission denied", which sends the user to the
+// file's mode and owner: the permission checks and a new file's refusal said EACCES where
+// the system had said EROFS.
+TEST_F(ReplaceFileTest, ReadOnlyFileSystemIsSaidSo) {
+  Write("old.txt", "old");
+  Write("locked.txt", "old", 0444);
+  const auto says = [](const std::string& path, const Status& status) {
+    const std::string want = "cannot write " + path + ": Read-only file system";
+    const std::string got = status ? "written" : status.error().Message();
+    if (got != want) std::fprintf(stderr, "%s\n  instead of %s\n", got.c_str(), want.c_str());
+    return got == want;
+  };
+  const std::string folder = dir_.string();
+  const bool mounted = OnReadOnlyMount(folder, [&] {
+    bool right = true;
+    for (const char* name : {"new.txt", "old.txt", "locked.txt"}) {
+      right &= says(Path(name), WriteFileAtomically(Path(name), "new"));
+      FileInPieces pieces(Path(name), Durability::Unsynced);
+      pieces.Write("new");
+      right &= says(Path(name), pieces.Finish());
+    }
+    const Result<bool> created = WriteNewFile(Path("new.txt"), "new", Durability::Unsynced);
+    right &= says(Path("new.txt"), created ? Status{} : Status{created.error()});
+    return right;
+  });
+  if (!mounted) GTEST_SKIP() << "no user namespaces here";
+  EXPECT_EQ(Read("old.txt"), "old");
+  EXPECT_EQ(Entries(), 2u);
 }
 
 }  // namespace

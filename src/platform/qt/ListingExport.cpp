@@ -1,19 +1,18 @@
 #include "platform/qt/ListingExport.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QScreen>
-#include <QTemporaryFile>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
 
+#include "common/Limits.h"
 #include "engine/ListingFont.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/QtRichPrinter.h"
@@ -94,36 +93,10 @@ void DrawRun(QPainter& painter, const ListingDocument& listing, const Run& run, 
   painter.drawText(QPoint(x, y + kBaseline), text);
 }
 
-// The image as SVG: one path of unit squares' rows per colour, scaled to `scale` pixels
-// each, so that it stays sharp and seamless at any zoom.
-std::string SvgOf(const QImage& image, int scale) {
-  const QRgb paper = image.pixel(0, 0);
-  std::map<QRgb, std::string> paths;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width();) {
-      int end = x + 1;
-      while (end < image.width() && row[end] == row[x]) ++end;
-      if (row[x] != paper) {
-        std::string& d = paths[row[x]];
-        d += "M" + std::to_string(x) + " " + std::to_string(y) + "h" + std::to_string(end - x) +
-             "v1h-" + std::to_string(end - x) + "z";
-      }
-      x = end;
-    }
-  }
-  const auto hex = [](QRgb c) { return QColor(c).name().toStdString(); };
-  const std::string w = std::to_string(image.width()), h = std::to_string(image.height());
-  std::string svg =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-      std::to_string(image.width() * scale) + "\" height=\"" +
-      std::to_string(image.height() * scale) + "\" viewBox=\"0 0 " + w + " " + h +
-      "\" shape-rendering=\"crispEdges\">\n<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" +
-      hex(paper) + "\"/>\n";
-  for (const auto& [colour, d] : paths)
-    svg += "<path fill=\"" + hex(colour) + "\" d=\"" + d + "\"/>\n";
-  return svg + "</svg>\n";
+// The SVG limit's failure.
+Error SvgTooLarge(std::size_t maxBytes) {
+  return Error{"cannot draw the listing", "",
+               "the SVG would be larger than " + std::to_string(maxBytes >> 20) + " MiB"};
 }
 
 }  // namespace
@@ -141,12 +114,18 @@ void SetUpPdfPrinter(QPrinter& printer, const QPageSize& pageSize) {
 
 Result<std::string> ListingPdf(const ListingDocument& listing, QPrinter& printer,
                                const std::optional<UdgShapes>& udgShapes) {
-  // QPrinter writes only to a named file: a private one, read back and removed.
-  QTemporaryFile file(QDir::tempPath() + QStringLiteral("/lrmaXXXXXX.pdf"));
-  if (!file.open())
-    return Error{"cannot make a temporary file for the PDF", "",
-                 "no room in " + QDir::tempPath().toStdString()};
-  printer.setOutputFileName(file.fileName());
+  // The printer's pages drawn by a PDF writer into memory: a file would need room in a
+  // temporary folder, where a full disk cut it short unnoticed (Qt does not check its
+  // writes) and an interrupt left it behind.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setPdfVersion(printer.pdfVersion());
+  writer.setResolution(printer.resolution());
+  writer.setPageLayout(printer.pageLayout());
+  writer.setCreator(printer.creator());
+  writer.setTitle(printer.docName());
   // The document exactly as the viewer builds it for printing (ListingView::TextDocument).
   QTextDocument document;
   PrepareListingDocument(document, ListingScreenFont());
@@ -155,10 +134,47 @@ Result<std::string> ListingPdf(const ListingDocument& listing, QPrinter& printer
                          : 96.0;
   BuildTextDocument(listing, document, ListingScreenFont(), dpi / 72.0,
                     udgShapes ? &*udgShapes : nullptr);
-  const PrintOutcome outcome = PrintDocument(document, printer, 1, nullptr);
+  const PrintOutcome outcome = PrintDocument(document, writer, 1);
   if (!outcome.error.empty()) return Error{outcome.error};
-  const QByteArray bytes = file.readAll();
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// One path of unit squares' rows per colour, scaled to `scale` pixels each, so that it
+// stays sharp and seamless at any zoom. Given up as soon as the paths pass the limit.
+Result<std::string> SvgImage(const QImage& image, int scale, std::size_t maxBytes) {
+  const QRgb paper = image.pixel(0, 0);
+  std::map<QRgb, std::string> paths;
+  std::size_t total = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width();) {
+      int end = x + 1;
+      while (end < image.width() && row[end] == row[x]) ++end;
+      if (row[x] != paper) {
+        std::string& d = paths[row[x]];
+        const std::size_t before = d.size();
+        d += "M" + std::to_string(x) + " " + std::to_string(y) + "h" + std::to_string(end - x) +
+             "v1h-" + std::to_string(end - x) + "z";
+        total += d.size() - before;
+        if (total > maxBytes) return SvgTooLarge(maxBytes);
+      }
+      x = end;
+    }
+  }
+  const auto hex = [](QRgb c) { return QColor(c).name().toStdString(); };
+  const std::string w = std::to_string(image.width()), h = std::to_string(image.height());
+  std::string svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+      std::to_string(static_cast<std::int64_t>(image.width()) * scale) + "\" height=\"" +
+      std::to_string(static_cast<std::int64_t>(image.height()) * scale) + "\" viewBox=\"0 0 " + w +
+      " " + h + "\" shape-rendering=\"crispEdges\">\n<rect width=\"" + w + "\" height=\"" + h +
+      "\" fill=\"" + hex(paper) + "\"/>\n";
+  for (const auto& [colour, d] : paths)
+    svg += "<path fill=\"" + hex(colour) + "\" d=\"" + d + "\"/>\n";
+  svg += "</svg>\n";
+  if (svg.size() > maxBytes) return SvgTooLarge(maxBytes);
+  return svg;
 }
 
 QImage DrawListing(const ListingDocument& listing, const ImageRequest& request) {
@@ -183,15 +199,19 @@ QImage DrawListing(const ListingDocument& listing, const ImageRequest& request) 
 
 Result<std::string> ListingImage(const ListingDocument& listing, const ImageRequest& request) {
   const QSize size = ListingSize(listing);
-  const std::int64_t scale = request.scale;
+  // An SVG holds each font pixel once at any scale: only its drawing counts pixels, and its
+  // own limit is its size in bytes.
+  const std::int64_t scale = request.svg ? 1 : request.scale;
   const std::int64_t width = size.width() * scale, height = size.height() * scale;
   if (width * height > kMaxImagePixels)
     return Error{"cannot draw the listing", "",
                  "the image would be " + std::to_string(width) + " x " + std::to_string(height) +
                      " pixels, more than " + std::to_string(kMaxImagePixels >> 20) +
-                     " megapixels; a smaller --scale or fewer lines make it smaller"};
+                     " megapixels; " +
+                     (request.svg ? "fewer lines make it smaller"
+                                  : "a smaller --scale or fewer lines make it smaller")};
   const QImage image = DrawListing(listing, request);
-  if (request.svg) return SvgOf(image, request.scale);
+  if (request.svg) return SvgImage(image, request.scale, kMaxListingSize);
   const QImage scaled = request.scale == 1
                             ? image
                             : image.scaled(image.size() * request.scale, Qt::IgnoreAspectRatio,

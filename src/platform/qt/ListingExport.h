@@ -22,7 +22,8 @@ void SetUpPdfPrinter(QPrinter& printer, const QPageSize& pageSize);
 QPageSize PageSizeOf(PaperSize paper);
 
 // The PDF file that printing `listing` on `printer` (a PDF printer, its page layout as set)
-// gives: the document the viewer would show, laid out and paginated by PrintDocument.
+// gives: the document the viewer would show, laid out and paginated by PrintDocument. It is
+// made in memory with the printer's settings; nothing is printed on the printer itself.
 Result<std::string> ListingPdf(const ListingDocument& listing, QPrinter& printer,
                                const std::optional<UdgShapes>& udgShapes);
 
@@ -31,8 +32,12 @@ Result<std::string> ListingPdf(const ListingDocument& listing, QPrinter& printer
 // and `request.svg` are not looked at here.
 QImage DrawListing(const ListingDocument& listing, const ImageRequest& request);
 
-// `request.scale` times the size of DrawListing's image, as a PNG or SVG file; fails when
-// that is more than kMaxImagePixels.
+// `image` as an SVG of `scale` screen pixels per pixel; fails when it would be larger than
+// `maxBytes`.
+Result<std::string> SvgImage(const QImage& image, int scale, std::size_t maxBytes);
+
+// `request.scale` times the size of DrawListing's image, as a PNG or SVG file; fails beyond
+// the limits of drawing/Drawing.h.
 Result<std::string> ListingImage(const ListingDocument& listing, const ImageRequest& request);
 
 }  // namespace listorama

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -70,10 +71,39 @@ void ApplyListingPageLayout(QPrinter& printer) {
                          QPageLayout::Millimeter);
 }
 
-PrintOutcome PrintDocument(const QTextDocument& source, QPrinter& printer, int firstPage,
-                           QWidget* progressParent) {
-  PrintOutcome outcome;
+namespace {
+
+// What the pages are painted on, and what becomes of them: a printer, or a PDF writer whose
+// bytes its caller keeps.
+void UseFullPage(QPrinter& printer) {
   printer.setFullPage(true);
+}
+void UseFullPage(QPdfWriter& writer) {
+  QPageLayout page = writer.pageLayout();
+  page.setMode(QPageLayout::FullPageMode);
+  writer.setPageLayout(page);
+}
+void Abort(QPrinter& printer) {
+  printer.abort();
+}
+void Abort(QPdfWriter&) {}
+// Whether a painter that would not end lost the pages: a printer says so by its state.
+bool Failed(const QPrinter& printer) {
+  return printer.printerState() == QPrinter::Error;
+}
+bool Failed(const QPdfWriter&) {
+  return true;
+}
+QString Destination(const QPdfWriter&) {
+  return QStringLiteral("the PDF");
+}
+
+// PrintDocument on a printer or a PDF writer, which paint pages alike.
+template <class Device>
+PrintOutcome PrintPages(const QTextDocument& source, Device& printer, int firstPage,
+                        QWidget* progressParent) {
+  PrintOutcome outcome;
+  UseFullPage(printer);
   const QPageLayout page = printer.pageLayout();
   const QRectF paper = page.fullRectPixels(printer.resolution());
   const QMarginsF margins = page.margins(QPageLayout::Millimeter);
@@ -117,7 +147,7 @@ PrintOutcome PrintDocument(const QTextDocument& source, QPrinter& printer, int f
       progress->setLabelText(QStringLiteral("Printing page %1 of %2").arg(i + 1).arg(pageCount));
       progress->setValue(i);
       if (progress->wasCanceled()) {
-        printer.abort();
+        Abort(printer);
         break;
       }
     }
@@ -143,10 +173,21 @@ PrintOutcome PrintDocument(const QTextDocument& source, QPrinter& printer, int f
     ++outcome.pages;
   }
   if (progress) progress->setValue(pageCount);
-  if (!painter.end() && outcome.error.empty() && printer.printerState() == QPrinter::Error)
+  if (!painter.end() && outcome.error.empty() && Failed(printer))
     outcome.error =
         "The listing could not be printed to " + Destination(printer).toStdString() + ".";
   return outcome;
+}
+
+}  // namespace
+
+PrintOutcome PrintDocument(const QTextDocument& document, QPrinter& printer, int firstPage,
+                           QWidget* progressParent) {
+  return PrintPages(document, printer, firstPage, progressParent);
+}
+
+PrintOutcome PrintDocument(const QTextDocument& document, QPdfWriter& writer, int firstPage) {
+  return PrintPages(document, writer, firstPage, nullptr);
 }
 
 QtRichPrinter::QtRichPrinter(const ListingView& viewer, QWidget* parent)

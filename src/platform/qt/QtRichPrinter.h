@@ -7,6 +7,7 @@
 
 #include "platform/RichPrinter.h"
 
+class QPdfWriter;
 class QPrinter;
 class QPrintPreviewDialog;
 class QTextDocument;
@@ -28,6 +29,9 @@ struct PrintOutcome {
 // Cancel button shows while printing (cancelling stops after the current page).
 PrintOutcome PrintDocument(const QTextDocument& document, QPrinter& printer, int firstPage,
                            QWidget* progressParent);
+// The same pages written by `writer`, set up as a PDF printer would be (resolution, page
+// layout): the PDF in memory, with no file of its own.
+PrintOutcome PrintDocument(const QTextDocument& document, QPdfWriter& writer, int firstPage);
 
 // Sets the fixed page layout on `printer`: full-page mode and the margins above.
 void ApplyListingPageLayout(QPrinter& printer);
