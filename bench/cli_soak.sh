@@ -48,8 +48,9 @@ run "-r of the $inputs files, default -j" "$cli" -r "$work/in" -o "$work/out"
 summary=$(tail -1 "$work/stderr")
 messages=$(grep -c . "$work/stderr" || true)
 echo "  $summary; $messages lines on stderr"
-converted=$(awk '{ print $2 }' <<<"$summary")
-failed=$(awk '{ print $4 }' <<<"$summary")
+# "N converted[ (M with problems)], F failed"
+converted=$(sed -E 's/^listorama-cli: ([0-9]+) converted.*/\1/' <<<"$summary")
+failed=$(sed -E 's/.* ([0-9]+) failed.*/\1/' <<<"$summary")
 ((converted + failed == inputs)) || echo "  ACCOUNTING: $converted + $failed is not $inputs inputs"
 # Each failed input must be named in a message of its own.
 named=$(grep -oF "$work/in/" "$work/stderr" | wc -l)
