@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "common/FileUtil.h"
+#include "common/Utf8.h"
 #include "import/ImportDetail.h"
 
 namespace listorama::detail {
@@ -143,38 +144,12 @@ class Utf8Names {
   locale_t previous_;
 };
 
-// The length of the UTF-8 sequence at text[at], or 0 when none starts there.
-std::size_t Utf8Length(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) {
-    return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
-  };
-  const unsigned lead = byte(0);
-  const auto follows = [&](std::size_t i, unsigned low = 0x80, unsigned high = 0xBF) {
-    return byte(i) >= low && byte(i) <= high;
-  };
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return follows(1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    const bool second = lead == 0xE0   ? follows(1, 0xA0)
-                        : lead == 0xED ? follows(1, 0x80, 0x9F)
-                                       : follows(1);
-    return second && follows(2) ? 3 : 0;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    const bool second = lead == 0xF0   ? follows(1, 0x90)
-                        : lead == 0xF4 ? follows(1, 0x80, 0x8F)
-                                       : follows(1);
-    return second && follows(2) && follows(3) ? 4 : 0;
-  }
-  return 0;
-}
-
 // A member's name as stored, in UTF-8; a byte that is not (an old zip's code page, a tar
 // made in another locale) as "\xNN", so the name still shows and keeps its ending.
 std::string ShownName(std::string_view raw) {
   std::string out;
   for (std::size_t i = 0; i < raw.size();) {
-    if (const std::size_t n = Utf8Length(raw, i)) {
+    if (const std::size_t n = Utf8SequenceAt(raw, i)) {
       out += raw.substr(i, n);
       i += n;
       continue;
