@@ -117,6 +117,9 @@ int RunSingle(const CliRequest& rq, const ConvertSettings& settings, TextOut& ou
   }
   if (!output) return Message(err, kExitInputFailed, output.error());
   if (!damage.empty()) Report(err, damage + ", listed as far as it goes");
+  if (const auto goesOnAt = state.decoderState.goesOnAt)
+    Report(err, rq.files.front() + ": the program goes on at line " + std::to_string(*goesOnAt) +
+                    "; --all-lines lists it");
   if (!rq.memoryOut.empty()) {
     const std::string memory(state.memoryImage.begin(), state.memoryImage.end());
     if (const Status written = WriteFileAtomically(rq.memoryOut, memory); !written)

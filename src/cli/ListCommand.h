@@ -18,12 +18,14 @@ struct FileCatalogue {
 };
 
 // One row per program: FILE, #, SOURCE, NAME (in quotes), LINE, PROGRAM and VARIABLES
-// (lengths in bytes), MACHINE, DAMAGED ("-" or what is wrong), in columns as wide as their
-// widest entry, under a heading row. Files that could not be read have no rows.
+// (lengths in bytes), MACHINE, ABOVE 9999 (the first line numbered 10000 to 16383, where
+// the listing stops without --all-lines, or "-"), DAMAGED ("-" or what is wrong), in columns as
+// wide as their widest entry, under a heading row. Files that could not be read have no rows.
 std::string CatalogueText(const std::vector<FileCatalogue>& files);
 
 // [{"file": ..., "programs": [{"number", "source" (array), "name", "line" (or null),
-// "programLength", "variablesLength", "machine", "is128K", "damaged", "damage"}, ...],
+// "programLength", "variablesLength", "machine", "is128K", "damaged", "damage",
+// "lineAbove9999" (or null)}, ...],
 // "problems": [...]}, or {"file": ..., "error": ...}, ...], one program to a line.
 std::string CatalogueJson(const std::vector<FileCatalogue>& files);
 
