@@ -34,7 +34,8 @@ void Comment(std::string& out, std::string_view text) {
 }  // namespace
 
 BasicText WriteLines(
-    std::span<const std::uint8_t> program, std::uint8_t endOfLine, const ProgramLabel& label,
+    std::span<const std::uint8_t> program, std::uint8_t endOfLine, int lastLine,
+    const ProgramLabel& label,
     const std::function<std::string(const ProgramLine&, std::string& why)>& writeLine,
     const std::function<std::string(std::span<const std::uint8_t>)>& escape) {
   BasicText result;
@@ -58,7 +59,7 @@ BasicText WriteLines(
   while (pos + 4 <= program.size()) {
     const int number = program[pos] << 8 | program[pos + 1];
     const std::size_t length = program[pos + 2] | program[pos + 3] << 8;
-    if (number > 9999) break;
+    if (number > lastLine) break;
     const std::size_t available = program.size() - pos - 4;
     const std::span<const std::uint8_t> stored =
         program.subspan(pos + 4, std::min(length, available));
@@ -70,6 +71,12 @@ BasicText WriteLines(
     }
     if (stored.empty() || stored.back() != endOfLine) {
       note("line " + std::to_string(number) + " does not end with the end-of-line code", kept);
+      continue;
+    }
+    if (number > 9999) {
+      note("line " + std::to_string(number) +
+               " is numbered above 9999, which zmakebas does not take",
+           kept);
       continue;
     }
     std::string why;
@@ -94,9 +101,11 @@ BasicText WriteLines(
   if (result.inexactLines > 0) {
     // Said first, so that nobody converts the text back unaware.
     std::string summary;
+    const bool one = result.inexactLines == 1;
     Comment(summary, " " + std::to_string(result.inexactLines) +
-                         (result.inexactLines == 1 ? " part does" : " parts do") +
-                         " not convert back exactly and are kept as comments: see the notes");
+                         (one ? " part does not convert back exactly and is kept as a comment"
+                              : " parts do not convert back exactly and are kept as comments") +
+                         ": see the notes");
     out.insert(header, summary);
   }
   return result;

@@ -213,6 +213,43 @@ TEST(SpectrumBasicText, LinesNoTextGivesBackAreNotes) {
   }
 }
 
+// Lines numbered 10000 to 16383 are lines the machine lists, which zmakebas does not take:
+// each is a note of its own, and only bytes past the last line are called so.
+TEST(SpectrumBasicText, LinesAbove9999AreNotesOfTheirOwn) {
+  const Bytes first = Line(10, Bytes{kPrint});
+  struct Case {
+    const char* name;
+    Bytes program;
+    const char* summary;
+    std::vector<const char*> notes;
+    bool trailing;  // "bytes after the last line"
+  } cases[] = {
+      {"one such line",
+       first + Line(12679, Bytes{kRem} + B("x")),
+       "# 1 part does not convert back exactly and is kept as a comment: see the notes\n",
+       {"line 12679 is numbered above 9999, which zmakebas does not take", "#12679 \\{234}x"},
+       false},
+      {"up to 16383, then bytes",
+       first + Line(16383, Bytes{kRem}) + Line(16384, Bytes{kRem}),
+       "# 2 parts do not convert back exactly and are kept as comments: see the notes\n",
+       {"line 16383 is numbered above 9999", "6 bytes after the last line are not BASIC lines"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BasicText text = SpectrumBasicText(c.program);
+    EXPECT_EQ(Lines(text.text), "10 PRINT\n");
+    EXPECT_EQ(text.text.substr(0, text.text.find('\n') + 1), c.summary);
+    for (const char* note : c.notes)
+      EXPECT_NE(text.text.find(note), std::string::npos) << note << "\n" << text.text;
+    EXPECT_EQ(text.text.find("bytes after the last line") != std::string::npos, c.trailing)
+        << text.text;
+    if (HaveZmakebas()) {
+      EXPECT_EQ(Zmakebas(text.text), first);
+    }
+  }
+}
+
 TEST(SpectrumBasicText, MemoryImageWithoutAProgramGivesANote) {
   MemoryImage image{};
   const BasicText text = MakeBasicText(image, MachineKind::Spectrum);
