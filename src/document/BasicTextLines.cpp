@@ -34,7 +34,7 @@ void Comment(std::string& out, std::string_view text) {
 }  // namespace
 
 BasicText WriteLines(
-    std::span<const std::uint8_t> program, std::uint8_t endOfLine, int lastLine,
+    std::span<const std::uint8_t> program, std::uint8_t endOfLine, int lastLine, bool zmakebasName,
     const ProgramLabel& label,
     const std::function<std::string(const ProgramLine&, std::string& why)>& writeLine,
     const std::function<std::string(std::span<const std::uint8_t>)>& escape) {
@@ -43,7 +43,20 @@ BasicText WriteLines(
   if (!label.name.empty()) {
     const std::span<const std::uint8_t> name(
         reinterpret_cast<const std::uint8_t*>(label.name.data()), label.name.size());
-    Comment(out, " name \"" + escape(name) + "\"");
+    // zmakebas -n takes its argument's bytes as they are, padded with spaces to ten: any
+    // printable ASCII, backslashes and quotes too, but no other code.
+    const bool carried =
+        std::all_of(name.begin(), name.end(), [](std::uint8_t b) { return b >= 32 && b < 127; });
+    if (zmakebasName && carried) {
+      Comment(out, " name \"" + label.name + "\"");
+    } else if (zmakebasName) {
+      std::string bytes;
+      for (const std::uint8_t b : name) bytes += " " + std::to_string(b);
+      Comment(out, " name \"" + escape(name) + "\", which zmakebas -n cannot carry: its bytes are" +
+                       bytes);
+    } else {
+      Comment(out, " name \"" + escape(name) + "\"");
+    }
   }
   if (label.autostart) Comment(out, " LINE " + std::to_string(*label.autostart));
   const std::size_t header = out.size();
