@@ -23,6 +23,13 @@ void Apply(MenuItem& item, const MenuItemState& s) {
   item.SetEnabled(s.enabled);
 }
 
+std::string ListingNote(const ListingState& state) {
+  // Said outside the document, which stays as it has always been.
+  if (!state.decoderState.goesOnAt) return {};
+  return "The program goes on at line " + std::to_string(*state.decoderState.goesOnAt) +
+         ": Options > Program Internals > List Lines Above 9999 shows it";
+}
+
 AppCommands::AppCommands(ListingState& state, const AppPlatform& platform, const AppMenu& menu)
     : state_(state),
       platform_(platform),
@@ -70,6 +77,7 @@ void AppCommands::ChooseProgram(std::size_t number) {
 
 void AppCommands::RefreshListing(RefreshKind kind) {
   Report(kProgramTitle, cycle_.RefreshListing(kind));
+  if (showNote_) showNote_(ListingNote(state_));
 }
 
 std::optional<int> AppCommands::FormResize(int windowWidth) {
@@ -243,6 +251,11 @@ void AppCommands::ProgramsUDGShapes1Click() {
   RefreshListing(RefreshKind::KeepView);
 }
 
+void AppCommands::ListLinesAbove9999Click() {
+  state_.options.alllines = Toggle(menu_.listLinesAbove9999) ? 1 : 0;
+  RefreshListing(RefreshKind::KeepView);
+}
+
 void AppCommands::ShowOptionChecks() {
   const ListingOptions& o = state_.options;
   // The settings file keeps these check marks apart from their options, and the two may
@@ -263,6 +276,7 @@ void AppCommands::ShowOptionChecks() {
   menu_.showVariables.SetChecked(o.variables != 0);
   menu_.markDifferingNumbers.SetChecked(o.differingnumbers != 0);
   menu_.programsUdgShapes.SetChecked(o.udgshapes != 0);
+  menu_.listLinesAbove9999.SetChecked(o.alllines != 0);
 }
 
 void AppCommands::HelpAbout1Execute() {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,10 @@
 #include "platform/RichPrinter.h"
 
 namespace listorama {
+
+// What the listing leaves out without a word in it: "The program goes on at line 12679: ..."
+// when it stopped at a line above 9999 with program bytes left; empty otherwise.
+std::string ListingNote(const ListingState& state);
 
 // A menu item's check mark and enabled state as the settings file and the interlocks keep
 // them, and the same set on an item.
@@ -53,6 +58,7 @@ struct AppMenu {
   MenuItem& showVariables;
   MenuItem& markDifferingNumbers;
   MenuItem& programsUdgShapes;
+  MenuItem& listLinesAbove9999;
   MenuItem& openInWordPad;
   MenuItem& openInWord;
 };
@@ -95,6 +101,8 @@ class AppCommands {
   const ProgramChoice& Programs() const { return programs_; }
 
   void RefreshListing(RefreshKind kind);
+  // After every refresh `show` gets ListingNote's text for the status bar, empty for none.
+  void OnListingNote(std::function<void(const std::string&)> show) { showNote_ = std::move(show); }
   // The window was resized: see RefreshCycle::FormResize.
   std::optional<int> FormResize(int windowWidth);
 
@@ -136,6 +144,7 @@ class AppCommands {
   void ShowVariables1Click();
   void MarkDifferingNumbers1Click();
   void ProgramsUDGShapes1Click();
+  void ListLinesAbove9999Click();
   // Every option command's check mark from state.options, so that the menu shows what is
   // in force: after the settings are loaded.
   void ShowOptionChecks();
@@ -156,6 +165,7 @@ class AppCommands {
   void Report(const char* title, const Status& status);
 
   ListingState& state_;
+  std::function<void(const std::string&)> showNote_;
   AppPlatform platform_;
   AppMenu menu_;
   RefreshCycle cycle_;

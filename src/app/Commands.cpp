@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 
 #include "app/AboutBox.h"
 #include "app/SDIAppForm.h"
@@ -129,6 +130,8 @@ void TSDIAppForm::CreateMenus() {
   ShowVariables1 = OptionItem(ProgramInternals1, "Show &Variables", "ShowVariables1");
   MarkDifferingNumbers1 =
       OptionItem(ProgramInternals1, "Mark &Differing Numbers", "MarkDifferingNumbers1");
+  ListLinesAbove99991 =
+      OptionItem(ProgramInternals1, "List &Lines Above 9999", "ListLinesAbove99991");
 
   Program1 = SubMenu(menuBar(), "&Program", "Program1");
   Program1->menuAction()->setVisible(false);
@@ -175,6 +178,7 @@ void TSDIAppForm::CreateMenus() {
   Connect(ShowVariables1, &AppCommands::ShowVariables1Click);
   Connect(MarkDifferingNumbers1, &AppCommands::MarkDifferingNumbers1Click);
   Connect(ProgramsUDGShapes1, &AppCommands::ProgramsUDGShapes1Click);
+  Connect(ListLinesAbove99991, &AppCommands::ListLinesAbove9999Click);
   Connect(HelpAbout1, &AppCommands::HelpAbout1Execute);
   Connect(Find1, [this] { FindBar1->Open(); });
   // F3 and Shift+F3 open the bar first when it is closed.
@@ -251,9 +255,19 @@ void TSDIAppForm::CreateCommands() {
                      AsMenuItem(ShowVariables1),
                      AsMenuItem(MarkDifferingNumbers1),
                      AsMenuItem(ProgramsUDGShapes1),
+                     AsMenuItem(ListLinesAbove99991),
                      AsMenuItem(OpeninWordPad1),
                      AsMenuItem(OpeninMWord1)};
   commands_ = std::make_unique<AppCommands>(state_, platform, menu);
+  // The listing's note in the status bar; it clears only its own note, not another message.
+  commands_->OnListingNote([this, shown = QString()](const std::string& note) mutable {
+    const QString text = QString::fromStdString(note);
+    if (!text.isEmpty())
+      statusBar()->showMessage(text);
+    else if (!shown.isEmpty() && statusBar()->currentMessage() == shown)
+      statusBar()->clearMessage();
+    shown = text;
+  });
 }
 
 void TSDIAppForm::FileOpen1Execute() {

@@ -155,6 +155,7 @@ class TSDIAppForm : public QMainWindow {
   QAction* Keywords128Off1;
   QAction* ShowVariables1;
   QAction* MarkDifferingNumbers1;
+  QAction* ListLinesAbove99991;
   QAction* ProgramsUDGShapes1;
 
   // The other windows, made by CreateDialogs.

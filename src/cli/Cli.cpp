@@ -76,15 +76,12 @@ int RunList(const CliRequest& rq, const ListingOptions& options, TextOut& out, T
   };
   bool failed = !plan.problems.empty();
   bool problems = false;  // a file's problem or a damaged program is shown
-  Keywords128Reader reader(options);
-  std::vector<bool> keywords128;
+  ListingFactsReader reader(options);
+  std::vector<ListingFacts> facts;
   CatalogueRequest request = CatalogueRequest::Descriptions();
-  if (rq.json)
-    request.each = [&](std::size_t, const Program& program) {
-      keywords128.push_back(reader(program));
-    };
+  request.each = [&](std::size_t, const Program& program) { facts.push_back(reader(program)); };
   for (const BatchItem& item : plan.items) {
-    keywords128.clear();
+    facts.clear();
     Result<OpenedFile> opened = OpenProgramFile(item.input, request);
     if (!opened) {
       failed = true;
@@ -97,7 +94,7 @@ int RunList(const CliRequest& rq, const ListingOptions& options, TextOut& out, T
     problems = problems || !opened->list.problems.empty() ||
                std::any_of(opened->list.programs.begin(), opened->list.programs.end(),
                            [](const Program& p) { return p.info.damaged(); });
-    add({item.input, std::move(opened->list), std::move(keywords128)});
+    add({item.input, std::move(opened->list), std::move(facts)});
   }
   text += rq.json ? CatalogueJsonEnd(any) : table.Text();
   const int status = failed ? kExitInputFailed : problems ? kExitProblems : kExitOk;

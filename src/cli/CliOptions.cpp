@@ -62,6 +62,7 @@ void ApplyFriendlyFlags(const FriendlyFlags& f, ListingOptions& o) {
   if (f.variables) o.variables = 1;
   if (f.differingNumbers) o.differingnumbers = 1;
   if (f.udgShapes) o.udgshapes = 1;
+  if (f.allLines) o.alllines = 1;
   // With what the desktop program's menu sets along with these two commands.
   if (f.colourCodes) o = WithCodeView(CodeView::ColourCodes, o);
   if (f.allCodes) o = WithCodeView(CodeView::AllCodes, o);
@@ -304,6 +305,9 @@ const OptionRow kOptionRows[] = {
     {"--udg-shapes", "", kListing,
      "HTML: draw the UDGs with the shapes the\nprogram holds (RTF and text unchanged)",
      Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.udgShapes)},
+    {"--all-lines", "", kListing,
+     "list the lines numbered 10000 to 16383 too,\nnumbered as the Spectrum shows them (<679)",
+     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.allLines)},
     {"--set", "KEY=VALUE", kListing, "set a listing option by its settings key\n(see below)",
      Takes::Values, false, 0, 0, nullptr, LISTORAMA_LIST(sets)},
     {"--settings", "PATH", kListing,

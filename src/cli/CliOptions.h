@@ -42,6 +42,7 @@ struct FriendlyFlags {
   bool variables = false;
   bool differingNumbers = false;
   bool udgShapes = false;
+  bool allLines = false;
 };
 
 void ApplyFriendlyFlags(const FriendlyFlags& flags, ListingOptions& options);

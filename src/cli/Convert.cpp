@@ -80,6 +80,15 @@ std::string DamageOf(const std::string& input, const ProgramInfo& info) {
   return input + (source.empty() ? "" : " \u203A " + source) + ": damaged (" + info.damage + ")";
 }
 
+// A listing that stopped at a line numbered above 9999 while the program goes on, said
+// into `problems` when given: "game.tap: the program goes on at line 12679; ...".
+void AddGoesOn(const std::string& where, const ListingState& state,
+               std::vector<std::string>* problems) {
+  if (problems && state.decoderState.goesOnAt)
+    problems->push_back(where + ": the program goes on at line " +
+                        std::to_string(*state.decoderState.goesOnAt) + "; --all-lines lists it");
+}
+
 // The programs of `input`: those of a program file, or the one of a raw memory image; with
 // their bytes as `request` asks.
 Result<ProgramList> ProgramsOf(const std::string& input, const ConvertSettings& settings,
@@ -204,7 +213,9 @@ Result<std::string> ConvertProgram(const std::string& input, const ConvertSettin
                                    std::vector<std::string>* problems) {
   const Result<ProgramLabel> label = LoadChosenProgram(input, settings, state, damage, problems);
   if (!label) return label.error();
-  return ListLoaded(input, *label, settings, state);
+  Result<std::string> output = ListLoaded(input, *label, settings, state);
+  if (output) AddGoesOn(input, state, problems);
+  return output;
 }
 
 Result<std::size_t> ConvertProgram(const std::string& input, const ConvertSettings& settings,
@@ -216,6 +227,7 @@ Result<std::size_t> ConvertProgram(const std::string& input, const ConvertSettin
       RenderOutputInto(state, settings, std::string(NameOf(input)), *label, sink);
   if (Status listed = CheckListed(input, size ? nullptr : &size.error(), size ? *size : 0); !listed)
     return listed.error();
+  AddGoesOn(input, state, problems);
   return size;
 }
 
@@ -237,6 +249,8 @@ Status ConvertEachProgram(const std::string& input, const ConvertSettings& setti
     }
     if (problems && program.info.damaged())
       problems->push_back(DamageOf(input, program.info) + std::string(kListedAsFarAsItGoes));
+    const std::string source = SourceText(program.info);
+    AddGoesOn(input + (source.empty() ? "" : " \u203A " + source), state, problems);
     if (Status handed = each(number, *output); !handed) failed = handed;
   };
   const Result<ProgramList> list = ProgramsOf(input, settings, request);

@@ -41,7 +41,9 @@ struct ConvertSettings {
 // `damage`, when given, says so: "game.tap › block 3: damaged (checksum mismatch)".
 // `problems`, when given, receives what the file's catalogue could not read, each naming
 // the file: "game.tzx: block 7 (ID 0x18) at byte 5120: its length ...", "big.tap: larger
-// than 16 MiB; ...", as --list shows them.
+// than 16 MiB; ...", as --list shows them; then, when the listing stopped at a line
+// numbered above 9999 while the program goes on, "game.tap: the program goes on at line
+// 12679; --all-lines lists it".
 Result<std::string> ConvertProgram(const std::string& input, const ConvertSettings& settings,
                                    ListingState& state, std::string* damage = nullptr,
                                    std::vector<std::string>* problems = nullptr);
@@ -57,8 +59,9 @@ Result<std::size_t> ConvertProgram(const std::string& input, const ConvertSettin
 // Lists every program of `input` in turn, each on a fresh ListingState as ConvertProgram
 // would for that program, and hands each listing to `each` with its number (from 1); stops
 // at the first failure, of a listing or of `each`. `problems`, when given, receives the
-// catalogue's problems as ConvertProgram gives them, then each damaged program's damage as
-// it is listed, with ", listed as far as it goes".
+// damage of each damaged program as it is listed, with ", listed as far as it goes", and
+// where its listing stopped above 9999, then the catalogue's problems, as ConvertProgram
+// gives them.
 Status ConvertEachProgram(const std::string& input, const ConvertSettings& settings,
                           const std::function<Status(std::size_t, const std::string&)>& each,
                           std::vector<std::string>* problems = nullptr);

@@ -4,15 +4,19 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "common/Utf8.h"
 #include "engine/Basic128.h"
+#include "engine/Decode.h"
+#include "engine/SystemVariables.h"
 
 namespace listorama {
 
 namespace {
 
-constexpr std::size_t kColumns = 9;
+constexpr std::size_t kColumns = 10;
 
 // Characters as a terminal counts them: one per UTF-8 sequence.
 std::size_t Width(const std::string& text) {
@@ -47,35 +51,60 @@ std::string Quoted(std::string_view text) {
   return out + "\"";
 }
 
+// The first line from 10000 to 16383, where the listing stops unless it lists every line.
+std::optional<unsigned> LineAbove9999(const Program& p) {
+  if (p.info.kind != MachineKind::Spectrum) return std::nullopt;
+  const std::span<const std::uint8_t> bytes(p.bytes);
+  if (p.layout == ProgramLayout::Tape)
+    return FirstLineAbove9999(bytes.first(std::min(p.info.programLength, bytes.size())));
+  if (p.layout != ProgramLayout::Snapshot || bytes.size() != kMemoryImageSize) return std::nullopt;
+  const auto word = [&bytes](int address) {
+    return bytes[static_cast<std::size_t>(address - kImageBase)] |
+           bytes[static_cast<std::size_t>(address - kImageBase + 1)] << 8;
+  };
+  const int prog = word(kProg), vars = word(kVars);
+  if (prog < kImageBase || prog >= vars) return std::nullopt;
+  return FirstLineAbove9999(bytes.subspan(static_cast<std::size_t>(prog - kImageBase),
+                                          static_cast<std::size_t>(vars - prog)));
+}
+
 }  // namespace
 
-bool Keywords128Reader::operator()(const Program& program) {
+ListingFacts ListingFactsReader::operator()(const Program& program) {
+  ListingFacts facts;
   const ProgramInfo& info = program.info;
-  if (info.kind != MachineKind::Spectrum) return false;
-  if (options_.keywords128 == kKeywords128On || options_.keywords128 == kKeywords128Off)
-    return options_.keywords128 == kKeywords128On;
+  if (info.kind != MachineKind::Spectrum) return facts;
+  facts.lineAbove9999 = LineAbove9999(program);
+  if (options_.keywords128 == kKeywords128On || options_.keywords128 == kKeywords128Off) {
+    facts.keywords128 = options_.keywords128 == kKeywords128On;
+    return facts;
+  }
   if (!image_) image_ = std::make_unique<MemoryImage>();
   MachineKind kind = MachineKind::Spectrum;
   PlaceProgram(program, *image_, kind);
-  return Lists128Keywords(options_, kind, ClassOfModel(info.model), *image_);
+  facts.keywords128 = Lists128Keywords(options_, kind, ClassOfModel(info.model), *image_);
+  return facts;
 }
 
 CatalogueTable::CatalogueTable()
-    : rows_{{"FILE", "#", "SOURCE", "NAME", "LINE", "PROGRAM", "VARIABLES", "MACHINE", "DAMAGED"}} {
-}
+    : rows_{{"FILE", "#", "SOURCE", "NAME", "LINE", "PROGRAM", "VARIABLES", "MACHINE", "ABOVE 9999",
+             "DAMAGED"}} {}
 
 void CatalogueTable::Add(const FileCatalogue& f) {
   if (!f.programs) return;
   std::size_t number = 0;
   for (const Program& p : f.programs->programs) {
     const ProgramInfo& i = p.info;
+    std::string above = "-";
+    if (number < f.facts.size() && f.facts[number].lineAbove9999)
+      above = std::to_string(*f.facts[number].lineAbove9999);
     const std::string source = SourceText(i);
     // File and member names and damage quote bytes from files; the name is shown already.
-    rows_.push_back({VisibleText(f.file), std::to_string(++number),
-                     source.empty() ? "-" : VisibleText(source),
-                     i.name.empty() ? "-" : "\"" + ProgramNameText(i) + "\"", Line(i),
-                     std::to_string(i.programLength), std::to_string(i.variablesLength),
-                     MachineName(i.kind, i.model), i.damaged() ? VisibleText(i.damage) : "-"});
+    rows_.push_back(
+        {VisibleText(f.file), std::to_string(++number), source.empty() ? "-" : VisibleText(source),
+         i.name.empty() ? "-" : "\"" + ProgramNameText(i) + "\"", Line(i),
+         std::to_string(i.programLength), std::to_string(i.variablesLength),
+         MachineName(i.kind, i.model), above, i.damaged() ? VisibleText(i.damage) : "-"});
   }
 }
 
@@ -86,7 +115,7 @@ std::string CatalogueTable::Text() const {
     for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], Width(row[c]));
   // Numbers to the right, words to the left; the last column is not padded.
   constexpr std::array<bool, kColumns> kRight = {false, true, false, false, true,
-                                                 true,  true, false, false};
+                                                 true,  true, false, true,  false};
   std::string out;
   for (const auto& row : rows) {
     std::string line;
@@ -108,6 +137,7 @@ std::string CatalogueJsonFile(const FileCatalogue& file, bool first) {
   const auto& programs = file.programs->programs;
   for (std::size_t n = 0; n < programs.size(); ++n) {
     const ProgramInfo& i = programs[n].info;
+    const ListingFacts facts = n < file.facts.size() ? file.facts[n] : ListingFacts{};
     std::string source;
     for (const std::string& part : i.source) source += (source.empty() ? "" : ", ") + Quoted(part);
     out += n ? ",\n  " : "\n  ";
@@ -118,10 +148,10 @@ std::string CatalogueJsonFile(const FileCatalogue& file, bool first) {
            ", \"variablesLength\": " + std::to_string(i.variablesLength) +
            ", \"machine\": " + Quoted(MachineName(i.kind, i.model)) +
            ", \"machine128K\": " + (Is128KModel(i.model) ? "true" : "false") +
-           ", \"keywords128\": " +
-           (n < file.keywords128.size() && file.keywords128[n] ? "true" : "false") +
+           ", \"keywords128\": " + (facts.keywords128 ? "true" : "false") +
            ", \"damaged\": " + (i.damaged() ? "true" : "false") +
-           ", \"damage\": " + Quoted(i.damage) + "}";
+           ", \"damage\": " + Quoted(i.damage) + ", \"lineAbove9999\": " +
+           (facts.lineAbove9999 ? std::to_string(*facts.lineAbove9999) : "null") + "}";
   }
   out += programs.empty() ? "]" : "\n  ]";
   out += ", \"problems\": [";

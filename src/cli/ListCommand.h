@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,20 +14,27 @@
 
 namespace listorama {
 
-// One input's catalogue, or why it could not be read; for each program, whether a listing
-// shows codes 163 and 164 as SPECTRUM and PLAY (Keywords128Reader).
+// What a listing of a program does beyond what the catalogue describes.
+struct ListingFacts {
+  bool keywords128 = false;  // codes 163 and 164 show as SPECTRUM and PLAY
+  // The first line numbered 10000 to 16383, where the listing stops without alllines.
+  std::optional<unsigned> lineAbove9999;
+};
+
+// One input's catalogue, or why it could not be read, with each program's facts
+// (ListingFactsReader).
 struct FileCatalogue {
   std::string file;
   Result<ProgramList> programs;
-  std::vector<bool> keywords128;
+  std::vector<ListingFacts> facts;
 };
 
-// Whether the listing of a program with `options` shows 163 and 164 as keywords. Auto looks
-// at the program's bytes, so it is asked as each program is read, while they are there.
-class Keywords128Reader {
+// The facts of each program with `options`. Both look at the program's bytes, so they are
+// asked as each program is read, while the bytes are there.
+class ListingFactsReader {
  public:
-  explicit Keywords128Reader(const ListingOptions& options) : options_(options) {}
-  bool operator()(const Program& program);
+  explicit ListingFactsReader(const ListingOptions& options) : options_(options) {}
+  ListingFacts operator()(const Program& program);
 
  private:
   const ListingOptions& options_;
@@ -34,9 +42,10 @@ class Keywords128Reader {
 };
 
 // One row per program: FILE, #, SOURCE, NAME (in quotes), LINE, PROGRAM and VARIABLES
-// (lengths in bytes), MACHINE, DAMAGED ("-" or what is wrong), in columns as wide as their
-// widest entry, under a heading row. Files that could not be read have no rows. Only the
-// rows' texts are kept, for the columns' widths.
+// (lengths in bytes), MACHINE, ABOVE 9999 (the first line numbered 10000 to 16383, where
+// the listing stops without --all-lines, or "-"), DAMAGED ("-" or what is wrong), in
+// columns as wide as their widest entry, under a heading row. Files that could not be read
+// have no rows. Only the rows' texts are kept, for the columns' widths.
 class CatalogueTable {
  public:
   CatalogueTable();
@@ -44,16 +53,16 @@ class CatalogueTable {
   std::string Text() const;
 
  private:
-  std::vector<std::array<std::string, 9>> rows_;
+  std::vector<std::array<std::string, 10>> rows_;
 };
 
 // [{"file": ..., "programs": [{"number", "source" (array), "name", "line" (or null),
 // "programLength", "variablesLength", "machine", "machine128K", "keywords128", "damaged",
-// "damage"}, ...], "problems": [...]}, or {"file": ..., "error": ...}, ...], one program to
-// a line. "machine128K": the file says the machine runs 128 BASIC; "keywords128": the
-// listing shows codes 163 and 164 as SPECTRUM and PLAY. Written in pieces as each file is
-// read: the start, each file's object (the first `first`), then the end, which depends on
-// whether there was `any`.
+// "damage", "lineAbove9999" (or null)}, ...], "problems": [...]}, or {"file": ...,
+// "error": ...}, ...], one program to a line. "machine128K": the file says the machine runs 128
+// BASIC; "keywords128": the listing shows codes 163 and 164 as SPECTRUM and PLAY. Written in pieces
+// as each file is read: the start, each file's object (the first `first`), then the end, which
+// depends on whether there was `any`.
 inline constexpr const char* kCatalogueJsonStart = "[";
 std::string CatalogueJsonFile(const FileCatalogue& file, bool first);
 std::string CatalogueJsonEnd(bool any);

@@ -269,7 +269,7 @@ std::string EscapeAll(std::span<const std::uint8_t> bytes) {
 BasicText SpectrumBasicText(std::span<const std::uint8_t> program, const ProgramLabel& label,
                             bool keywords128) {
   return basictext::WriteLines(
-      program, 0x0D, label,
+      program, 0x0D, 16383, true, label,  // 16383: the last line the Spectrum ROM lists
       [keywords128](const ProgramLine& line, std::string& why) {
         return SpectrumLineText(line, keywords128, why);
       },

@@ -40,7 +40,8 @@ void Comment(std::string& out, std::string_view text) {
 }  // namespace
 
 BasicText WriteLines(
-    std::span<const std::uint8_t> program, std::uint8_t endOfLine, const ProgramLabel& label,
+    std::span<const std::uint8_t> program, std::uint8_t endOfLine, int lastLine, bool zmakebasName,
+    const ProgramLabel& label,
     const std::function<std::string(const ProgramLine&, std::string& why)>& writeLine,
     const std::function<std::string(std::span<const std::uint8_t>)>& escape) {
   BasicText result;
@@ -48,7 +49,20 @@ BasicText WriteLines(
   if (!label.name.empty()) {
     const std::span<const std::uint8_t> name(
         reinterpret_cast<const std::uint8_t*>(label.name.data()), label.name.size());
-    Comment(out, " name \"" + escape(name) + "\"");
+    // zmakebas -n takes its argument's bytes as they are, padded with spaces to ten: any
+    // printable ASCII, backslashes and quotes too, but no other code.
+    const bool carried =
+        std::all_of(name.begin(), name.end(), [](std::uint8_t b) { return b >= 32 && b < 127; });
+    if (zmakebasName && carried) {
+      Comment(out, " name \"" + label.name + "\"");
+    } else if (zmakebasName) {
+      std::string bytes;
+      for (const std::uint8_t b : name) bytes += " " + std::to_string(b);
+      Comment(out, " name \"" + escape(name) + "\", which zmakebas -n cannot carry: its bytes are" +
+                       bytes);
+    } else {
+      Comment(out, " name \"" + escape(name) + "\"");
+    }
   }
   if (label.autostart) Comment(out, " LINE " + std::to_string(*label.autostart));
   const std::size_t header = out.size();
@@ -64,7 +78,7 @@ BasicText WriteLines(
   while (pos + 4 <= program.size()) {
     const int number = program[pos] << 8 | program[pos + 1];
     const std::size_t length = program[pos + 2] | program[pos + 3] << 8;
-    if (number > 9999) break;
+    if (number > lastLine) break;
     const std::size_t available = program.size() - pos - 4;
     const std::span<const std::uint8_t> stored =
         program.subspan(pos + 4, std::min(length, available));
@@ -76,6 +90,12 @@ BasicText WriteLines(
     }
     if (stored.empty() || stored.back() != endOfLine) {
       note("line " + std::to_string(number) + " does not end with the end-of-line code", kept);
+      continue;
+    }
+    if (number > 9999) {
+      note("line " + std::to_string(number) +
+               " is numbered above 9999, which zmakebas does not take",
+           kept);
       continue;
     }
     std::string why;
@@ -100,9 +120,11 @@ BasicText WriteLines(
   if (result.inexactLines > 0) {
     // Said first, so that nobody converts the text back unaware.
     std::string summary;
+    const bool one = result.inexactLines == 1;
     Comment(summary, " " + std::to_string(result.inexactLines) +
-                         (result.inexactLines == 1 ? " part does" : " parts do") +
-                         " not convert back exactly and are kept as comments: see the notes");
+                         (one ? " part does not convert back exactly and is kept as a comment"
+                              : " parts do not convert back exactly and are kept as comments") +
+                         ": see the notes");
     out.insert(header, summary);
   }
   return result;

@@ -26,11 +26,14 @@ struct ProgramLine {
 
 // Writes the label's comments, then each line through `writeLine` (which returns the
 // line's text, or an empty string with `why` set when no text gives it back). Lines are
-// read while a whole header fits and the number is at most 9999; a line out of order, one
-// whose body does not end in `endOfLine` or runs past the end, and any bytes left after the
-// last line become notes.
+// read while a whole header fits and the number is at most `lastLine` (the last the
+// machine lists); a line out of order or above 9999, one whose body does not end in
+// `endOfLine` or runs past the end, and any bytes left after the last line become notes.
+// With `zmakebasName` the name's comment holds what `zmakebas -n` takes, so that it writes
+// the same header, or says that no name it takes does so, giving the name's bytes.
 BasicText WriteLines(
-    std::span<const std::uint8_t> program, std::uint8_t endOfLine, const ProgramLabel& label,
+    std::span<const std::uint8_t> program, std::uint8_t endOfLine, int lastLine, bool zmakebasName,
+    const ProgramLabel& label,
     const std::function<std::string(const ProgramLine&, std::string& why)>& writeLine,
     const std::function<std::string(std::span<const std::uint8_t>)>& escape);
 

@@ -44,6 +44,8 @@ constexpr std::string_view Spectrum128Keywords[2] = {" SPECTRUM ", " PLAY "};
 
 namespace {
 constexpr int kEndOfListing = 65536;
+// The ROM's last line: a high byte of 64 or more ends the program.
+constexpr unsigned kRomLastLine = 16383;
 constexpr int kAt = 22, kTab = 23;
 constexpr int kBin = 196;
 
@@ -307,7 +309,10 @@ namespace {
 int DecodeLine(DecodeContext& cx, int address, int vars) {
   const unsigned number = PeekWordBE(cx.memory, address);
   int length = static_cast<int>(PeekWord(cx.memory, address + 2));
-  if (number > 9999) return kEndOfListing;
+  if (number > (cx.options.alllines ? kRomLastLine : 9999)) {
+    if (number <= kRomLastLine) cx.state.goesOnAt = number;
+    return kEndOfListing;
+  }
   if (address + 4 + length > vars) length = vars - (address + 4);
 
   WriterState& ws = cx.out.state();
@@ -375,6 +380,7 @@ void DecodeSpectrumProgram(DecodeContext& cx) {
   const int vars = static_cast<int>(PeekWord(cx.memory, kVars));
   cx.state.PendingParameters = 0;
   cx.state.parameterOwner = 0;
+  cx.state.goesOnAt.reset();
   cx.out.BeginListing();
   if (prog >= 16384 && prog < vars) {
     int cursor = prog;
@@ -384,6 +390,17 @@ void DecodeSpectrumProgram(DecodeContext& cx) {
     cx.out.PutText("Sorry, Program could not be opened due to Invalid system variables");
   }
   cx.out.EndListing();
+}
+
+std::optional<unsigned> FirstLineAbove9999(std::span<const std::uint8_t> program) {
+  for (std::size_t at = 0; at + 2 <= program.size();) {
+    const unsigned number = 256u * program[at] + program[at + 1];
+    if (number > kRomLastLine) break;
+    if (number > 9999) return number;
+    if (at + 4 > program.size()) break;
+    at += 4 + (program[at + 2] | program[at + 3] << 8);
+  }
+  return std::nullopt;
 }
 
 void DecodeSpectrumByte(DecodeContext& cx, int b, int nextByte) {

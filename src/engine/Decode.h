@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "engine/BasicNumber.h"
@@ -24,6 +26,9 @@ struct DecoderState {
   // For differingnumbers: where in the line the decoder is, and the digits before a number.
   LineContext context;
   NumberText number;
+  // The line numbered 10000 to 16383 that the Spectrum listing stopped at with program bytes
+  // left, unless every line is listed; told outside the document, which stays as it was.
+  std::optional<unsigned> goesOnAt;
 };
 
 // Reads by machine address; anything outside 0x4000-0xFFFF reads as 0.
@@ -62,8 +67,12 @@ extern const std::string_view Spectrum128Keywords[2];
 // the variables option the variables area follows the program.
 void DecodeSpectrumProgram(DecodeContext& cx);
 // One BASIC line at address (body cut at VARS); returns the address after it, or 65536 for
-// a line number above 9999, which ends the listing.
+// a line number that ends the listing: above 9999, or with alllines above 16383.
 int DecodeSpectrumLine(DecodeContext& cx, int address);
+// The number of the first line from 10000 to 16383 in `program` (the bytes from PROG to
+// VARS, lines framed as the decoder frames them), where the listing stops unless alllines
+// asks for every line; nullopt when the program ends first (16384 and above end it).
+std::optional<unsigned> FirstLineAbove9999(std::span<const std::uint8_t> program);
 // One body byte; nextByte is the one after it (a ':' before a statement keyword splits).
 void DecodeSpectrumByte(DecodeContext& cx, int b, int nextByte);
 // A keyword token 165-255 (or 163-164 with keywords128), in bold with keyword highlighting.

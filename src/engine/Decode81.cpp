@@ -61,6 +61,7 @@ void DecodeZx81Program(DecodeContext& cx) {
   cx.state.PreviousByte = -1;
   cx.state.runFirst = 1;
   cx.state.runLast = 0;
+  cx.state.goesOnAt.reset();  // the ZX81's lines above 9999 are not listed
   int cursor = kZx81FirstLine;
   while (cursor < end && cursor < 65535) cursor = DecodeZx81Line(cx, cursor);
   if (cx.options.variables) ListZx81Variables(cx);

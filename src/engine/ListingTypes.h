@@ -45,6 +45,7 @@ struct ListingOptions {
   std::int32_t variables = 0;         // list the variables area after the program
   std::int32_t differingnumbers = 0;  // annotate, marked, hidden numbers that lie
   std::int32_t udgshapes = 0;         // draw UDGs with the program's own shapes (not in RTF)
+  std::int32_t alllines = 0;          // list the lines numbered 10000 to 16383 as the ROM does
 
   friend bool operator==(const ListingOptions&, const ListingOptions&) = default;
 };

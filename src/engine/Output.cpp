@@ -303,9 +303,13 @@ void ListingWriter::PutLineNumber(unsigned number) {
     s_.lineBuffer.Added(size + kEscapeSize);
     s_.lineLimit += kEscapeSize - 1;  // the escape takes one column
   } else {
-    // Right-aligned in four columns, as %4u, or as wide as it is.
+    // Right-aligned in four columns, as %4u, or as wide as it is; from 10000 to 16383 (the
+    // last line the ROM lists) as the Spectrum ROM prints them: the thousands as one
+    // character, '0' plus their count, so 12679 is "<679".
     char buf[16] = {' ', ' ', ' ', ' '};
-    const auto end = std::to_chars(buf, buf + sizeof buf, number).ptr;
+    const bool rom = number >= 10000 && number <= 16383;
+    const auto end = std::to_chars(buf, buf + sizeof buf, rom ? 1000 + number % 1000 : number).ptr;
+    if (rom) buf[0] = static_cast<char>('0' + number / 1000);
     const auto count = static_cast<std::size_t>(end - buf);
     if (count < 4) {
       std::memmove(buf + 4 - count, buf, count);

@@ -169,6 +169,7 @@ constexpr OptionField kOptionFields[] = {
     {"variables", &ListingOptions::variables, false, 0, 1, false},
     {"differingnumbers", &ListingOptions::differingnumbers, false, 0, 1, false},
     {"udgshapes", &ListingOptions::udgshapes, false, 0, 1, false},
+    {"alllines", &ListingOptions::alllines, false, 0, 1, false},
 };
 
 constexpr std::string_view kRecentFileKey = "recentfile";
@@ -342,6 +343,7 @@ std::string FormatSettings(const SettingsValues& v) {
   AddLine(out, "variables", o.variables);
   AddLine(out, "differingnumbers", o.differingnumbers);
   AddLine(out, "udgshapes", o.udgshapes);
+  AddLine(out, "alllines", o.alllines);
   for (const std::string& path : v.recentFiles)
     AddLine(out, kRecentFileKey, std::string_view(path));
   return out;

@@ -40,13 +40,14 @@ class AppCommandsTest : public ::testing::Test {
   FakeModalDialog columns{log, "columns"};
   FakeModalDialog colours{log, "colours"};
   FakeMenuItem blackWhite, small, medium, large, highlight, separate, split, numbers, colourCodes,
-      allCodes, eol, auto128, on128, off128, variables, differing, udgShapes, wordPad, word;
-  AppCommands commands{
-      *state,
-      {viewer, surface, saveDialog, messages, processes, printer, richPrinter, printDialog, about,
-       columns, colours},
-      {blackWhite, small, medium, large, highlight, separate, split, numbers, colourCodes, allCodes,
-       eol, auto128, on128, off128, variables, differing, udgShapes, wordPad, word}};
+      allCodes, eol, auto128, on128, off128, variables, differing, udgShapes, allLines, wordPad,
+      word;
+  AppCommands commands{*state,
+                       {viewer, surface, saveDialog, messages, processes, printer, richPrinter,
+                        printDialog, about, columns, colours},
+                       {blackWhite, small,       medium,    large,    highlight, separate, split,
+                        numbers,    colourCodes, allCodes,  eol,      auto128,   on128,    off128,
+                        variables,  differing,   udgShapes, allLines, wordPad,   word}};
 };
 
 TEST_F(AppCommandsTest, FlagCommandsInvertTheirMarkAndSetTheirOption) {
@@ -67,6 +68,8 @@ TEST_F(AppCommandsTest, FlagCommandsInvertTheirMarkAndSetTheirOption) {
       {"differing numbers", &AppCommands::MarkDifferingNumbers1Click, differing,
        &ListingOptions::differingnumbers},
       {"UDG shapes", &AppCommands::ProgramsUDGShapes1Click, udgShapes, &ListingOptions::udgshapes},
+      {"lines above 9999", &AppCommands::ListLinesAbove9999Click, allLines,
+       &ListingOptions::alllines},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,6 +109,28 @@ TEST_F(AppCommandsTest, Keywords128IsOneOfThreeAndFollowsTheSettings) {
   commands.ShowOptionChecks();
   EXPECT_TRUE(off128.checked && !auto128.checked && !on128.checked);
   EXPECT_TRUE(variables.checked && udgShapes.checked && !differing.checked);
+}
+
+TEST_F(AppCommandsTest, TheStatusBarSaysWhereTheProgramGoesOn) {
+  std::vector<std::string> notes;
+  commands.OnListingNote([&notes](const std::string& note) { notes.push_back(note); });
+  Open({{10, Rem(3)}, {12679, Rem(3)}});
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes.back(),
+            "The program goes on at line 12679: Options > Program Internals > List Lines Above "
+            "9999 shows it");
+  commands.ListLinesAbove9999Click();
+  EXPECT_EQ(notes.back(), "");
+  EXPECT_TRUE(allLines.checked);
+  EXPECT_EQ(viewer.LineText(viewer.LineCount() - 1).rfind("<679", 0), 0u);
+  commands.ListLinesAbove9999Click();
+  EXPECT_NE(notes.back(), "");
+  // Another program has nothing to say: the note goes.
+  Open(RemLines(10, 10, 2, 5));
+  EXPECT_EQ(notes.back(), "");
+  state->options.alllines = 1;
+  commands.ShowOptionChecks();
+  EXPECT_TRUE(allLines.checked);
 }
 
 TEST_F(AppCommandsTest, TheNewOptionsKeepTheTopLine) {

@@ -131,7 +131,8 @@ TEST_F(WindowTest, MenusHoldEveryCommandWithItsCaptionShortcutAndSeparators) {
       {"Program Internals",
        form->ProgramInternals1->actions(),
        {"Show Actual &Numbers", "Show &Colour Codes", "Show &All Codes", "&Interpret EOL Flags",
-        "128K &Keywords >", "Show &Variables", "Mark &Differing Numbers"}},
+        "128K &Keywords >", "Show &Variables", "Mark &Differing Numbers",
+        "List &Lines Above 9999"}},
       {"128K Keywords", form->Keywords128_1->actions(), {"&Auto", "O&n", "O&ff"}},
       {"Help", form->Help1->actions(), {"&About...\tF1"}},
   };

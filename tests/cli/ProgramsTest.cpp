@@ -255,12 +255,17 @@ TEST_F(ProgramsTest, ListShowsEveryProgramAsAlignedText) {
   const std::string pad(tap.size() - 4, ' ');
   EXPECT_EQ(out_.str(),
             "FILE" + pad +
-                "  #  SOURCE   NAME          LINE  PROGRAM  VARIABLES  MACHINE       DAMAGED\n" +
-                tap + "  1  block 1  \"one       \"    10       25          7  Spectrum      -\n" +
+                "  #  SOURCE   NAME          LINE  PROGRAM  VARIABLES  MACHINE       ABOVE 9999  "
+                "DAMAGED\n" +
                 tap +
-                "  2  block 3  \"two       \"     -       25          7  Spectrum      checksum "
-                "mismatch\n" +
-                sna + "  1  -        -                -       10          0  Spectrum 48K  -\n");
+                "  1  block 1  \"one       \"    10       25          7  Spectrum               -  "
+                "-\n" +
+                tap +
+                "  2  block 3  \"two       \"     -       25          7  Spectrum               -  "
+                "checksum mismatch\n" +
+                sna +
+                "  1  -        -                -       10          0  Spectrum 48K           -  "
+                "-\n");
 }
 
 TEST_F(ProgramsTest, ListAsJsonForScripts) {
@@ -273,11 +278,12 @@ TEST_F(ProgramsTest, ListAsJsonForScripts) {
           "\", \"programs\": [\n"
           "  {\"number\": 1, \"source\": [\"block 1\"], \"name\": \"one       \", \"line\": 10, "
           "\"programLength\": 25, \"variablesLength\": 7, \"machine\": \"Spectrum\", "
-          "\"machine128K\": false, \"keywords128\": false, \"damaged\": false, \"damage\": \"\"},\n"
+          "\"machine128K\": false, \"keywords128\": false, \"damaged\": false, \"damage\": \"\", "
+          "\"lineAbove9999\": null},\n"
           "  {\"number\": 2, \"source\": [\"block 3\"], \"name\": \"two       \", \"line\": null, "
           "\"programLength\": 25, \"variablesLength\": 7, \"machine\": \"Spectrum\", "
           "\"machine128K\": false, \"keywords128\": false, \"damaged\": true, \"damage\": "
-          "\"checksum mismatch\"}\n"
+          "\"checksum mismatch\", \"lineAbove9999\": null}\n"
           "  ], \"problems\": []},\n"
           " {\"file\": \"" +
           Path("bad.szx") + "\", \"error\": \"cannot read " + Path("bad.szx") +

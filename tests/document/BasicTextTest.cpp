@@ -214,6 +214,99 @@ TEST(SpectrumBasicText, LinesNoTextGivesBackAreNotes) {
   }
 }
 
+// Lines numbered 10000 to 16383 are lines the machine lists, which zmakebas does not take:
+// each is a note of its own, and only bytes past the last line are called so.
+TEST(SpectrumBasicText, LinesAbove9999AreNotesOfTheirOwn) {
+  const Bytes first = Line(10, Bytes{kPrint});
+  struct Case {
+    const char* name;
+    Bytes program;
+    const char* summary;
+    std::vector<const char*> notes;
+    bool trailing;  // "bytes after the last line"
+  } cases[] = {
+      {"one such line",
+       first + Line(12679, Bytes{kRem} + B("x")),
+       "# 1 part does not convert back exactly and is kept as a comment: see the notes\n",
+       {"line 12679 is numbered above 9999, which zmakebas does not take", "#12679 \\{234}x"},
+       false},
+      {"up to 16383, then bytes",
+       first + Line(16383, Bytes{kRem}) + Line(16384, Bytes{kRem}),
+       "# 2 parts do not convert back exactly and are kept as comments: see the notes\n",
+       {"line 16383 is numbered above 9999", "6 bytes after the last line are not BASIC lines"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BasicText text = SpectrumBasicText(c.program);
+    EXPECT_EQ(Lines(text.text), "10 PRINT\n");
+    EXPECT_EQ(text.text.substr(0, text.text.find('\n') + 1), c.summary);
+    for (const char* note : c.notes)
+      EXPECT_NE(text.text.find(note), std::string::npos) << note << "\n" << text.text;
+    EXPECT_EQ(text.text.find("bytes after the last line") != std::string::npos, c.trailing)
+        << text.text;
+    if (HaveZmakebas()) {
+      EXPECT_EQ(Zmakebas(text.text), first);
+    }
+  }
+}
+
+// The ten name bytes of the tape header that `zmakebas -n name` writes, or nothing.
+std::optional<Bytes> ZmakebasHeaderName(const std::string& name) {
+  std::string folder = (std::filesystem::temp_directory_path() / "bastextXXXXXX").string();
+  if (!mkdtemp(folder.data())) return std::nullopt;
+  const std::filesystem::path dir = folder;
+  std::ofstream(dir / "in.bas", std::ios::binary) << "10 PRINT\n";
+  std::string quoted = "'";
+  for (const char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  quoted += "'";
+  const std::string command = "zmakebas -n " + quoted + " -o '" + (dir / "out.tap").string() +
+                              "' '" + (dir / "in.bas").string() + "' >/dev/null 2>&1";
+  std::optional<Bytes> result;
+  if (std::system(command.c_str()) == 0) {
+    std::ifstream in(dir / "out.tap", std::ios::binary);
+    const Bytes tap(std::istreambuf_iterator<char>(in), {});
+    // Block length (2), flag, type, then the name.
+    if (tap.size() >= 14) result = Bytes(tap.begin() + 4, tap.begin() + 14);
+  }
+  std::filesystem::remove_all(dir);
+  return result;
+}
+
+// The name comment holds what `zmakebas -n` takes, so that it rebuilds the same header; a
+// name it cannot carry is said to be so, with its exact bytes.
+TEST(SpectrumBasicText, TheNameRoundTripsThroughZmakebasN) {
+  struct Case {
+    const char* name;
+    std::string stored;  // as the tape header holds it
+    const char* comment;
+  } cases[] = {
+      {"plain", "GAME      ", "# name \"GAME      \"\n"},
+      {"a backslash is taken as it is", "A\\B", "# name \"A\\B\"\n"},
+      {"quotes of both kinds", "it's \"q\"", "# name \"it's \"q\"\"\n"},
+      {"code 127", "BETA \x7F    ",
+       "# name \"BETA \\{127}    \", which zmakebas -n cannot carry: its bytes are 66 69 84 65 "
+       "32 127 32 32 32 32\n"},
+      {"a keyword", "\xC5x",
+       "# name \"\\{197}x\", which zmakebas -n cannot carry: its bytes are "
+       "197 120\n"},
+      {"a control code", "a\x10",
+       "# name \"a\\{16}\", which zmakebas -n cannot carry: its bytes "
+       "are 97 16\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text =
+        SpectrumBasicText(Line(10, Bytes{kPrint}), {c.stored, std::nullopt}).text;
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.comment);
+    if (!HaveZmakebas() || text.find("cannot carry") != std::string::npos) continue;
+    const std::size_t open = text.find('"'), close = text.find('\n') - 1;
+    Bytes header = B(c.stored);
+    header.resize(10, ' ');
+    EXPECT_EQ(ZmakebasHeaderName(text.substr(open + 1, close - open - 1)), header);
+  }
+}
+
 TEST(SpectrumBasicText, MemoryImageWithoutAProgramGivesANote) {
   MemoryImage image{};
   const BasicText text = MakeBasicText(image, MachineKind::Spectrum);
