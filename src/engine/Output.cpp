@@ -186,6 +186,7 @@ void ListingWriter::PutCharSlowly(std::uint8_t ch, bool raw) {
     return;
   }
   if (s_.suppressed) return;
+  s_.skipLeadingSpace = false;
   if (LineFull()) NewLine(BreakKind::Wrap);
   if (!raw && (ch == '\\' || ch == '{' || ch == '}')) {
     Store('\\');
@@ -223,8 +224,11 @@ void ListingWriter::PutCharsSlowly(std::string_view text) {
 }
 
 void ListingWriter::PutControlSlowly(std::string_view text) {
+  // Control text takes no column, so it leaves the flag for the keyword after it.
+  const bool skipLeadingSpace = s_.skipLeadingSpace;
   s_.lineLimit += static_cast<std::uint32_t>(text.size());
   for (char c : text) PutChar(static_cast<std::uint8_t>(c), true);
+  s_.skipLeadingSpace = skipLeadingSpace;
 }
 
 void ListingWriter::PutTextSlowly(const ReadyText& ready, std::size_t skip) {
@@ -247,6 +251,7 @@ void ListingWriter::PutTextSlowly(const ReadyText& ready, std::size_t skip) {
 }
 
 void ListingWriter::PutCodeSlowly(int code) {
+  if (!s_.suppressed) s_.skipLeadingSpace = false;
   if (LineFull()) NewLine(BreakKind::Wrap);
   if (const char* escape = EscapeFor(code)) {
     // The escape takes one column, as the glyph does.

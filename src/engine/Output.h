@@ -33,6 +33,8 @@ struct WriterState {
   BreakKind lastBreak = BreakKind::LineEnd;
   bool firstLine = true;
   bool suppressed = false;  // PutChar stores nothing (rest of a line ignored)
+  // Set by PutLineNumber for the keyword right after the number, whose leading space the
+  // number's separator stands for; any text, character or glyph written clears it.
   bool skipLeadingSpace = false;
   bool bold = false;
   bool italic = false;
@@ -187,13 +189,16 @@ std::string FormatNumberAnnotation(double value);
 
 inline void ListingWriter::PutChar(std::uint8_t ch, bool raw) {
   // Most bytes need neither an escape nor a break.
-  if (ch != ' ' && kStoredBytes[ch] != 0 && !s_.suppressed && !LineFull())
+  if (ch != ' ' && kStoredBytes[ch] != 0 && !s_.suppressed && !LineFull()) {
     Store(static_cast<char>(ch));
-  else
+    s_.skipLeadingSpace = false;
+  } else {
     PutCharSlowly(ch, raw);
+  }
 }
 
 inline void ListingWriter::PutChars(std::string_view text) {
+  if (!text.empty() && !s_.suppressed) s_.skipLeadingSpace = false;
   // Most stretches fit on the line and are stored a byte for each byte.
   if (!s_.suppressed && text.size() <= Room()) {
     const auto& stored = options_.wordwrap ? kStoredBytesWrapping : kStoredBytes;
@@ -246,7 +251,7 @@ class ListingWriter::Stretch {
 
   // PutChars for the bytes from `from` on, up to `end` and while `stored` (a StoredBytes
   // table with 0 for the bytes to stop at) gives each a byte; returns the first byte not
-  // taken. Not while suppressed.
+  // taken. Not while suppressed, nor for an empty run.
   const std::uint8_t* PutStoredRun(const std::uint8_t* from, const std::uint8_t* end,
                                    const std::array<char, 256>& stored);
   void PutText(const ReadyText& ready, std::size_t skip);
@@ -289,8 +294,10 @@ class ListingWriter::Stretch {
     capacity_ = line.capacity();
     limit_ = w_.s_.lineLimit;
     suppressed_ = w_.s_.suppressed;
+    skipLeadingSpace_ = w_.s_.skipLeadingSpace;
   }
   void Close() {
+    w_.s_.skipLeadingSpace = skipLeadingSpace_;
     w_.s_.lineBuffer.SetSize(size_);
     w_.s_.lineLimit = limit_;
   }
@@ -319,12 +326,14 @@ class ListingWriter::Stretch {
   std::size_t size_, capacity_;
   std::uint32_t limit_;
   bool suppressed_;
+  bool skipLeadingSpace_;  // held here, as a store through the state would reload the rest
 };
 
 inline const std::uint8_t* ListingWriter::Stretch::PutStoredRun(
     const std::uint8_t* from, const std::uint8_t* end, const std::array<char, 256>& stored) {
   // Mostly the line has room for all the bytes up to `end` and the last of them is one to
   // stop at (a line's ENTER): then the run needs to look for nothing else.
+  skipLeadingSpace_ = false;
   const auto left = static_cast<std::size_t>(end - from);
   if (left != 0 && stored[end[-1]] == 0 && left <= Room()) {
     char* const out = Space(left);
@@ -358,10 +367,10 @@ inline void ListingWriter::Stretch::PutText(const ReadyText& ready, std::size_t 
   const bool wordwrap = w_.options_.wordwrap != 0;
   if (!suppressed_ &&
       !(wordwrap && column32_ != 0 && size + static_cast<std::uint32_t>(size_) > limit_)) {
-    bool& skipLeadingSpace = w_.s_.skipLeadingSpace;
-    const std::size_t drop = skipLeadingSpace && size != 0 && ready.text.bytes[skip] == ' ' ? 1 : 0;
+    const std::size_t drop =
+        skipLeadingSpace_ && size != 0 && ready.text.bytes[skip] == ' ' ? 1 : 0;
     if (size - drop <= Room()) {
-      skipLeadingSpace = false;
+      skipLeadingSpace_ = false;
       const RtfWord& stored = wordwrap ? ready.text : ready.blanked;
       AppendFixed<LineBuffer::kFixedMost>(stored.bytes + skip + drop, size - drop);
       return;
@@ -377,6 +386,7 @@ inline void ListingWriter::Stretch::PutCode(int code) {
     Call([code](ListingWriter& w) { w.PutCodeSlowly(code); });
     return;
   }
+  skipLeadingSpace_ = false;
   limit_ += kEscapeSize - 1;
   AppendFixed<LineBuffer::kFixedMost>(escape, kEscapeSize);
 }
