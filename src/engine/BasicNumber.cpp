@@ -111,12 +111,13 @@ void NumberText::Add(char c) {
 }
 
 std::optional<double> NumberText::Value() const {
-  if (text_.empty()) return std::nullopt;
   if (binary_) {
+    // BIN with no binary digits after it is 0, and stores 0.
     double value = 0;
     for (const char c : text_) value = value * 2 + (c - '0');
     return value;
   }
+  if (text_.empty()) return std::nullopt;
   const std::size_t e = text_.find('E');
   const std::string mantissa = text_.substr(0, e);
   if (mantissa.find_first_of("0123456789") == std::string::npos) return std::nullopt;

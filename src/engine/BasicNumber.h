@@ -24,7 +24,7 @@ class NumberText {
  public:
   // One character of the line (ASCII); anything that cannot continue a number starts over.
   void Add(char c);
-  // The BIN token: binary digits follow.
+  // The BIN token: binary digits follow; with none, BIN is worth 0.
   void StartBinary();
   void Reset();
   // The value the ROM stores for the text, to within its own rounding (values too small for

@@ -127,6 +127,43 @@ TEST(DifferingNumbers, OnlyNumbersThatLieAreShownAndMarked) {
   }
 }
 
+// The slots the ROM keeps after DEF FN's parameters hold the last arguments (for a string,
+// its address and length), with no digits before them: no number written in the program.
+TEST(DifferingNumbers, NoFalseAlarmsForSlotsAndBareBin) {
+  const Bytes defFn = {0xCE, 'd', '('};  // DEF FN d(
+  const Bytes unmarkedSlot = Concat({{14}, SmallInt(2749)});
+  struct Case {
+    const char* name;
+    Bytes body;
+    bool marked;
+  } cases[] = {
+      {"DEF FN d(a,b)=a+b",
+       Concat({defFn, {'a'}, unmarkedSlot, {','}, {'b'}, {14}, SmallInt(10), Text(")=a+b")}),
+       false},
+      {"DEF FN a$(x$)=x$", Concat({{0xCE}, Text("a$(x$"), {14, 0, 0, 0x5C, 0x5D, 3}, Text(")=x$")}),
+       false},
+      {"a spaced list", Concat({defFn, Text(" e "), unmarkedSlot, Text(" )=e")}), false},
+      {"a lying number in the expression",
+       Concat({defFn, {'a'}, unmarkedSlot, Text(")=a+0"), {14}, SmallInt(5)}), true},
+      {"a slot after the list", Concat({defFn, {'a'}, unmarkedSlot, Text(")="), {14}, SmallInt(5)}),
+       true},
+      {"a later statement's bare number",
+       Concat({defFn, {'a'}, unmarkedSlot, Text(")=a:"), {0xF5}, {14}, SmallInt(5)}), true},
+      {"DEF FN in a string", Concat({{0xF5, '"', 0xCE, '"', ';', '('}, {14}, SmallInt(5)}), true},
+      {"FLASH BIN", {0xDB, 0xC4, 14, 0, 0, 0, 0, 0}, false},
+      {"FLASH BIN holding 1", Concat({{0xDB, 0xC4}, {14}, SmallInt(1)}), true},
+      {"BIN 0", Concat({{0xC4}, Text(" 0"), {14}, SmallInt(0)}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string shown = Marked(c.body);
+    EXPECT_EQ(shown.find("\\b [") != std::string::npos, c.marked) << shown;
+  }
+  // Show Actual Numbers still shows what a slot holds.
+  EXPECT_EQ(Marked(Concat({defFn, {'a'}, unmarkedSlot, Text(")=a")}), true),
+            "DEF<A0>FN<A0>d(a\\up3 \\super \\fs18[2749]\\plain\\fs24 )=a|}}|");
+}
+
 TEST(DifferingNumbers, WithActualNumbersAllShowAndTheLiarsStandOut) {
   EXPECT_EQ(
       Marked(Concat({Text("10"), {14}, SmallInt(10), {'+'}, Text("0"), {14}, SmallInt(5)}), true),
