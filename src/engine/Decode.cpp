@@ -236,8 +236,14 @@ void AnnotateNumber(DecodeContext& cx, int address, bool unmarked) {
   const bool mark = cx.options.differingnumbers && !unmarked;
   if (!cx.options.actualnumber && !mark) return;
   const double value = DecodeStoredNumber(cx.memory, address);
-  const bool marked = mark && NumberDiffers(value, cx.state.number.Value());
-  if (cx.options.actualnumber || marked) cx.out.PutNumberAnnotation(value, marked);
+  if (mark) {
+    const std::optional<double> digits = cx.state.number.Value();
+    if (NumberDiffers(value, digits)) {
+      cx.out.PutNumberMark(FormatDifferingNumber(value, digits, cx.out.machine()));
+      return;
+    }
+  }
+  if (cx.options.actualnumber) cx.out.PutNumberAnnotation(value);
 }
 
 namespace {

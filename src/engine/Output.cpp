@@ -377,16 +377,28 @@ std::string FormatNumberAnnotation(double value) {
   return std::string(text, WriteNumberAnnotation(value, text));
 }
 
-void ListingWriter::PutNumberAnnotation(double value, bool marked) {
+void ListingWriter::PutNumberAnnotation(double value) {
   char annotation[kAnnotationRoom];
-  const std::size_t size = WriteNumberAnnotation(value, annotation);
+  PutAnnotationText(std::string_view(annotation, WriteNumberAnnotation(value, annotation)), false);
+}
+
+void ListingWriter::PutNumberMark(std::string_view value) {
+  std::string annotation;
+  annotation.reserve(value.size() + 2);
+  annotation += '[';
+  annotation += value;
+  annotation += ']';
+  PutAnnotationText(annotation, true);
+}
+
+void ListingWriter::PutAnnotationText(std::string_view annotation, bool marked) {
   PutControl("\\up3 \\super \\fs18");
   if (marked) {
     // Inside the annotation only: the \plain after it ends both.
     WriteForeground(DifferingNumberColourIndex(machine_));
     PutControl("\\b ");
   }
-  PutText(std::string_view(annotation, size));
+  PutText(annotation);
   PutControl("\\plain");
   PutFontSize();
   if (s_.inverse) PutInverseMark(true);  // \plain ended it with the rest

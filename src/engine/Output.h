@@ -108,9 +108,11 @@ class ListingWriter {
   void PutLineNumber(unsigned number);
   // The control word for the listing's font size.
   void PutFontSize();
-  // The hidden number's value in small raised text, then \plain and the font size again. A
-  // marked value is set in bold, in the differing-number colour.
-  void PutNumberAnnotation(double value, bool marked = false);
+  // The hidden number's value in small raised text, then \plain and the font size again.
+  void PutNumberAnnotation(double value);
+  // The same for a number that differs from its digits, showing `value` (its text), in bold
+  // in the differing-number colour.
+  void PutNumberMark(std::string_view value);
   // Ends the current line, if anything is in it, and writes one output line with nothing in
   // it (padded like any other), as NewLine alone never does.
   void PutBlankLine();
@@ -132,6 +134,7 @@ class ListingWriter {
   void EraseLast();
 
   WriterState& state() { return s_; }
+  MachineKind machine() const { return machine_; }
 
  private:
   bool LineFull() const { return column32_ != 0 && s_.lineLength() == s_.lineLimit; }
@@ -155,6 +158,8 @@ class ListingWriter {
   void PutByteCode(std::uint8_t byte);  // PutCode for a code written as its own byte
   void WriteLine(BreakKind kind);
   void PutInverseMark(bool on);  // with markInverse
+  // An annotation's bracketed text, raised, marked or not.
+  void PutAnnotationText(std::string_view annotation, bool marked);
   // The attribute changes, once the attribute is known to change.
   void ChangeBold(bool on);
   void ChangeItalic(bool on);
