@@ -196,7 +196,8 @@ inline void ListingWriter::PutChar(std::uint8_t ch, bool raw) {
   // Most bytes need neither an escape nor a break.
   if (ch != ' ' && kStoredBytes[ch] != 0 && !s_.suppressed && !LineFull()) {
     Store(static_cast<char>(ch));
-    s_.skipLeadingSpace = false;
+    // Mostly clear already: a store through the state would make the next call reload it.
+    if (s_.skipLeadingSpace) s_.skipLeadingSpace = false;
   } else {
     PutCharSlowly(ch, raw);
   }
