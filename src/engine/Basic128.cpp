@@ -8,6 +8,57 @@
 
 namespace listorama {
 
+namespace {
+
+// The address of the first byte from `from` on, below `end`, that is neither a space nor a
+// colour code or its parameters; `end` where there is none.
+int SkipSpacesAndColours(const MemoryImage& memory, int from, int end) {
+  int pos = from;
+  while (pos < end) {
+    const int b = PeekByte(memory, pos);
+    if (b == ' ')
+      pos += 1;
+    else if (b >= 16 && b <= 23)
+      pos += b >= 22 ? 3 : 2;
+    else
+      break;
+  }
+  return std::min(pos, end);
+}
+
+bool IsLetter(int b) {
+  return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+}
+
+// Whether what follows the code at `pos` is what 128 BASIC's keyword takes: nothing for
+// SPECTRUM (the statement ends), a string expression for PLAY. Beta BASIC, whose keywords
+// of the same codes take numbers, fails it.
+bool TakesWhat128BasicTakes(const MemoryImage& memory, int code, int pos, int end) {
+  const int at = SkipSpacesAndColours(memory, pos + 1, end);
+  const int b = at < end ? PeekByte(memory, at) : 13;
+  if (code == 163) return b == ':' || b == 13;
+  switch (b) {
+    case '"':
+    case '(':
+    case 166:  // INKEY$
+    case 170:  // SCREEN$
+    case 174:  // VAL$
+    case 193:  // STR$
+    case 194:  // CHR$
+      return true;
+    default:
+      break;
+  }
+  // A string variable, a$ (a letter then $), or a string function, FN a$.
+  int name = at;
+  if (b == 168) name = SkipSpacesAndColours(memory, at + 1, end);
+  if (name >= end || !IsLetter(PeekByte(memory, name))) return false;
+  const int dollar = SkipSpacesAndColours(memory, name + 1, end);
+  return dollar < end && PeekByte(memory, dollar) == '$';
+}
+
+}  // namespace
+
 bool ProgramLooksLike128Basic(const MemoryImage& memory) {
   const int prog = static_cast<int>(PeekWord(memory, kProg));
   const int vars = static_cast<int>(PeekWord(memory, kVars));
@@ -40,7 +91,7 @@ bool ProgramLooksLike128Basic(const MemoryImage& memory) {
         continue;
       }
       if (b == 163 || b == 164) {
-        if (!where.AtStatementStart()) return false;
+        if (!where.AtStatementStart() || !TakesWhat128BasicTakes(memory, b, pos, end)) return false;
         ++found;
       }
       where.Feed(b);

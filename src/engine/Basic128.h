@@ -16,8 +16,10 @@ bool Lists128Keywords(const ListingOptions& options, MachineKind kind, MachineCl
                       const MemoryImage& memory);
 
 // True when 163 or 164 occurs in the program (PROG to VARS) at least once and only where a
-// statement keyword can stand: at the start of a statement, outside strings and REMs. A 48K
-// program keeps its UDGs T and U in strings, REMs and machine code.
+// statement keyword can stand: at the start of a statement, outside strings and REMs, and
+// with what the keyword takes after it: nothing for SPECTRUM, a string for PLAY. A 48K
+// program keeps its UDGs T and U in strings, REMs and machine code; Beta BASIC's keywords of
+// these codes take numbers.
 bool ProgramLooksLike128Basic(const MemoryImage& memory);
 
 }  // namespace listorama

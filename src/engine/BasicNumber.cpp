@@ -12,14 +12,19 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// 8 significant digits of a positive value, rounded half up on the decimal digits as the ROM
-// does (printf alone would round an exact tie to even), and the power of ten of the first.
+// The most significant digits a mark may take: more than any five-byte value needs to read
+// otherwise than a value 2^-24 of it away, fewer than the 17 that %.16e gives.
+constexpr int kMostDigits = 16;
+
+// `count` (1 to kMostDigits) significant digits of a positive value, rounded half up on the
+// decimal digits as the ROM does (printf alone would round an exact tie to even), and the
+// power of ten of the first.
 struct Digits {
-  std::string digits;  // 8 characters
+  std::string digits;  // `count` characters
   int exponent = 0;    // value = d.ddddddd * 10^exponent
 };
 
-Digits EightDigits(double value) {
+Digits SignificantDigits(double value, int count) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.16e", value);  // d.dddddddddddddddde[+-]x
   std::string all;
@@ -27,15 +32,16 @@ Digits EightDigits(double value) {
   all.append(buf + 2, 16);
   Digits d;
   d.exponent = std::atoi(buf + 19);
-  d.digits = all.substr(0, 8);
-  if (all[8] >= '5') {
-    int i = 7;
+  const auto n = static_cast<std::size_t>(count);
+  d.digits = all.substr(0, n);
+  if (all[n] >= '5') {
+    int i = count - 1;
     for (; i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9'; --i)
       d.digits[static_cast<std::size_t>(i)] = '0';
     if (i >= 0) {
       ++d.digits[static_cast<std::size_t>(i)];
     } else {
-      d.digits = "10000000";
+      d.digits = "1" + std::string(n - 1, '0');
       ++d.exponent;
     }
   }
@@ -44,12 +50,15 @@ Digits EightDigits(double value) {
 
 }  // namespace
 
-std::string FormatBasicNumber(double value, MachineKind machine) {
+namespace {
+
+// As FormatBasicNumber, with `count` significant digits in place of PRINT's 8.
+std::string FormatWithDigits(double value, MachineKind machine, int count) {
   if (value == 0 || std::isnan(value)) return "0";
-  if (value < 0) return "-" + FormatBasicNumber(-value, machine);
+  if (value < 0) return "-" + FormatWithDigits(-value, machine, count);
   if (std::isinf(value)) return "1E+39";  // cannot come from five bytes; kept finite in text
 
-  const Digits d = EightDigits(value);
+  const Digits d = SignificantDigits(value, count);
   std::string significant = d.digits;
   while (significant.size() > 1 && significant.back() == '0') significant.pop_back();
   const int before = d.exponent + 1;  // digits before the point; 0 or less for fractions
@@ -72,6 +81,22 @@ std::string FormatBasicNumber(double value, MachineKind machine) {
     out += significant;
   }
   return out;
+}
+
+}  // namespace
+
+std::string FormatBasicNumber(double value, MachineKind machine) {
+  return FormatWithDigits(value, machine, 8);
+}
+
+std::string FormatDifferingNumber(double stored, std::optional<double> digits,
+                                  MachineKind machine) {
+  int count = 8;
+  std::string shown = FormatWithDigits(stored, machine, count);
+  if (!digits) return shown;
+  while (count < kMostDigits && shown == FormatWithDigits(*digits, machine, count))
+    shown = FormatWithDigits(stored, machine, ++count);
+  return shown;
 }
 
 void NumberText::Reset() {
@@ -111,12 +136,13 @@ void NumberText::Add(char c) {
 }
 
 std::optional<double> NumberText::Value() const {
-  if (text_.empty()) return std::nullopt;
   if (binary_) {
+    // BIN with no binary digits after it is 0, and stores 0.
     double value = 0;
     for (const char c : text_) value = value * 2 + (c - '0');
     return value;
   }
+  if (text_.empty()) return std::nullopt;
   const std::size_t e = text_.find('E');
   const std::string mantissa = text_.substr(0, e);
   if (mantissa.find_first_of("0123456789") == std::string::npos) return std::nullopt;

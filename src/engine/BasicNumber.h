@@ -17,6 +17,11 @@ namespace listorama {
 // to 13) and for more than four zeros after it on both.
 std::string FormatBasicNumber(double value, MachineKind machine);
 
+// What a mark shows for a hidden number `stored` that differs from its `digits`: the value
+// as PRINT shows it, with as many more significant digits as it takes to read otherwise than
+// the digits' own value would.
+std::string FormatDifferingNumber(double stored, std::optional<double> digits, MachineKind machine);
+
 // Collects the characters of the number literal typed just before a hidden number: digits, a
 // point, an E with an optional sign and digits, or the 0s and 1s after BIN. Spaces are
 // skipped, as the ROM's reader skips them.
@@ -24,7 +29,7 @@ class NumberText {
  public:
   // One character of the line (ASCII); anything that cannot continue a number starts over.
   void Add(char c);
-  // The BIN token: binary digits follow.
+  // The BIN token: binary digits follow; with none, BIN is worth 0.
   void StartBinary();
   void Reset();
   // The value the ROM stores for the text, to within its own rounding (values too small for

@@ -234,12 +234,18 @@ inline void DecodeByte(DecodeContext& cx, int b, int nextByte) {
 
 }  // namespace
 
-void AnnotateNumber(DecodeContext& cx, int address, bool inText) {
-  const bool mark = cx.options.differingnumbers && !inText;
+void AnnotateNumber(DecodeContext& cx, int address, bool unmarked) {
+  const bool mark = cx.options.differingnumbers && !unmarked;
   if (!cx.options.actualnumber && !mark) return;
   const double value = DecodeStoredNumber(cx.memory, address);
-  const bool marked = mark && NumberDiffers(value, cx.state.number.Value());
-  if (cx.options.actualnumber || marked) cx.out.PutNumberAnnotation(value, marked);
+  if (mark) {
+    const std::optional<double> digits = cx.state.number.Value();
+    if (NumberDiffers(value, digits)) {
+      cx.out.PutNumberMark(FormatDifferingNumber(value, digits, cx.out.machine()));
+      return;
+    }
+  }
+  if (cx.options.actualnumber) cx.out.PutNumberAnnotation(value);
 }
 
 namespace {
@@ -346,7 +352,11 @@ int DecodeLine(DecodeContext& cx, int address, int vars) {
     } else if (ws.suppressed) {
       // rest of the line ignored after an embedded ENTER
     } else if (b == 14) {
-      AnnotateNumber(cx, at + kImageBase, digits && cx.state.context.InText());
+      // A DEF FN parameter's slot has no digits: it is no number written in the program.
+      const bool unmarked =
+          digits && (cx.state.context.InText() ||
+                     (cx.state.context.InDefFnParameters() && !cx.state.number.Value()));
+      AnnotateNumber(cx, at + kImageBase, unmarked);
       if (digits) cx.state.number.Reset();
       at += 5;
     } else {

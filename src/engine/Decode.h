@@ -79,9 +79,9 @@ void DecodeSpectrumByte(DecodeContext& cx, int b, int nextByte);
 void ExpandSpectrumKeyword(DecodeContext& cx, int code);
 // The annotation of a hidden number whose five bytes start at address, as the options ask
 // (actualnumber: always; differingnumbers: marked, where it differs from the digits before
-// it, as collected in cx.state.number); `inText`: it stands in a string or a REM, where the
-// machine stores no numbers, so no digits are expected there.
-void AnnotateNumber(DecodeContext& cx, int address, bool inText);
+// it, as collected in cx.state.number); `unmarked`: no digits are expected before it, as in a
+// string or a REM, where the machine stores no numbers, or in DEF FN's parameter slots.
+void AnnotateNumber(DecodeContext& cx, int address, bool unmarked);
 // A control code below 32, or a parameter byte of the control code before it.
 void HandleControlCode(DecodeContext& cx, int b);
 

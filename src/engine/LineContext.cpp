@@ -7,6 +7,7 @@ void LineContext::StartLine(const LineSyntax& syntax) {
   statementStart_ = true;
   inString_ = inRem_ = false;
   parameters_ = 0;
+  defFn_ = DefFn::None;
 }
 
 void LineContext::Feed(int b) {
@@ -26,6 +27,12 @@ void LineContext::Feed(int b) {
     return;
   }
   if (inString_) return;
+  if (b == syntax_.defFn && statementStart_)
+    defFn_ = DefFn::Name;
+  else if (defFn_ == DefFn::Name && b == '(')
+    defFn_ = DefFn::Parameters;
+  else if (defFn_ != DefFn::None && (b == ')' || b == '=' || b == syntax_.colon))
+    defFn_ = DefFn::None;
   if (b == syntax_.rem) {
     inRem_ = true;
   } else if (b == syntax_.colon || b == syntax_.then) {

@@ -12,11 +12,12 @@ struct LineSyntax {
   int then;   // THEN: a statement follows
   int colon;  // ':' between statements; -1 where there is none (ZX81)
   int space;
+  int defFn;          // DEF FN, whose parameters the ROM follows with a slot; -1 for none
   bool controlCodes;  // codes below 32 are controls; INK..OVER take one parameter
                       // byte, AT and TAB two (Spectrum)
 };
-inline constexpr LineSyntax kSpectrumSyntax{'"', 234, 203, ':', ' ', true};
-inline constexpr LineSyntax kZx81Syntax{11, 234, 222, -1, 0, false};
+inline constexpr LineSyntax kSpectrumSyntax{'"', 234, 203, ':', ' ', 206, true};
+inline constexpr LineSyntax kZx81Syntax{11, 234, 222, -1, 0, -1, false};
 
 class LineContext {
  public:
@@ -24,6 +25,9 @@ class LineContext {
   // Where the next byte fed stands.
   bool AtStatementStart() const { return statementStart_ && !InText(); }
   bool InText() const { return inString_ || inRem_; }
+  // Inside the parentheses of a DEF FN's parameters, where the ROM keeps a five-byte slot
+  // after each name for the argument of a call.
+  bool InDefFnParameters() const { return defFn_ == DefFn::Parameters; }
   void Feed(int b);
 
  private:
@@ -32,6 +36,7 @@ class LineContext {
   bool inString_ = false;
   bool inRem_ = false;
   int parameters_ = 0;  // parameter bytes of a control code still to come
+  enum class DefFn : unsigned char { None, Name, Parameters } defFn_ = DefFn::None;
 };
 
 }  // namespace listorama

@@ -186,6 +186,7 @@ void ListingWriter::PutCharSlowly(std::uint8_t ch, bool raw) {
     return;
   }
   if (s_.suppressed) return;
+  s_.skipLeadingSpace = false;
   if (LineFull()) NewLine(BreakKind::Wrap);
   if (!raw && (ch == '\\' || ch == '{' || ch == '}')) {
     Store('\\');
@@ -223,8 +224,11 @@ void ListingWriter::PutCharsSlowly(std::string_view text) {
 }
 
 void ListingWriter::PutControlSlowly(std::string_view text) {
+  // Control text takes no column, so it leaves the flag for the keyword after it.
+  const bool skipLeadingSpace = s_.skipLeadingSpace;
   s_.lineLimit += static_cast<std::uint32_t>(text.size());
   for (char c : text) PutChar(static_cast<std::uint8_t>(c), true);
+  s_.skipLeadingSpace = skipLeadingSpace;
 }
 
 void ListingWriter::PutTextSlowly(const ReadyText& ready, std::size_t skip) {
@@ -247,6 +251,7 @@ void ListingWriter::PutTextSlowly(const ReadyText& ready, std::size_t skip) {
 }
 
 void ListingWriter::PutCodeSlowly(int code) {
+  if (!s_.suppressed) s_.skipLeadingSpace = false;
   if (LineFull()) NewLine(BreakKind::Wrap);
   if (const char* escape = EscapeFor(code)) {
     // The escape takes one column, as the glyph does.
@@ -376,16 +381,28 @@ std::string FormatNumberAnnotation(double value) {
   return std::string(text, WriteNumberAnnotation(value, text));
 }
 
-void ListingWriter::PutNumberAnnotation(double value, bool marked) {
+void ListingWriter::PutNumberAnnotation(double value) {
   char annotation[kAnnotationRoom];
-  const std::size_t size = WriteNumberAnnotation(value, annotation);
+  PutAnnotationText(std::string_view(annotation, WriteNumberAnnotation(value, annotation)), false);
+}
+
+void ListingWriter::PutNumberMark(std::string_view value) {
+  std::string annotation;
+  annotation.reserve(value.size() + 2);
+  annotation += '[';
+  annotation += value;
+  annotation += ']';
+  PutAnnotationText(annotation, true);
+}
+
+void ListingWriter::PutAnnotationText(std::string_view annotation, bool marked) {
   PutControl("\\up3 \\super \\fs18");
   if (marked) {
     // Inside the annotation only: the \plain after it ends both.
     WriteForeground(DifferingNumberColourIndex(machine_));
     PutControl("\\b ");
   }
-  PutText(std::string_view(annotation, size));
+  PutText(annotation);
   PutControl("\\plain");
   PutFontSize();
   if (s_.inverse) PutInverseMark(true);  // \plain ended it with the rest

@@ -33,6 +33,8 @@ struct WriterState {
   BreakKind lastBreak = BreakKind::LineEnd;
   bool firstLine = true;
   bool suppressed = false;  // PutChar stores nothing (rest of a line ignored)
+  // Set by PutLineNumber for the keyword right after the number, whose leading space the
+  // number's separator stands for; any text, character or glyph written clears it.
   bool skipLeadingSpace = false;
   bool bold = false;
   bool italic = false;
@@ -106,9 +108,11 @@ class ListingWriter {
   void PutLineNumber(unsigned number);
   // The control word for the listing's font size.
   void PutFontSize();
-  // The hidden number's value in small raised text, then \plain and the font size again. A
-  // marked value is set in bold, in the differing-number colour.
-  void PutNumberAnnotation(double value, bool marked = false);
+  // The hidden number's value in small raised text, then \plain and the font size again.
+  void PutNumberAnnotation(double value);
+  // The same for a number that differs from its digits, showing `value` (its text), in bold
+  // in the differing-number colour.
+  void PutNumberMark(std::string_view value);
   // Ends the current line, if anything is in it, and writes one output line with nothing in
   // it (padded like any other), as NewLine alone never does.
   void PutBlankLine();
@@ -130,6 +134,7 @@ class ListingWriter {
   void EraseLast();
 
   WriterState& state() { return s_; }
+  MachineKind machine() const { return machine_; }
 
  private:
   bool LineFull() const { return column32_ != 0 && s_.lineLength() == s_.lineLimit; }
@@ -153,6 +158,8 @@ class ListingWriter {
   void PutByteCode(std::uint8_t byte);  // PutCode for a code written as its own byte
   void WriteLine(BreakKind kind);
   void PutInverseMark(bool on);  // with markInverse
+  // An annotation's bracketed text, raised, marked or not.
+  void PutAnnotationText(std::string_view annotation, bool marked);
   // The attribute changes, once the attribute is known to change.
   void ChangeBold(bool on);
   void ChangeItalic(bool on);
@@ -187,13 +194,17 @@ std::string FormatNumberAnnotation(double value);
 
 inline void ListingWriter::PutChar(std::uint8_t ch, bool raw) {
   // Most bytes need neither an escape nor a break.
-  if (ch != ' ' && kStoredBytes[ch] != 0 && !s_.suppressed && !LineFull())
+  if (ch != ' ' && kStoredBytes[ch] != 0 && !s_.suppressed && !LineFull()) {
     Store(static_cast<char>(ch));
-  else
+    // Mostly clear already: a store through the state would make the next call reload it.
+    if (s_.skipLeadingSpace) s_.skipLeadingSpace = false;
+  } else {
     PutCharSlowly(ch, raw);
+  }
 }
 
 inline void ListingWriter::PutChars(std::string_view text) {
+  if (!text.empty() && !s_.suppressed) s_.skipLeadingSpace = false;
   // Most stretches fit on the line and are stored a byte for each byte.
   if (!s_.suppressed && text.size() <= Room()) {
     const auto& stored = options_.wordwrap ? kStoredBytesWrapping : kStoredBytes;
@@ -246,7 +257,7 @@ class ListingWriter::Stretch {
 
   // PutChars for the bytes from `from` on, up to `end` and while `stored` (a StoredBytes
   // table with 0 for the bytes to stop at) gives each a byte; returns the first byte not
-  // taken. Not while suppressed.
+  // taken. Not while suppressed, nor for an empty run.
   const std::uint8_t* PutStoredRun(const std::uint8_t* from, const std::uint8_t* end,
                                    const std::array<char, 256>& stored);
   void PutText(const ReadyText& ready, std::size_t skip);
@@ -289,8 +300,10 @@ class ListingWriter::Stretch {
     capacity_ = line.capacity();
     limit_ = w_.s_.lineLimit;
     suppressed_ = w_.s_.suppressed;
+    skipLeadingSpace_ = w_.s_.skipLeadingSpace;
   }
   void Close() {
+    w_.s_.skipLeadingSpace = skipLeadingSpace_;
     w_.s_.lineBuffer.SetSize(size_);
     w_.s_.lineLimit = limit_;
   }
@@ -319,12 +332,14 @@ class ListingWriter::Stretch {
   std::size_t size_, capacity_;
   std::uint32_t limit_;
   bool suppressed_;
+  bool skipLeadingSpace_;  // held here, as a store through the state would reload the rest
 };
 
 inline const std::uint8_t* ListingWriter::Stretch::PutStoredRun(
     const std::uint8_t* from, const std::uint8_t* end, const std::array<char, 256>& stored) {
   // Mostly the line has room for all the bytes up to `end` and the last of them is one to
   // stop at (a line's ENTER): then the run needs to look for nothing else.
+  skipLeadingSpace_ = false;
   const auto left = static_cast<std::size_t>(end - from);
   if (left != 0 && stored[end[-1]] == 0 && left <= Room()) {
     char* const out = Space(left);
@@ -358,10 +373,10 @@ inline void ListingWriter::Stretch::PutText(const ReadyText& ready, std::size_t 
   const bool wordwrap = w_.options_.wordwrap != 0;
   if (!suppressed_ &&
       !(wordwrap && column32_ != 0 && size + static_cast<std::uint32_t>(size_) > limit_)) {
-    bool& skipLeadingSpace = w_.s_.skipLeadingSpace;
-    const std::size_t drop = skipLeadingSpace && size != 0 && ready.text.bytes[skip] == ' ' ? 1 : 0;
+    const std::size_t drop =
+        skipLeadingSpace_ && size != 0 && ready.text.bytes[skip] == ' ' ? 1 : 0;
     if (size - drop <= Room()) {
-      skipLeadingSpace = false;
+      skipLeadingSpace_ = false;
       const RtfWord& stored = wordwrap ? ready.text : ready.blanked;
       AppendFixed<LineBuffer::kFixedMost>(stored.bytes + skip + drop, size - drop);
       return;
@@ -377,6 +392,7 @@ inline void ListingWriter::Stretch::PutCode(int code) {
     Call([code](ListingWriter& w) { w.PutCodeSlowly(code); });
     return;
   }
+  skipLeadingSpace_ = false;
   limit_ += kEscapeSize - 1;
   AppendFixed<LineBuffer::kFixedMost>(escape, kEscapeSize);
 }

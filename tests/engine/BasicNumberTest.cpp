@@ -127,10 +127,84 @@ TEST(DifferingNumbers, OnlyNumbersThatLieAreShownAndMarked) {
   }
 }
 
+// The slots the ROM keeps after DEF FN's parameters hold the last arguments (for a string,
+// its address and length), with no digits before them: no number written in the program.
+TEST(DifferingNumbers, NoFalseAlarmsForSlotsAndBareBin) {
+  const Bytes defFn = {0xCE, 'd', '('};  // DEF FN d(
+  const Bytes unmarkedSlot = Concat({{14}, SmallInt(2749)});
+  struct Case {
+    const char* name;
+    Bytes body;
+    bool marked;
+  } cases[] = {
+      {"DEF FN d(a,b)=a+b",
+       Concat({defFn, {'a'}, unmarkedSlot, {','}, {'b'}, {14}, SmallInt(10), Text(")=a+b")}),
+       false},
+      {"DEF FN a$(x$)=x$", Concat({{0xCE}, Text("a$(x$"), {14, 0, 0, 0x5C, 0x5D, 3}, Text(")=x$")}),
+       false},
+      {"a spaced list", Concat({defFn, Text(" e "), unmarkedSlot, Text(" )=e")}), false},
+      {"a lying number in the expression",
+       Concat({defFn, {'a'}, unmarkedSlot, Text(")=a+0"), {14}, SmallInt(5)}), true},
+      {"a slot after the list", Concat({defFn, {'a'}, unmarkedSlot, Text(")="), {14}, SmallInt(5)}),
+       true},
+      {"a later statement's bare number",
+       Concat({defFn, {'a'}, unmarkedSlot, Text(")=a:"), {0xF5}, {14}, SmallInt(5)}), true},
+      {"DEF FN in a string", Concat({{0xF5, '"', 0xCE, '"', ';', '('}, {14}, SmallInt(5)}), true},
+      {"FLASH BIN", {0xDB, 0xC4, 14, 0, 0, 0, 0, 0}, false},
+      {"FLASH BIN holding 1", Concat({{0xDB, 0xC4}, {14}, SmallInt(1)}), true},
+      {"BIN 0", Concat({{0xC4}, Text(" 0"), {14}, SmallInt(0)}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string shown = Marked(c.body);
+    EXPECT_EQ(shown.find("\\b [") != std::string::npos, c.marked) << shown;
+  }
+  // Show Actual Numbers still shows what a slot holds.
+  EXPECT_EQ(Marked(Concat({defFn, {'a'}, unmarkedSlot, Text(")=a")}), true),
+            "DEF<A0>FN<A0>d(a\\up3 \\super \\fs18[2749]\\plain\\fs24 )=a|}}|");
+}
+
 TEST(DifferingNumbers, WithActualNumbersAllShowAndTheLiarsStandOut) {
   EXPECT_EQ(
       Marked(Concat({Text("10"), {14}, SmallInt(10), {'+'}, Text("0"), {14}, SmallInt(5)}), true),
       std::string("10\\up3 \\super \\fs18[10]\\plain\\fs24 +0") + kMark + "|}}|");
+}
+
+// A mark shows the value as PRINT would, with more digits where PRINT's eight would read the
+// same as the digits beside it; Show Actual Numbers keeps its six decimals.
+TEST(DifferingNumbers, AMarkReadsOtherwiseThanItsDigits) {
+  struct Case {
+    const char* name;
+    Bytes body;
+    const char* mark;
+  } cases[] = {
+      {"a tiny value behind 0", Concat({Text("0"), {14}, StoredFloat(1e-20)}), "[1E-20]"},
+      {"a third behind 1", Concat({Text("1"), {14}, StoredFloat(1.0 / 3)}), "[0.33333333]"},
+      {"a negative behind 0", Concat({Text("0"), {14}, SmallInt(-5)}), "[-5]"},
+      {"nine digits before the point", Concat({Text("0"), {14}, StoredFloat(123456789)}),
+       "[1.2345679E+8]"},
+      {"eight digits read the same", Concat({Text("1.23456784"), {14}, StoredFloat(1.23456776)}),
+       "[1.23456776]"},
+      {"no digits at all", Concat({{0xF5}, {14}, StoredFloat(0.1)}), "[0.1]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string shown = Marked(c.body);
+    const std::size_t at = shown.find("\\b [");
+    ASSERT_NE(at, std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(at + 3, shown.find(']', at) + 1 - (at + 3)), c.mark);
+  }
+  // Side by side with Show Actual Numbers: the unmarked one in its own format.
+  EXPECT_EQ(Marked(Concat({Text(".33333333"),
+                           {14},
+                           StoredFloat(1.0 / 3),
+                           {'+'},
+                           Text("0"),
+                           {14},
+                           StoredFloat(1e-20)}),
+                   true),
+            ".33333333\\up3 \\super \\fs18[0.333333]\\plain\\fs24 "
+            "+0\\up3 \\super \\fs18\\b [1E-20]\\plain\\fs24 |}}|");
 }
 
 TEST(DifferingNumbers, OwnColourInTheTableOnlyWhenAsked) {
@@ -174,6 +248,9 @@ TEST(DifferingNumbers, Zx81) {
     p.Line(10, c.body);
     EXPECT_EQ(RenderZx81(p, o).find("\\up3 ") != std::string::npos, c.marked);
   }
+  Zx81Program large;  // "0" holding 123456789, which the ZX81 prints without E
+  large.Line(10, Concat({{28}, {126}, StoredFloat(123456789)}));
+  EXPECT_NE(RenderZx81(large, o).find("\\b [123456790]"), std::string::npos);
 }
 
 }  // namespace

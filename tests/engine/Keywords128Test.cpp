@@ -70,6 +70,19 @@ TEST(Keywords128, AutoForUnknownMachinesLooksWhereTheCodesStand) {
       {"AT's parameters are no statement start", {0xF5, 22, 1, ':', kPlay, 'a', '$'}, false},
       {"not at all", {0xF5, '1'}, false},
       {"a hidden number's bytes are skipped", {0xF5, '1', 14, 0, 0, kPlay, 0, 0}, false},
+      // SPECTRUM ends its statement and PLAY takes strings; Beta BASIC's keywords of the
+      // same codes take numbers (110 INK 0: TRACE 140).
+      {"SPECTRUM, then the next statement", {kSpectrum, ' ', ':', 0xF5, '1'}, true},
+      {"Beta BASIC's TRACE 140",
+       Concat({{0xD9}, Text("0:"), {kSpectrum}, Text("140"), {14}, SmallInt(140)}), false},
+      {"SPECTRUM with a variable", {kSpectrum, 'n'}, false},
+      {"PLAY with a number", Concat({{kPlay}, Text("5"), {14}, SmallInt(5)}), false},
+      {"PLAY with a numeric variable", {kPlay, 'n', '+', 'm'}, false},
+      {"PLAY with nothing", {kPlay, ':', 0xF5, '1'}, false},
+      {"PLAY with a spaced string variable", {kPlay, ' ', 'a', ' ', '$'}, true},
+      {"PLAY with string functions",
+       Concat({{kPlay, 0xC2}, Text("65"), {14}, SmallInt(65), {',', 0xC1, 'x'}}), true},
+      {"PLAY after INK 2 in the line", {kPlay, 16, 2, '"', 'c', '"'}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

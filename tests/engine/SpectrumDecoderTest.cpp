@@ -30,7 +30,7 @@ TEST(SpectrumDecoder, LineAbove9999EndsTheListing) {
   SpectrumProgram p;
   p.Line(1, Text("a")).Line(2, Text("b")).Line(10000, Text("c")).Line(3, Text("d"));
   EXPECT_EQ(Show(Body(RenderSpectrum(p, Plain()))),
-            "<A0><A0><A0>1\\'afa|\\par <A0><A0>2\\'afb|}}|");
+            "<A0><A0><A0>1\\'afa|\\par <A0><A0><A0>2\\'afb|}}|");
   SpectrumProgram first;
   first.Line(10000, Text("c"));
   EXPECT_EQ(Show(Body(RenderSpectrum(first, Plain()))), "}}|");
@@ -90,7 +90,7 @@ TEST(SpectrumDecoder, InkStaysInForceAcrossLines) {
   ListingOptions o;
   o.padlines = 0;
   EXPECT_EQ(Show(Body(RenderSpectrum(p, o))),
-            "\\cf1 \\highlight8 <A0><A0>10\\'afa\\cf3 b|\\par <A0>20\\'afc|}}|");
+            "\\cf1 \\highlight8 <A0><A0>10\\'afa\\cf3 b|\\par <A0><A0>20\\'afc|}}|");
 }
 
 TEST(SpectrumDecoder, AttributeParameters) {
@@ -118,7 +118,7 @@ TEST(SpectrumDecoder, AttributeParameters) {
 TEST(SpectrumDecoder, PendingParameterSwallowsFirstByteOfNextLine) {
   SpectrumProgram p;
   p.Line(10, {'a', 16}).Line(20, {'b', 'c'});
-  EXPECT_EQ(Show(Body(RenderSpectrum(p, Plain()))), "<A0><A0>10\\'afa|\\par <A0>20\\'afc|}}|");
+  EXPECT_EQ(Show(Body(RenderSpectrum(p, Plain()))), "<A0><A0>10\\'afa|\\par <A0><A0>20\\'afc|}}|");
 }
 
 TEST(SpectrumDecoder, KeywordSpacing) {
@@ -139,6 +139,40 @@ TEST(SpectrumDecoder, KeywordSpacing) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ListLine(c.body), c.shown);
   }
+}
+
+// The space a line number takes from the keyword after it is for that keyword only: a
+// character or glyph written first keeps it from both the statement after it and the next
+// line's number. Codes that write nothing leave it for the keyword.
+TEST(SpectrumDecoder, LineStartingWithACharacterKeepsTheSpaces) {
+  ListingOptions slow = Plain();  // the bytes one by one, as for marks
+  slow.differingnumbers = 1;
+  struct Case {
+    const char* name;
+    Bytes first;  // what lines 10 and 20 start with
+    const char* shown;
+  } cases[] = {
+      {"a letter", {'x'}, "x"},
+      {"a UDG", {144}, "\\'f6"},
+      {"a block graphic", {129}, "\\'e1"},
+  };
+  for (const ListingOptions& o : {Plain(), slow}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SpectrumProgram p;
+      p.Line(10, Concat({c.first, {':', 0xF5, 'a'}}))  // a keyword after it
+          .Line(20, Concat({c.first, Text("=1")}))     // none: the flag meets line 30
+          .Line(30, {0xF5, 'a'});
+      const std::vector<std::string> expected = {std::string("  10\\'af") + c.shown + ": PRINT a",
+                                                 std::string("  20\\'af") + c.shown + "=1",
+                                                 "  30\\'afPRINT a"};
+      EXPECT_EQ(OutputLines(RenderSpectrum(p, o)), expected);
+    }
+  }
+  SpectrumProgram colour;  // INK 2 writes nothing in black and white: PRINT drops its space
+  colour.Line(10, {16, 2, 0xF5, 'a'}).Line(20, {0xF5, 'a'});
+  EXPECT_EQ(OutputLines(RenderSpectrum(colour, Plain())),
+            (std::vector<std::string>{"  10\\'afPRINT a", "  20\\'afPRINT a"}));
 }
 
 TEST(SpectrumDecoder, KeywordsInBold) {

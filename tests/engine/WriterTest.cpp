@@ -342,16 +342,45 @@ TEST(Writer, DocumentStopsGrowingPastItsSizeLimit) {
   EXPECT_EQ(rig.doc.substr(rig.doc.size() - 4), "}}\r\n");
 }
 
-TEST(Writer, SkipLeadingSpaceSurvivesCodesAndCharacters) {
+TEST(Writer, SkipLeadingSpaceIsForTheKeywordRightAfterTheNumber) {
+  struct Case {
+    const char* name;
+    void (*between)(ListingWriter&);  // what is written after line 10's number
+    const char* shown;
+  } cases[] = {
+      {"nothing", [](ListingWriter&) {}, "<A0><A0>10\\'afPRINT<A0>|"},
+      {"control text", [](ListingWriter& w) { w.PutControl("\\b "); },
+       "<A0><A0>10\\'af\\b PRINT<A0>|"},
+      {"a character", [](ListingWriter& w) { w.PutChar('A', false); },
+       "<A0><A0>10\\'afA<A0>PRINT<A0>|"},
+      {"a brace", [](ListingWriter& w) { w.PutChar('{', false); },
+       "<A0><A0>10\\'af\\{<A0>PRINT<A0>|"},
+      {"characters", [](ListingWriter& w) { w.PutChars("ab"); }, "<A0><A0>10\\'afab<A0>PRINT<A0>|"},
+      {"a glyph", [](ListingWriter& w) { w.PutCode(144); }, "<A0><A0>10\\'af\\'f6<A0>PRINT<A0>|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriterRig rig;
+    rig.options.bandw = 1;
+    rig.w.BeginListing();
+    rig.w.PutLineNumber(10);
+    c.between(rig.w);
+    rig.w.PutText(" PRINT ");
+    rig.w.EndListing();
+    EXPECT_EQ(Show(Body(rig.doc)), std::string(c.shown) + "}}|");
+  }
+  // Left set by a line of nothing but codes, it still takes a column from the next number.
   WriterRig rig;
   rig.options.bandw = 1;
   rig.w.BeginListing();
   rig.w.PutLineNumber(10);
   rig.w.PutChar('A', false);
   rig.w.NewLine(BreakKind::LineEnd);
-  rig.w.PutLineNumber(20);  // loses one of its two leading spaces
+  rig.w.PutLineNumber(20);
+  rig.w.NewLine(BreakKind::LineEnd);
+  rig.w.PutLineNumber(30);
   rig.w.EndListing();
-  EXPECT_EQ(Show(Body(rig.doc)), "<A0><A0>10\\'afA|\\par <A0>20\\'af|}}|");
+  EXPECT_EQ(Show(Body(rig.doc)), "<A0><A0>10\\'afA|\\par <A0><A0>20\\'af|\\par <A0>30\\'af|}}|");
 }
 
 TEST(Writer, EraseLastRemovesOneByteWhateverItWas) {

@@ -102,6 +102,13 @@ TEST(Zx81Decoder, CharacterSet) {
   }
 }
 
+TEST(Zx81Decoder, LineStartingWithACharacterKeepsTheNextNumbersSpaces) {
+  Zx81Program p;
+  p.Line(10, {38}).Line(20, {245, 38});  // A, then PRINT A
+  EXPECT_EQ(Show(Body(RenderZx81(p, Plain()))),
+            "<A0><A0>10\\'afA|\\par <A0><A0>20\\'afPRINT<A0>A|}}|");
+}
+
 TEST(Zx81Decoder, BlockGraphicsKeepTheirQuadrants) {
   // ZX81 graphics 1-7: bit 0 top-left, bit 1 top-right, bit 2 bottom-left; 128-135 inverse
   // (and 128 the whole cell). Block codes 128-143: 1 top-right, 2 top-left, 4 bottom-right,
@@ -125,7 +132,7 @@ TEST(Zx81Decoder, EmbeddedNewline) {
   p.Raw(bytes);
   ListingOptions off = Plain();
   off.inteol = 0;
-  EXPECT_EQ(Show(Body(RenderZx81(p, Plain()))), "<A0><A0>10\\'afA|\\par <A0>20\\'afB|}}|");
+  EXPECT_EQ(Show(Body(RenderZx81(p, Plain()))), "<A0><A0>10\\'afA|\\par <A0><A0>20\\'afB|}}|");
   EXPECT_EQ(Show(Body(RenderZx81(p, off))), "<A0><A0>10\\'afA?<A0>=\\'e1<A0>B|}}|");
   Zx81Program twice;
   twice.Raw({0, 10, 4, 0, 38, 118, 118, 118}).Line(20, {39});
