@@ -9,7 +9,7 @@ packages=(
   xvfb xauth poppler-utils fonts-dejavu-core
   libarchive-dev zlib1g-dev
   zmakebas fuse-emulator-utils chromium
-  dpkg-dev lintian
+  dpkg-dev lintian shared-mime-info xdg-utils libglib2.0-bin desktop-file-utils
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
 )
 missing=()

@@ -53,8 +53,9 @@ inline constexpr const char* kDrawingEntryPoint = "listorama_drawing_library";
 inline constexpr const char* kDrawingLibraryName = "liblistorama-draw.so";
 
 // The drawing library, loaded on the first call (from the main thread, see above) from the
-// program's own folder or ../lib/listorama beside it. Fails with a message that says which
-// formats need it and why it is not there: a build without Qt has none.
+// program's own folder or where it is installed (lib/<multiarch>/listorama on Debian, as a
+// path relative to the program's). Fails with a message that says which formats need it
+// and why it is not there: a build without Qt has none.
 Result<const DrawingLibrary*> LoadDrawingLibrary();
 
 }  // namespace listorama

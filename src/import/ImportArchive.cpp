@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "common/FileUtil.h"
 #include "common/Utf8.h"
@@ -221,8 +222,13 @@ Member ReadMember(archive* a, std::vector<std::uint8_t>& data, std::string& prob
 void ReadArchive(FileKind kind, std::string_view name, std::span<const std::uint8_t> bytes,
                  const std::vector<std::string>& source, ReadBudget& budget, ProgramList& list) {
   if (!Library()) {
-    list.problems.push_back(Where(source) + "cannot open the archive: " +
-                            LISTORAMA_LIBARCHIVE_SONAME + " is not installed");
+    std::string problem = Where(source) +
+                          "cannot open the archive: " + LISTORAMA_LIBARCHIVE_SONAME +
+                          " is not installed";
+    // Named by the package that has it where the build knows that (a Debian system).
+    const std::string package = LISTORAMA_LIBARCHIVE_PACKAGE;
+    if (!package.empty()) problem += " (package " + package + ")";
+    list.problems.push_back(std::move(problem));
     return;
   }
   std::optional<ArchiveTurn> turn;

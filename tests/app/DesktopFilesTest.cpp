@@ -9,12 +9,19 @@
 namespace listorama::test {
 namespace {
 
+// The desktop entry's MimeType value with a ';' after every type, or "" without one.
+std::string ClaimedTypes(const std::string& entry) {
+  const std::size_t line = entry.find("\nMimeType=");
+  if (line == std::string::npos) return "";
+  std::string types = entry.substr(line + 10, entry.find('\n', line + 1) - line - 10);
+  return types.ends_with(';') ? types : types + ";";
+}
+
 TEST(DesktopFilesTest, TheDesktopEntryNamesEveryTypeTheMimeFileDefines) {
   const std::string xml = ReadBytes(LISTORAMA_SOURCE_DIR "/src/app/listorama-mime.xml").value();
   const std::string entry = ReadBytes(LISTORAMA_SOURCE_DIR "/src/app/listorama.desktop").value();
-  const std::size_t line = entry.find("\nMimeType=");
-  ASSERT_NE(line, std::string::npos);
-  const std::string types = entry.substr(line + 10, entry.find('\n', line + 1) - line - 10) + ";";
+  const std::string types = ClaimedTypes(entry);
+  ASSERT_FALSE(types.empty());
   int defined = 0;
   const std::string key = "<mime-type type=\"";
   for (std::size_t at = xml.find(key); at != std::string::npos; at = xml.find(key, at + 1)) {
@@ -24,6 +31,22 @@ TEST(DesktopFilesTest, TheDesktopEntryNamesEveryTypeTheMimeFileDefines) {
     ++defined;
   }
   EXPECT_GE(defined, 9);  // the snapshot, tape and ZX81 kinds
+}
+
+// Claiming the archive types would make the program every zip's default in file managers;
+// archives are opened from the program instead, so it claims only the types defined here.
+TEST(DesktopFilesTest, TheDesktopEntryClaimsOnlyTheTypesTheMimeFileDefines) {
+  const std::string xml = ReadBytes(LISTORAMA_SOURCE_DIR "/src/app/listorama-mime.xml").value();
+  const std::string entry = ReadBytes(LISTORAMA_SOURCE_DIR "/src/app/listorama.desktop").value();
+  const std::string types = ClaimedTypes(entry);
+  int claimed = 0;
+  for (std::size_t start = 0, end; (end = types.find(';', start)) != std::string::npos;
+       start = end + 1) {
+    const std::string type = types.substr(start, end - start);
+    EXPECT_NE(xml.find("<mime-type type=\"" + type + "\">"), std::string::npos) << type;
+    ++claimed;
+  }
+  EXPECT_GE(claimed, 9);
 }
 
 }  // namespace
