@@ -108,11 +108,15 @@ class Walker {
  public:
   // With one source (a single folder), each output folder takes the files of one folder
   // only, so clashes can only be between names of one folder.
-  Walker(OutputFormat format, PlanSink& sink, bool oneSource)
-      : ending_(FormatEnding(format)), sink_(sink), oneSource_(oneSource) {}
+  // Without `refuseClashes` (nothing is written) no input takes another's place.
+  Walker(OutputFormat format, PlanSink& sink, bool oneSource, bool refuseClashes)
+      : ending_(FormatEnding(format)),
+        sink_(sink),
+        oneSource_(oneSource),
+        refuseClashes_(refuseClashes) {}
 
   void AddFile(const std::string& input, const std::string& outFolder) {
-    if (TakenBefore(input, OutputPath(outFolder, NameOf(input), ending_))) return;
+    if (refuseClashes_ && TakenBefore(input, OutputPath(outFolder, NameOf(input), ending_))) return;
     sink_.Item(kNoSource, input, FolderNumber(outFolder));
   }
 
@@ -141,7 +145,9 @@ class Walker {
         Walk(Join(folder, entry.name), Join(outFolder, entry.name));
         continue;
       }
-      if (oneSource_) {
+      if (!refuseClashes_) {
+        // Listed only: every file is an item of its own.
+      } else if (oneSource_) {
         if (const std::string* first = stems.FirstWith(entry.name)) {
           Clash(Join(folder, entry.name), OutputPath(outFolder, entry.name, ending_),
                 Join(folder, *first));
@@ -185,6 +191,7 @@ class Walker {
   std::string_view ending_;
   PlanSink& sink_;
   bool oneSource_;
+  bool refuseClashes_;
   std::unordered_map<std::string, std::string> taken_;  // output -> input, for several sources
   std::map<std::string, std::size_t> folders_;          // output folder -> its number
   std::size_t sources_ = 0;                             // input folders handed on
@@ -226,17 +233,18 @@ std::string ListingName(std::string_view name, OutputFormat format) {
 }
 
 void WalkBatch(const std::vector<std::string>& files, const std::vector<std::string>& folders,
-               const std::string& outputFolder, OutputFormat format, PlanSink& sink) {
-  Walker walker(format, sink, files.empty() && folders.size() == 1);
+               const std::string& outputFolder, OutputFormat format, PlanSink& sink,
+               bool refuseClashes) {
+  Walker walker(format, sink, files.empty() && folders.size() == 1, refuseClashes);
   walker.FolderNumber(outputFolder);
   for (const std::string& file : files) walker.AddFile(file, outputFolder);
   for (const std::string& folder : folders) walker.Walk(folder, outputFolder);
 }
 
 BatchPlan PlanBatch(const std::vector<std::string>& files, const std::vector<std::string>& folders,
-                    const std::string& outputFolder, OutputFormat format) {
+                    const std::string& outputFolder, OutputFormat format, bool refuseClashes) {
   Collector collector(format);
-  WalkBatch(files, folders, outputFolder, format, collector);
+  WalkBatch(files, folders, outputFolder, format, collector, refuseClashes);
   return std::move(collector.plan);
 }
 

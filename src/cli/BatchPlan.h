@@ -53,9 +53,11 @@ std::string ListingName(std::string_view name, OutputFormat format);
 // ending; program files found below a folder of `folders` (those with an ending the loader
 // knows, import/Import.h, in name order, symbolic links to folders not followed) keep their
 // path relative to it. An unreadable folder is a problem; so is an input whose output name
-// an earlier input already takes. The first folder handed on is always `outputFolder`.
+// an earlier input already takes, unless `refuseClashes` is false (for a plan that writes no
+// listings, such as --list's). The first folder handed on is always `outputFolder`.
 void WalkBatch(const std::vector<std::string>& files, const std::vector<std::string>& folders,
-               const std::string& outputFolder, OutputFormat format, PlanSink& sink);
+               const std::string& outputFolder, OutputFormat format, PlanSink& sink,
+               bool refuseClashes = true);
 
 // A whole plan, for those who need it all before they begin.
 struct BatchPlan {
@@ -64,6 +66,7 @@ struct BatchPlan {
   std::vector<std::string> folders;   // output folders to create
 };
 BatchPlan PlanBatch(const std::vector<std::string>& files, const std::vector<std::string>& folders,
-                    const std::string& outputFolder, OutputFormat format);
+                    const std::string& outputFolder, OutputFormat format,
+                    bool refuseClashes = true);
 
 }  // namespace listorama

@@ -47,7 +47,8 @@ std::string NoProgramFilesMessage() {
 // -o file. Inputs that cannot be read are reported and make the status 1; problems shown
 // (a file's, or a damaged program) make it 3.
 int RunList(const CliRequest& rq, const ListingOptions& options, TextOut& out, TextOut& err) {
-  const BatchPlan plan = PlanBatch(rq.files, rq.folders, "", OutputFormat::Rtf);
+  // Nothing is written, so two files whose listings would share a name are both listed.
+  const BatchPlan plan = PlanBatch(rq.files, rq.folders, "", OutputFormat::Rtf, false);
   if (!rq.output.empty()) {
     std::vector<std::string> files;
     for (const BatchItem& item : plan.items) files.push_back(item.input);

@@ -268,6 +268,25 @@ TEST_F(ProgramsTest, ListShowsEveryProgramAsAlignedText) {
                 "-\n");
 }
 
+// --list writes no listings, so files whose listings would share a name are all listed,
+// given by name or found by -r.
+TEST_F(ProgramsTest, ListTakesFilesWhoseListingsWouldShareAName) {
+  WriteFile(Path("in/game.sna"), testing::SpectrumSna());
+  WriteFile(Path("in/game.tap"), ReadFile(Path("game.tap")));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--list", Path("in/game.sna"), Path("in/game.tap")},
+        std::vector<std::string>{"--list", "-r", Path("in")},
+        std::vector<std::string>{"--list", "-r", Path("in"), Path("game.tap")}}) {
+    SCOPED_TRACE(args.back());
+    out_.str("");
+    err_.str("");
+    Run(args);
+    EXPECT_EQ(err_.str().find("not converted"), std::string::npos) << err_.str();
+    for (const char* file : {"in/game.sna", "in/game.tap"})
+      EXPECT_NE(out_.str().find("\n" + Path(file) + " "), std::string::npos) << out_.str();
+  }
+}
+
 TEST_F(ProgramsTest, ListAsJsonForScripts) {
   WriteFile(Path("bad.szx"), "ZXST");
   EXPECT_EQ(Run({"--list", "--format", "json", Path("game.tap"), Path("bad.szx")}),
