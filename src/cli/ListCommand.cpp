@@ -75,7 +75,8 @@ void CatalogueTable::Add(const FileCatalogue& f) {
                      source.empty() ? "-" : VisibleText(source),
                      i.name.empty() ? "-" : "\"" + ProgramNameText(i) + "\"", Line(i),
                      std::to_string(i.programLength), std::to_string(i.variablesLength),
-                     MachineName(i.kind, i.model), i.damaged() ? VisibleText(i.damage) : "-"});
+                     MachineName(i.kind, i.model) + (i.nextBasic ? ", NextBASIC" : ""),
+                     i.damaged() ? VisibleText(i.damage) : "-"});
   }
 }
 
@@ -111,17 +112,17 @@ std::string CatalogueJsonFile(const FileCatalogue& file, bool first) {
     std::string source;
     for (const std::string& part : i.source) source += (source.empty() ? "" : ", ") + Quoted(part);
     out += n ? ",\n  " : "\n  ";
-    out += "{\"number\": " + std::to_string(n + 1) + ", \"source\": [" + source +
-           "], \"name\": " + Quoted(ProgramNameText(i)) +
-           ", \"line\": " + (i.autostart ? std::to_string(*i.autostart) : "null") +
-           ", \"programLength\": " + std::to_string(i.programLength) +
-           ", \"variablesLength\": " + std::to_string(i.variablesLength) +
-           ", \"machine\": " + Quoted(MachineName(i.kind, i.model)) +
-           ", \"machine128K\": " + (Is128KModel(i.model) ? "true" : "false") +
-           ", \"keywords128\": " +
-           (n < file.keywords128.size() && file.keywords128[n] ? "true" : "false") +
-           ", \"damaged\": " + (i.damaged() ? "true" : "false") +
-           ", \"damage\": " + Quoted(i.damage) + "}";
+    out +=
+        "{\"number\": " + std::to_string(n + 1) + ", \"source\": [" + source +
+        "], \"name\": " + Quoted(ProgramNameText(i)) +
+        ", \"line\": " + (i.autostart ? std::to_string(*i.autostart) : "null") +
+        ", \"programLength\": " + std::to_string(i.programLength) +
+        ", \"variablesLength\": " + std::to_string(i.variablesLength) +
+        ", \"machine\": " + Quoted(MachineName(i.kind, i.model)) +
+        ", \"machine128K\": " + (Is128KModel(i.model) ? "true" : "false") + ", \"keywords128\": " +
+        (n < file.keywords128.size() && file.keywords128[n] ? "true" : "false") +
+        ", \"damaged\": " + (i.damaged() ? "true" : "false") + ", \"damage\": " + Quoted(i.damage) +
+        ", \"nextBasic\": " + (i.nextBasic ? "true" : "false") + "}";
   }
   out += programs.empty() ? "]" : "\n  ]";
   out += ", \"problems\": [";

@@ -59,6 +59,9 @@ struct ProgramInfo {
   MachineKind kind = MachineKind::Spectrum;
   MachineModel model = MachineModel::Unknown;
   std::string damage;  // what is wrong with it; empty when intact
+  // The file's header marks it NextBASIC (a +3DOS header's version); it is listed as 48K
+  // BASIC all the same.
+  bool nextBasic = false;
 
   bool damaged() const { return !damage.empty(); }
 };

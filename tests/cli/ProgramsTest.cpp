@@ -273,11 +273,12 @@ TEST_F(ProgramsTest, ListAsJsonForScripts) {
           "\", \"programs\": [\n"
           "  {\"number\": 1, \"source\": [\"block 1\"], \"name\": \"one       \", \"line\": 10, "
           "\"programLength\": 25, \"variablesLength\": 7, \"machine\": \"Spectrum\", "
-          "\"machine128K\": false, \"keywords128\": false, \"damaged\": false, \"damage\": \"\"},\n"
+          "\"machine128K\": false, \"keywords128\": false, \"damaged\": false, \"damage\": \"\", "
+          "\"nextBasic\": false},\n"
           "  {\"number\": 2, \"source\": [\"block 3\"], \"name\": \"two       \", \"line\": null, "
           "\"programLength\": 25, \"variablesLength\": 7, \"machine\": \"Spectrum\", "
           "\"machine128K\": false, \"keywords128\": false, \"damaged\": true, \"damage\": "
-          "\"checksum mismatch\"}\n"
+          "\"checksum mismatch\", \"nextBasic\": false}\n"
           "  ], \"problems\": []},\n"
           " {\"file\": \"" +
           Path("bad.szx") + "\", \"error\": \"cannot read " + Path("bad.szx") +
