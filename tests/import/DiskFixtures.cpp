@@ -44,6 +44,20 @@ Bytes Plus3DosProgram(const BasicProgram& program, int line) {
       {.length = program.bytes.size(), .param1 = line, .param2 = program.programLength});
 }
 
+Bytes AmsdosFile(const std::string& name, std::span<const std::uint8_t> data) {
+  Bytes b(128, 0);
+  Put(b, 1, name.substr(0, 11));  // user 0, name and type
+  b[18] = 2;                      // binary
+  Poke16(b, 19, data.size());     // data length
+  Poke16(b, 21, 0x4000);          // load address
+  Poke16(b, 24, data.size());     // logical length
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < 67; ++i) sum += b[i];
+  Poke16(b, 67, sum);
+  Append(b, data);
+  return b;
+}
+
 Bytes MakeDsk(const std::vector<DskTrack>& tracks, int cylinders, int sides, bool extended) {
   Bytes b(256, 0);
   std::vector<Bytes> blocks;

@@ -27,6 +27,9 @@ Bytes Plus3DosFile(std::span<const std::uint8_t> data, const Plus3Header& header
 // A program as SAVE "name" LINE line writes it on a +3.
 Bytes Plus3DosProgram(const BasicProgram& program, int line = 10);
 
+// An Amstrad CPC file: the 128-byte AMSDOS header (its sum of bytes 0-66 at 67-68), data.
+Bytes AmsdosFile(const std::string& name, std::span<const std::uint8_t> data);
+
 // One sector as a .dsk stores it.
 struct DskSector {
   std::uint8_t c = 0, h = 0, r = 1, n = 2;  // its ID: cylinder, head, sector, size code
