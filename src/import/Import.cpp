@@ -114,6 +114,14 @@ const ProgramEnding* FindProgramEnding(std::string_view name) {
   return nullptr;
 }
 
+bool EndingSharedWithText(const ProgramEnding& ending) {
+  return ending.file == FileKind::Plus3Dos && EndsWithAnyCase(ending.text, ".bas");
+}
+
+bool StartsAsPlus3Dos(std::span<const std::uint8_t> bytes) {
+  return detail::HasPlus3DosSignature(bytes);
+}
+
 std::string ProgramEndingList(MachineKind kind) {
   std::string list;
   for (const ProgramEnding& e : kEndings) {

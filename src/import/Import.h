@@ -106,6 +106,12 @@ std::span<const ProgramEnding> ProgramEndings();
 // has it; a shorter one ("p") does not.
 const ProgramEnding* FindProgramEnding(std::string_view name);
 
+// Whether files with this ending are program files only when their bytes say so: .bas is
+// also BASIC source text, so a folder's walk takes such a file only with a +3DOS signature.
+bool EndingSharedWithText(const ProgramEnding& ending);
+// Whether bytes start as a +3DOS file does ("PLUS3DOS" 0x1A).
+bool StartsAsPlus3Dos(std::span<const std::uint8_t> bytes);
+
 // The lower-case endings of `kind`'s files in the order of the table, for messages and
 // help texts: ".z80 .sna .sp .zx .tap .tzx .szx" for Spectrum, the archives' for None.
 std::string ProgramEndingList(MachineKind kind);
