@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/import/ContainerFixtures.h"
+#include "../tests/import/DiskFixtures.h"
 #include "BenchPrograms.h"
 #include "import/Catalogue.h"
 
@@ -55,6 +56,21 @@ void BM_ReadTzx200Blocks(benchmark::State& state) {
   Read(state, "long.tzx", tzx);
 }
 BENCHMARK(BM_ReadTzx200Blocks)->Unit(benchmark::kMicrosecond);
+
+// A full +3 disk: 60 programs in 173 of its 175 blocks, in the extended layout.
+void BM_ReadFullPlus3Disk(benchmark::State& state) {
+  static const Bytes dsk = [] {
+    std::vector<listorama::test::DiskFile> files;
+    for (int i = 0; i < 60; ++i) {
+      const std::string text(i < 53 ? 2600 : 1800, static_cast<char>('A' + i % 26));
+      files.push_back({"GAME" + std::to_string(i) + ".BAS",
+                       listorama::test::Plus3DosProgram(listorama::test::SmallProgram(text))});
+    }
+    return listorama::test::MakeDsk(listorama::test::Plus3Disk(files), 40, 1, true);
+  }();
+  Read(state, "full.dsk", dsk);
+}
+BENCHMARK(BM_ReadFullPlus3Disk)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadZipOf1000Tapes(benchmark::State& state) {
   static const Bytes zip = [] {

@@ -9,6 +9,7 @@ packages=(
   xvfb xauth poppler-utils fonts-dejavu-core
   libarchive-dev zlib1g-dev
   zmakebas fuse-emulator-utils chromium
+  cpmtools libdsk-utils
   dpkg-dev lintian shared-mime-info xdg-utils libglib2.0-bin desktop-file-utils
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
 )
@@ -22,4 +23,8 @@ if ((${#missing[@]})); then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# txt2bas, pinned in tests/tools, for the +3DOS cross-check; skipped without Node.
+if command -v npm >/dev/null 2>&1; then
+  (cd "$(dirname "$0")/../tests/tools" && npm ci --no-audit --no-fund --silent)
 fi

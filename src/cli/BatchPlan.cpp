@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <unordered_map>
@@ -91,6 +92,18 @@ bool IsProgramName(std::string_view name) {
   return FindProgramEnding(name) != nullptr;
 }
 
+// A .bas file in a folder is BASIC text unless it starts as a +3DOS file.
+bool IsTextNotProgram(const std::string& folder, const FolderEntry& entry) {
+  const ProgramEnding* ending = FindProgramEnding(entry.name);
+  if (!ending || !EndingSharedWithText(*ending) || entry.kind == EntryKind::Folder) return false;
+  std::ifstream in(folder + "/" + entry.name, std::ios::binary);
+  if (!in) return false;  // the read fails later and says why
+  char head[9] = {};
+  in.read(head, sizeof head);
+  return !StartsAsPlus3Dos(std::span(reinterpret_cast<const std::uint8_t*>(head),
+                                     static_cast<std::size_t>(in.gcount())));
+}
+
 // The path of the listing of the program file `name` (no folder) in `outFolder`.
 std::string OutputPath(const std::string& outFolder, std::string_view name,
                        std::string_view ending) {
@@ -128,8 +141,9 @@ class Walker {
     // An entry with a program file's name that is neither a file nor a folder (a FIFO, a
     // link to nothing or to a folder, a device) is an item too: its read fails with why, so
     // that nothing with such a name is passed over without a word.
-    std::erase_if(entries, [](const FolderEntry& entry) {
-      return entry.kind != EntryKind::Folder && !IsProgramName(entry.name);
+    std::erase_if(entries, [&](const FolderEntry& entry) {
+      return (entry.kind != EntryKind::Folder && !IsProgramName(entry.name)) ||
+             IsTextNotProgram(folder, entry);
     });
     sink_.Expect(entries.size());
     // Names compared as they are: comparing paths would build their parts in every

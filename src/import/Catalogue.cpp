@@ -62,6 +62,12 @@ std::optional<FileKind> KindOfName(std::string_view name) {
   return e->file;
 }
 
+std::optional<FileKind> KindOfFile(std::string_view name, std::span<const std::uint8_t> bytes) {
+  if (const auto kind = KindOfName(name)) return kind;
+  if (HasPlus3DosSignature(bytes)) return FileKind::Plus3Dos;
+  return std::nullopt;
+}
+
 bool IsArchiveKind(FileKind kind) {
   return kind == FileKind::Zip || kind == FileKind::SevenZip || kind == FileKind::Gzip ||
          kind == FileKind::Bzip2 || kind == FileKind::Xz;
@@ -134,7 +140,7 @@ void ReadAny(std::string_view name, std::span<const std::uint8_t> bytes,
     AddProblem(list, Where(source) + std::string(kFileEmpty));
     return;
   }
-  const FileKind kind = KindOfName(name).value_or(FileKind::Z80);
+  const FileKind kind = KindOfFile(name, bytes).value_or(FileKind::Z80);
   switch (kind) {
     case FileKind::Tap:
       return ReadTapFile(bytes, source, list);
@@ -144,6 +150,10 @@ void ReadAny(std::string_view name, std::span<const std::uint8_t> bytes,
       return ReadSzxFile(bytes, source, list);
     case FileKind::P81:
       return ReadP81File(bytes, source, list);
+    case FileKind::Plus3Dos:
+      return ReadPlus3DosFile(bytes, source, list);
+    case FileKind::Dsk:
+      return ReadDskFile(bytes, source, list);
     case FileKind::Zip:
     case FileKind::SevenZip:
     case FileKind::Gzip:

@@ -88,6 +88,9 @@ constexpr ProgramEnding kEndings[] = {
     {".tzx", nullptr, kSpectrum, K::Tzx, true},
     {".szx", nullptr, kSpectrum, K::Szx, true},
     {".p81", nullptr, kZX81, K::P81, true},
+    {".bas", nullptr, kSpectrum, K::Plus3Dos, true},
+    {".p3", nullptr, kSpectrum, K::Plus3Dos, true},
+    {".dsk", nullptr, kSpectrum, K::Dsk, true},
     {".zip", nullptr, kArchive, K::Zip, true},
     {".7z", nullptr, kArchive, K::SevenZip, true},
     {".gz", nullptr, kArchive, K::Gzip, true},
@@ -111,6 +114,14 @@ const ProgramEnding* FindProgramEnding(std::string_view name) {
   return nullptr;
 }
 
+bool EndingSharedWithText(const ProgramEnding& ending) {
+  return ending.file == FileKind::Plus3Dos && EndsWithAnyCase(ending.text, ".bas");
+}
+
+bool StartsAsPlus3Dos(std::span<const std::uint8_t> bytes) {
+  return detail::HasPlus3DosSignature(bytes);
+}
+
 std::string ProgramEndingList(MachineKind kind) {
   std::string list;
   for (const ProgramEnding& e : kEndings) {
@@ -123,11 +134,21 @@ std::string ProgramEndingList(MachineKind kind) {
   return list;
 }
 
+namespace {
+
+// Whether a file is catalogued rather than read as one memory image: its ending says so, or
+// it has none of the table's and starts as a +3DOS file does.
+bool HoldsPrograms(const ProgramEnding* ending, std::span<const std::uint8_t> bytes) {
+  return ending ? !ending->read : detail::HasPlus3DosSignature(bytes);
+}
+
+}  // namespace
+
 void ReadProgram(std::string_view name, ByteReader& in, MemoryImage& image, MachineKind& kind) {
   const ProgramEnding* ending = FindProgramEnding(name);
-  if (!ending) {
+  if (!ending && !HoldsPrograms(ending, in.Peek())) {
     ReadZ80File(in, image);
-  } else if (ending->read) {
+  } else if (ending && ending->read) {
     kind = ending->kind;
     ending->read(in, image);
   } else {
@@ -174,7 +195,7 @@ Result<std::string> LoadProgramFile(const std::string& name, MemoryImage& image,
   if (!bytes) return bytes.error();
 
   const ProgramEnding* ending = FindProgramEnding(copy);
-  if (ending && !ending->read) {
+  if (HoldsPrograms(ending, detail::AsBytes(*bytes))) {
     const ProgramList list = ReadPrograms(copy, detail::AsBytes(*bytes), CatalogueRequest::One(1));
     if (list.programs.empty()) return NoProgramError(copy, list);
     PlaceProgram(list.programs.front(), image, kind);
@@ -227,7 +248,7 @@ Result<OpenedFile> OpenProgramFile(const std::string& path, MemoryImage& image, 
   const Result<std::string> bytes = detail::ReadProgramFileBytes(path, file.path, &cutOff);
   if (!bytes) return bytes.error();
   const ProgramEnding* ending = FindProgramEnding(file.path);
-  if (ending && !ending->read) {
+  if (HoldsPrograms(ending, detail::AsBytes(*bytes))) {
     file.list = ReadPrograms(file.path, detail::AsBytes(*bytes), request);
     return Opened(std::move(file), cutOff);
   }

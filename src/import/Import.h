@@ -1,6 +1,8 @@
 // Program-file import: reads Spectrum snapshots (.z80 versions 1-3, .sna, .sp, .zx) and
 // ZX81 programs (.p, .81) into the memory image and tells which machine they belong to.
-// The kind of a file is told by its name's ending alone, never by its contents. Readers
+// The kind of a file is told by its name's ending, never by its contents, but for a +3DOS
+// file, which may have any name and is told by its signature where the ending names no kind
+// (a known ending keeps its rule). Readers
 // work on the file's bytes held in memory, check the length before every read, and leave
 // whatever a file does not deliver as it was (zero after LoadProgramFile's reset).
 // Files that hold several programs (tapes, .szx, .p81, archives) are catalogued by
@@ -55,6 +57,8 @@ class ByteReader {
   bool ReadByte(std::uint8_t& b);
   // The next n bytes, or fewer when the end comes first; the cursor moves past them.
   std::span<const std::uint8_t> Take(std::size_t n);
+  // What is left, without moving the cursor.
+  std::span<const std::uint8_t> Peek() const { return bytes_.subspan(pos_); }
   // Skips n bytes; false when the end came first.
   bool Skip(std::size_t n) { return Take(n).size() == n; }
 
@@ -64,7 +68,24 @@ class ByteReader {
 };
 
 // The kinds of file that are read.
-enum class FileKind { Z80, Sna, Sp, Zx, P, Tap, Tzx, Szx, P81, Zip, SevenZip, Gzip, Bzip2, Xz };
+enum class FileKind {
+  Z80,
+  Sna,
+  Sp,
+  Zx,
+  P,
+  Tap,
+  Tzx,
+  Szx,
+  P81,
+  Zip,
+  SevenZip,
+  Gzip,
+  Bzip2,
+  Xz,
+  Plus3Dos,  // a +3DOS-headed file; also told by its signature where the ending says nothing
+  Dsk,       // a CPCEMU disk image, standard or extended
+};
 
 // A program-file ending, the reader for it and the machine it sets.
 struct ProgramEnding {
@@ -85,11 +106,18 @@ std::span<const ProgramEnding> ProgramEndings();
 // has it; a shorter one ("p") does not.
 const ProgramEnding* FindProgramEnding(std::string_view name);
 
+// Whether files with this ending are program files only when their bytes say so: .bas is
+// also BASIC source text, so a folder's walk takes such a file only with a +3DOS signature.
+bool EndingSharedWithText(const ProgramEnding& ending);
+// Whether bytes start as a +3DOS file does ("PLUS3DOS" 0x1A).
+bool StartsAsPlus3Dos(std::span<const std::uint8_t> bytes);
+
 // The lower-case endings of `kind`'s files in the order of the table, for messages and
 // help texts: ".z80 .sna .sp .zx .tap .tzx .szx" for Spectrum, the archives' for None.
 std::string ProgramEndingList(MachineKind kind);
 
-// Picks the reader for name's ending (".z80" for every ending not recognised), runs it
+// Picks the reader for name's ending (a +3DOS file by its signature, ".z80" for every other
+// ending not recognised), runs it
 // and sets kind. The image is not cleared first, except by a file of programs, whose
 // first program is placed (PlaceProgram).
 void ReadProgram(std::string_view name, ByteReader& in, MemoryImage& image, MachineKind& kind);

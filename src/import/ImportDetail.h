@@ -51,6 +51,37 @@ void ReadP81File(std::span<const std::uint8_t> bytes, const std::vector<std::str
                  ProgramList& list);
 void ReadSzxFile(std::span<const std::uint8_t> bytes, const std::vector<std::string>& source,
                  ProgramList& list);
+void ReadPlus3DosFile(std::span<const std::uint8_t> bytes, const std::vector<std::string>& source,
+                      ProgramList& list);
+void ReadDskFile(std::span<const std::uint8_t> bytes, const std::vector<std::string>& source,
+                 ProgramList& list);
+
+// A +3DOS header's fields (the file's first 128 bytes).
+inline constexpr std::size_t kPlus3DosHeader = 128;
+struct Plus3DosHeader {
+  unsigned version = 0;          // byte 10
+  std::uint32_t fileLength = 0;  // the header included
+  unsigned type = 0;             // 0 program, 1 and 2 arrays, 3 CODE
+  unsigned length = 0;           // of the data after the header
+  unsigned param1 = 0;           // program: LINE (32768 or more: none); CODE: load address
+  unsigned param2 = 0;           // program: offset of the variables
+  bool checksumOk = false;       // byte 127 is the sum of the bytes before it
+};
+// nullopt when bytes are shorter than a header or lack the signature.
+std::optional<Plus3DosHeader> ReadPlus3DosHeader(std::span<const std::uint8_t> bytes);
+// The program of a type 0 file from `file`'s bytes (header first), as far as they go;
+// `holder` names what ran short in its damage ("the file", "the disk").
+Program Plus3DosProgram(const Plus3DosHeader& header, std::span<const std::uint8_t> file,
+                        std::string_view holder);
+// "a CODE file", "a number array" ... for a +3DOS type other than a program.
+std::string Plus3DosTypeText(unsigned type);
+
+// Whether bytes start with the +3DOS signature, which tells such a file whatever its name
+// when the name's ending names no kind.
+bool HasPlus3DosSignature(std::span<const std::uint8_t> bytes);
+// The kind of a file: by its name's ending, else by its first bytes; nullopt for the rest
+// (which the loader reads as .z80).
+std::optional<FileKind> KindOfFile(std::string_view name, std::span<const std::uint8_t> bytes);
 
 // What one outer file's reading has spent, so archives within archives stay bounded.
 struct ReadBudget {

@@ -625,7 +625,8 @@ TEST(FileDialogFiltersTest, OpenFilterMatchesBothCasesAndEveryName) {
   const QStringList filters = FileDialogFilters(OpenDialogFilter());
   EXPECT_EQ(filters.join(QStringLiteral(";;")).toStdString(),
             "All program files (*.z80 *.Z80 *.sna *.SNA *.sp *.SP *.zx *.ZX *.81 *.p *.P *.tap "
-            "*.TAP *.tzx *.TZX *.szx *.SZX *.p81 *.P81 *.zip *.ZIP *.7z *.7Z *.gz *.GZ *.bz2 "
+            "*.TAP *.tzx *.TZX *.szx *.SZX *.p81 *.P81 *.bas *.BAS *.p3 *.P3 *.dsk *.DSK *.zip "
+            "*.ZIP *.7z *.7Z *.gz *.GZ *.bz2 "
             "*.BZ2 *.xz *.XZ);;"
             ".Z80 Files (*.Z80 *.z80);;.SNA Files (*.SNA *.sna);;.SP Files (*.SP *.sp);;"
             ".ZX (*.ZX *.zx);;.P (ZX81) Files (*.P *.p);;"

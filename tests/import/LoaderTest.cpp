@@ -61,7 +61,7 @@ TEST(LoadProgramFile, ChoosesTheReaderByTheNameEnding) {
       {"prog.81", "p", MachineKind::ZX81},
       {"prog.P", "p", MachineKind::ZX81},
       {"prog.p", "p", MachineKind::ZX81},
-      {"demo.dsk", "z80", MachineKind::Spectrum},
+      {"demo.rom", "z80", MachineKind::Spectrum},
       {"noextension", "z80", MachineKind::Spectrum},
       {"p", "z80", MachineKind::Spectrum},  // shorter than the ending
       {".p", "p", MachineKind::ZX81},       // a name that is only an ending has it
@@ -90,10 +90,11 @@ TEST(ProgramEndings, EveryRowIsReachableAndListedOnce) {
     SCOPED_TRACE(e.text);
     EXPECT_EQ(FindProgramEnding("game" + std::string(e.text)), &e);  // no earlier row hides it
   }
-  EXPECT_EQ(FindProgramEnding("game.dsk"), nullptr);
+  EXPECT_EQ(FindProgramEnding("game.rom"), nullptr);
   EXPECT_EQ(FindProgramEnding("GAME.Tap")->file, FileKind::Tap);  // files of programs: any case
   EXPECT_EQ(FindProgramEnding("game.Sna"), nullptr);              // snapshots: two forms only
-  EXPECT_EQ(ProgramEndingList(MachineKind::Spectrum), ".z80 .sna .sp .zx .tap .tzx .szx");
+  EXPECT_EQ(ProgramEndingList(MachineKind::Spectrum),
+            ".z80 .sna .sp .zx .tap .tzx .szx .bas .p3 .dsk");
   EXPECT_EQ(ProgramEndingList(MachineKind::ZX81), ".81 .p .p81");
   EXPECT_EQ(ProgramEndingList(MachineKind::None), ".zip .7z .gz .bz2 .xz");
 }
