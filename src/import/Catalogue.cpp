@@ -144,6 +144,17 @@ void ReadAny(std::string_view name, std::span<const std::uint8_t> bytes,
       return ReadSzxFile(bytes, source, list);
     case FileKind::P81:
       return ReadP81File(bytes, source, list);
+    case FileKind::Trd:
+      return ReadTrdFile(bytes, source, list);
+    case FileKind::Scl:
+      return ReadSclFile(bytes, source, list);
+    case FileKind::Hobeta:
+      return ReadHobetaFile(bytes, source, list);
+    case FileKind::Mgt:
+    case FileKind::Img:
+      return ReadMgtFile(bytes, kind == FileKind::Img, source, list);
+    case FileKind::Mdr:
+      return ReadMdrFile(bytes, source, list);
     case FileKind::Zip:
     case FileKind::SevenZip:
     case FileKind::Gzip:

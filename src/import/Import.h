@@ -64,7 +64,28 @@ class ByteReader {
 };
 
 // The kinds of file that are read.
-enum class FileKind { Z80, Sna, Sp, Zx, P, Tap, Tzx, Szx, P81, Zip, SevenZip, Gzip, Bzip2, Xz };
+enum class FileKind {
+  Z80,
+  Sna,
+  Sp,
+  Zx,
+  P,
+  Tap,
+  Tzx,
+  Szx,
+  P81,
+  Zip,
+  SevenZip,
+  Gzip,
+  Bzip2,
+  Xz,
+  Trd,     // TR-DOS disk image
+  Scl,     // TR-DOS files with their headers
+  Hobeta,  // one TR-DOS file: .$B, .!B
+  Mgt,     // +D/DISCiPLE disk, the sides interleaved
+  Img,     // +D/DISCiPLE disk, side 0 then side 1 (or a TR-DOS image, told by its bytes)
+  Mdr,     // Microdrive cartridge
+};
 
 // A program-file ending, the reader for it and the machine it sets.
 struct ProgramEnding {
