@@ -92,6 +92,8 @@ constexpr ProgramEnding kEndings[] = {
     {".scl", nullptr, kSpectrum, K::Scl, true},
     {".$b", nullptr, kSpectrum, K::Hobeta, true},
     {".!b", nullptr, kSpectrum, K::Hobeta, true},
+    {".mgt", nullptr, kSpectrum, K::Mgt, true},
+    {".img", nullptr, kSpectrum, K::Img, true},
     {".zip", nullptr, kArchive, K::Zip, true},
     {".7z", nullptr, kArchive, K::SevenZip, true},
     {".gz", nullptr, kArchive, K::Gzip, true},
