@@ -94,6 +94,7 @@ constexpr ProgramEnding kEndings[] = {
     {".!b", nullptr, kSpectrum, K::Hobeta, true},
     {".mgt", nullptr, kSpectrum, K::Mgt, true},
     {".img", nullptr, kSpectrum, K::Img, true},
+    {".mdr", nullptr, kSpectrum, K::Mdr, true},
     {".zip", nullptr, kArchive, K::Zip, true},
     {".7z", nullptr, kArchive, K::SevenZip, true},
     {".gz", nullptr, kArchive, K::Gzip, true},

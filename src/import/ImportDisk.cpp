@@ -13,6 +13,7 @@ constexpr std::size_t kProgramBase = 23755;  // where LOAD "" puts a program on 
 }  // namespace
 
 void AddDamage(std::string& damage, std::string_view what) {
+  if (what.empty()) return;
   if (!damage.empty()) damage += "; ";
   damage += what;
 }

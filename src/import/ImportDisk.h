@@ -33,6 +33,7 @@ void AddStoredProgram(ProgramList& list, StoredProgram program, bool shortfallTo
 // without the padding spaces.
 std::string FilePart(std::string_view kind, std::span<const std::uint8_t> name);
 
+// Appends what (nothing when empty) to damage, "; " between.
 void AddDamage(std::string& damage, std::string_view what);
 
 }  // namespace listorama::detail
