@@ -1,9 +1,10 @@
-// Reading files of programs: a long tape, a zip of many tapes, and opening one program from
-// a tape against opening the same program from a snapshot.
+// Reading files of programs: a long tape, a zip of many tapes, a full TR-DOS disk, and
+// opening one program from a tape against opening the same program from a snapshot.
 #include <benchmark/benchmark.h>
 
 #include "../tests/import/ContainerFixtures.h"
 #include "../tests/import/DiskFixtures.h"
+#include "../tests/import/DriveFixtures.h"
 #include "BenchPrograms.h"
 #include "import/Catalogue.h"
 
@@ -85,6 +86,25 @@ void BM_ReadZipOf1000Tapes(benchmark::State& state) {
   Read(state, "tapes.zip", zip);
 }
 BENCHMARK(BM_ReadZipOf1000Tapes)->Unit(benchmark::kMillisecond);
+
+// A full TR-DOS disk: a typical program in every file until the disk or its catalogue of
+// 128 files is full.
+void BM_ReadFullTrdosDisk(benchmark::State& state) {
+  static const Bytes trd = [] {
+    const listorama::test::BasicProgram program =
+        ProgramOf(listorama::bench::TypicalSpectrumProgram());
+    std::vector<listorama::test::TrdosFile> files;
+    int free = 2544;  // the sectors after track 0
+    for (int i = 0; i < 128; ++i) {
+      files.push_back(listorama::test::TrdosBasic("game" + std::to_string(i), program, 10));
+      free -= listorama::test::TrdosSectors(files.back());
+      if (free < listorama::test::TrdosSectors(files.back())) break;
+    }
+    return listorama::test::Trd(files);
+  }();
+  Read(state, "full.trd", trd);
+}
+BENCHMARK(BM_ReadFullTrdosDisk)->Unit(benchmark::kMicrosecond);
 
 // The same program from a .tap and from a .z80 snapshot of the memory that LOAD leaves.
 void BM_OpenOneProgram(benchmark::State& state) {

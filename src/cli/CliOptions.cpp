@@ -89,8 +89,9 @@ As in the desktop program, --colour-codes also sets --black-and-white, and
 
 constexpr const char* kOutputHelp = R"(
 
-Tapes (.tap .tzx), .p81 files and archives (.zip .gz .bz2 .xz .7z, their
-members with a program ending) may hold several programs: the first is listed,
+Tapes (.tap .tzx), .p81 files, disks (.trd .scl .mgt .img), Microdrive
+cartridges (.mdr) and archives (.zip .gz .bz2 .xz .7z, their members with a
+program ending) may hold several programs: the first is listed,
 --program N picks another, --program all lists each to its own output
 (game.tzx -> game.1.rtf, game.2.rtf ... in the -o folder), and --list shows
 them all: number, where in the file, name, LINE, program and variables

@@ -154,6 +154,17 @@ void ReadAny(std::string_view name, std::span<const std::uint8_t> bytes,
       return ReadPlus3DosFile(bytes, source, list);
     case FileKind::Dsk:
       return ReadDskFile(bytes, source, list);
+    case FileKind::Trd:
+      return ReadTrdFile(bytes, source, list);
+    case FileKind::Scl:
+      return ReadSclFile(bytes, source, list);
+    case FileKind::Hobeta:
+      return ReadHobetaFile(bytes, source, list);
+    case FileKind::Mgt:
+    case FileKind::Img:
+      return ReadMgtFile(bytes, kind == FileKind::Img, source, list);
+    case FileKind::Mdr:
+      return ReadMdrFile(bytes, source, list);
     case FileKind::Zip:
     case FileKind::SevenZip:
     case FileKind::Gzip:

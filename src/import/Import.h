@@ -85,6 +85,12 @@ enum class FileKind {
   Xz,
   Plus3Dos,  // a +3DOS-headed file; also told by its signature where the ending says nothing
   Dsk,       // a CPCEMU disk image, standard or extended
+  Trd,       // TR-DOS disk image
+  Scl,       // TR-DOS files with their headers
+  Hobeta,    // one TR-DOS file: .$B, .!B
+  Mgt,       // +D/DISCiPLE disk, the sides interleaved
+  Img,       // +D/DISCiPLE disk, side 0 then side 1 (or a TR-DOS image, told by its bytes)
+  Mdr,       // Microdrive cartridge
 };
 
 // A program-file ending, the reader for it and the machine it sets.

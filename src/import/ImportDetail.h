@@ -82,6 +82,20 @@ bool HasPlus3DosSignature(std::span<const std::uint8_t> bytes);
 // The kind of a file: by its name's ending, else by its first bytes; nullopt for the rest
 // (which the loader reads as .z80).
 std::optional<FileKind> KindOfFile(std::string_view name, std::span<const std::uint8_t> bytes);
+// TR-DOS (ImportTrdos.cpp), +D/DISCiPLE (ImportMgt.cpp) and Microdrive (ImportMicrodrive.cpp).
+void ReadTrdFile(std::span<const std::uint8_t> bytes, const std::vector<std::string>& source,
+                 ProgramList& list);
+void ReadSclFile(std::span<const std::uint8_t> bytes, const std::vector<std::string>& source,
+                 ProgramList& list);
+void ReadHobetaFile(std::span<const std::uint8_t> bytes, const std::vector<std::string>& source,
+                    ProgramList& list);
+// Whether the bytes are a TR-DOS image by its info sector, for endings other kinds share.
+bool IsTrdosImage(std::span<const std::uint8_t> bytes);
+// `img`: side 0 then side 1; a TR-DOS image named .img is read as one.
+void ReadMgtFile(std::span<const std::uint8_t> bytes, bool img,
+                 const std::vector<std::string>& source, ProgramList& list);
+void ReadMdrFile(std::span<const std::uint8_t> bytes, const std::vector<std::string>& source,
+                 ProgramList& list);
 
 // What one outer file's reading has spent, so archives within archives stay bounded.
 struct ReadBudget {

@@ -286,6 +286,9 @@ std::string DamageText(const std::set<std::string>& damage) {
 
 void ReadDskFile(std::span<const std::uint8_t> bytes, const std::vector<std::string>& source,
                  ProgramList& list) {
+  // TR-DOS images are named .dsk too; theirs is a plain sector dump with no signature.
+  if (!StartsWith(bytes, kStandard) && !StartsWith(bytes, kExtended) && IsTrdosImage(bytes))
+    return ReadTrdFile(bytes, source, list);
   const std::string where = Where(source);
   DiskImage disk;
   if (!ReadImage(bytes, where, disk, list)) return;

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the readers of files that hold programs: tapes, .szx, .p81,
-// +3DOS files, +3 disks and archives. The first byte picks the name ending; the rest is the file.
-// Every program found is placed and described, and must keep the catalogue's promises.
+// +3DOS files, +3 disks, TR-DOS, +D and Microdrive disks, and archives. The first byte picks the
+// name ending; the rest is the file. Every program found is placed and described, and must keep
+// the catalogue's promises.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,9 +13,28 @@
 namespace {
 
 constexpr std::string_view kNames[] = {
-    "f.tap", "f.tzx",    "f.szx", "f.p81", "f.zip", "f.tap.gz", "f.tzx.bz2", "f.tap.xz",
-    "f.7z",  "f.tar.gz", "F.TZX", "f.bas", "f.dsk", "LOADER",  // a +3DOS file by its signature
-                                                               // alone
+    "f.tap",
+    "f.tzx",
+    "f.szx",
+    "f.p81",
+    "f.zip",
+    "f.tap.gz",
+    "f.tzx.bz2",
+    "f.tap.xz",
+    "f.7z",
+    "f.tar.gz",
+    "F.TZX",
+    "f.bas",
+    "f.dsk",
+    "LOADER",  // a +3DOS file by its signature
+               // alone
+    "f.trd",
+    "f.scl",
+    "f.$b",
+    "f.mgt",
+    "f.img",
+    "f.mdr",
+    "F.!B",
 };
 
 }  // namespace
