@@ -123,11 +123,20 @@ std::string ProgramEndingList(MachineKind kind) {
   return list;
 }
 
+namespace {
+
+// What is left of in, which stays where it is.
+std::span<const std::uint8_t> Rest(ByteReader in) {
+  return in.Take(in.Remaining());
+}
+
+}  // namespace
+
 void ReadProgram(std::string_view name, ByteReader& in, MemoryImage& image, MachineKind& kind) {
   const ProgramEnding* ending = FindProgramEnding(name);
   if (!ending) {
     ReadZ80File(in, image);
-  } else if (ending->read) {
+  } else if (!detail::HoldsPrograms(*ending, Rest(in))) {
     kind = ending->kind;
     ending->read(in, image);
   } else {
@@ -138,6 +147,10 @@ void ReadProgram(std::string_view name, ByteReader& in, MemoryImage& image, Mach
 }
 
 namespace detail {
+
+bool HoldsPrograms(const ProgramEnding& ending, std::span<const std::uint8_t> bytes) {
+  return !ending.read || (ending.file == FileKind::Zx && IsZesaruxSnapshot(bytes));
+}
 
 Result<std::string> ReadProgramFileBytes(const std::string& name, std::string& opened,
                                          bool* cutOff) {
@@ -174,7 +187,7 @@ Result<std::string> LoadProgramFile(const std::string& name, MemoryImage& image,
   if (!bytes) return bytes.error();
 
   const ProgramEnding* ending = FindProgramEnding(copy);
-  if (ending && !ending->read) {
+  if (ending && detail::HoldsPrograms(*ending, detail::AsBytes(*bytes))) {
     const ProgramList list = ReadPrograms(copy, detail::AsBytes(*bytes), CatalogueRequest::One(1));
     if (list.programs.empty()) return NoProgramError(copy, list);
     PlaceProgram(list.programs.front(), image, kind);
@@ -227,7 +240,7 @@ Result<OpenedFile> OpenProgramFile(const std::string& path, MemoryImage& image, 
   const Result<std::string> bytes = detail::ReadProgramFileBytes(path, file.path, &cutOff);
   if (!bytes) return bytes.error();
   const ProgramEnding* ending = FindProgramEnding(file.path);
-  if (ending && !ending->read) {
+  if (ending && detail::HoldsPrograms(*ending, detail::AsBytes(*bytes))) {
     file.list = ReadPrograms(file.path, detail::AsBytes(*bytes), request);
     return Opened(std::move(file), cutOff);
   }
