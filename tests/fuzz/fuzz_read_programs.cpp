@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes to the readers of files that hold programs: tapes, .szx, .p81 and
-// archives. The first byte picks the name ending; the rest is the file. Every program found
-// is placed and described, and must keep the catalogue's promises.
+// Feeds arbitrary bytes to the readers of files that hold programs: tapes, .szx, .p81,
+// ZEsarUX's .zx and archives. The first byte picks the name ending; the rest is the file. Every
+// program found is placed and described, and must keep the catalogue's promises.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::string_view kNames[] = {
     "f.tap",     "f.tzx",    "f.szx", "f.p81",    "f.zip", "f.tap.gz",
-    "f.tzx.bz2", "f.tap.xz", "f.7z",  "f.tar.gz", "F.TZX",
+    "f.tzx.bz2", "f.tap.xz", "f.7z",  "f.tar.gz", "F.TZX", "f.zx",
 };
 
 }  // namespace
