@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "engine/SystemVariables.h"
 #include "import/ImportDetail.h"
 
 namespace listorama::detail {
@@ -95,6 +96,10 @@ bool IsZesaruxSnapshot(std::span<const std::uint8_t> bytes) {
 
 void ReadZesaruxFile(std::span<const std::uint8_t> bytes, const std::vector<std::string>& source,
                      ProgramList& list) {
+  if (!IsZesaruxSnapshot(bytes)) {
+    AddProblem(list, Where(source) + "not a ZEsarUX snapshot");
+    return;
+  }
   const std::string prefix = Where(source) + "a ZEsarUX snapshot of ";
   const int version = bytes[kVersionAt];
   if (version > kNewestVersion) {
@@ -156,8 +161,15 @@ void ReadZesaruxFile(std::span<const std::uint8_t> bytes, const std::vector<std:
       std::vector<std::uint8_t> ram(at2000 ? kPage / 2 + kMemoryImageSize : kMemoryImageSize, 0);
       held = Expand(data, pos, ram);
       StoreBytes(std::span<const std::uint8_t>(ram).subspan(at2000 ? kPage / 2 : 0), 0, image);
-      // The file holds as much as the machine had, which the header does not say.
-      whole = held;
+      // The file holds as much RAM as the machine had, which the header does not say: it
+      // is whole when it reaches the end of the variables (E_LINE).
+      const std::size_t below = at2000 ? kPage / 2 : 0;
+      const std::size_t eline =
+          image[kZx81ELine - kImageBase] | std::size_t{image[kZx81ELine + 1 - kImageBase]} << 8;
+      const std::size_t needed = kZx81ELine + 2 - kImageBase + below;
+      whole = std::min(std::max(needed, eline >= kImageBase ? eline - kImageBase + below : 0),
+                       ram.size());
+      whole = std::max(whole, held);
       break;
     }
     case Memory::Unread:

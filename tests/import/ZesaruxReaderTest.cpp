@@ -225,7 +225,15 @@ TEST(ZesaruxReader, ListsACutFileAsFarAsItGoesAndSaysSo) {
     Bytes memory;
     const char* damage;
   };
+  // A ZX81's RAM may end anywhere: it is cut when it ends before E_LINE.
+  const Bytes p = test::Zx81PImage();
+  Bytes zx81(0x2000 + 9, 0);
+  test::Append(zx81, p);
   const Case cases[] = {
+      {"ZX81 cut before E_LINE",
+       {4, 15, 0, 0, 0x10},
+       Bytes(zx81.begin(), zx81.end() - 1),
+       "the memory data ends after 8352 of 8353 bytes"},
       {"48K",
        {4, 1},
        Bytes(m48.begin(), m48.begin() + 30000),
@@ -256,6 +264,9 @@ TEST(ZesaruxReader, ListsACutFileAsFarAsItGoesAndSaysSo) {
                    .info.damaged());
   EXPECT_EQ(Read(test::ZesaruxHeader({4, 1})).programs.at(0).info.damage,
             "the memory data ends after 0 of 49152 bytes");
+  EXPECT_FALSE(Read(test::MakeZesarux({4, 15, 0, 0, 0x10}, zx81)).programs.at(0).info.damaged());
+  EXPECT_EQ(Read(test::ZesaruxHeader({4, 15})).programs.at(0).info.damage,
+            "the memory data ends after 0 of 22 bytes");
 }
 
 TEST(ZesaruxReader, LeavesKgbFilesToTheirOwnReader) {
