@@ -171,10 +171,12 @@ void ReadAny(std::string_view name, std::span<const std::uint8_t> bytes,
     case FileKind::Bzip2:
     case FileKind::Xz:
       return ReadArchive(kind, name, bytes, source, budget, list);
+    case FileKind::Zx:
+      if (IsZesaruxSnapshot(bytes)) return ReadZesaruxFile(bytes, source, list);
+      break;
     case FileKind::Z80:
     case FileKind::Sna:
     case FileKind::Sp:
-    case FileKind::Zx:
     case FileKind::P:
       break;
   }

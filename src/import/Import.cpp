@@ -141,21 +141,12 @@ std::string ProgramEndingList(MachineKind kind) {
   return list;
 }
 
-namespace {
-
-// Whether a file is catalogued rather than read as one memory image: its ending says so, or
-// it has none of the table's and starts as a +3DOS file does.
-bool HoldsPrograms(const ProgramEnding* ending, std::span<const std::uint8_t> bytes) {
-  return ending ? !ending->read : detail::HasPlus3DosSignature(bytes);
-}
-
-}  // namespace
-
 void ReadProgram(std::string_view name, ByteReader& in, MemoryImage& image, MachineKind& kind) {
   const ProgramEnding* ending = FindProgramEnding(name);
-  if (!ending && !HoldsPrograms(ending, in.Peek())) {
+  const bool programs = detail::HoldsPrograms(ending, in.Peek());
+  if (!programs && !ending) {
     ReadZ80File(in, image);
-  } else if (ending && ending->read) {
+  } else if (!programs) {
     kind = ending->kind;
     ending->read(in, image);
   } else {
@@ -166,6 +157,11 @@ void ReadProgram(std::string_view name, ByteReader& in, MemoryImage& image, Mach
 }
 
 namespace detail {
+
+bool HoldsPrograms(const ProgramEnding* ending, std::span<const std::uint8_t> bytes) {
+  if (!ending) return HasPlus3DosSignature(bytes);
+  return !ending->read || (ending->file == FileKind::Zx && IsZesaruxSnapshot(bytes));
+}
 
 Result<std::string> ReadProgramFileBytes(const std::string& name, std::string& opened,
                                          bool* cutOff) {
@@ -202,7 +198,7 @@ Result<std::string> LoadProgramFile(const std::string& name, MemoryImage& image,
   if (!bytes) return bytes.error();
 
   const ProgramEnding* ending = FindProgramEnding(copy);
-  if (HoldsPrograms(ending, detail::AsBytes(*bytes))) {
+  if (detail::HoldsPrograms(ending, detail::AsBytes(*bytes))) {
     const ProgramList list = ReadPrograms(copy, detail::AsBytes(*bytes), CatalogueRequest::One(1));
     if (list.programs.empty()) return NoProgramError(copy, list);
     PlaceProgram(list.programs.front(), image, kind);
@@ -255,7 +251,7 @@ Result<OpenedFile> OpenProgramFile(const std::string& path, MemoryImage& image, 
   const Result<std::string> bytes = detail::ReadProgramFileBytes(path, file.path, &cutOff);
   if (!bytes) return bytes.error();
   const ProgramEnding* ending = FindProgramEnding(file.path);
-  if (HoldsPrograms(ending, detail::AsBytes(*bytes))) {
+  if (detail::HoldsPrograms(ending, detail::AsBytes(*bytes))) {
     file.list = ReadPrograms(file.path, detail::AsBytes(*bytes), request);
     return Opened(std::move(file), cutOff);
   }

@@ -2,7 +2,8 @@
 // ZX81 programs (.p, .81) into the memory image and tells which machine they belong to.
 // The kind of a file is told by its name's ending, never by its contents, but for a +3DOS
 // file, which may have any name and is told by its signature where the ending names no kind
-// (a known ending keeps its rule). Readers
+// (a known ending keeps its rule), and a .zx, which is KGB's or ZEsarUX's by its first bytes
+// (ImportZesarux.cpp). Readers
 // work on the file's bytes held in memory, check the length before every read, and leave
 // whatever a file does not deliver as it was (zero after LoadProgramFile's reset).
 // Files that hold several programs (tapes, .szx, .p81, archives) are catalogued by
@@ -24,8 +25,8 @@ namespace listorama {
 // appended), reads it by its ending and sets kind to ZX81 for ".81", ".P" and ".p".
 // Gives the window caption, "Listorama - " and the last component of the name read. A
 // short or damaged file still counts as read: the image holds what was there. A file of
-// programs places its first one (PlaceProgram). Fails as "cannot open NAME: reason" (the
-// reason for the name as given) or "cannot read ...", and for a file of programs that
+// programs, and a ZEsarUX .zx, places its first one (PlaceProgram). Fails as "cannot open NAME:
+// reason" (the reason for the name as given) or "cannot read ...", and for a file of programs that
 // holds none as "no BASIC program in NAME" or "cannot read NAME: what was wrong". "-"
 // reads standard input (as a .z80); any other name must be a regular file (OpenInput).
 // `machine`, when given, receives what the file tells of the Spectrum the program was saved
@@ -123,9 +124,9 @@ bool StartsAsPlus3Dos(std::span<const std::uint8_t> bytes);
 std::string ProgramEndingList(MachineKind kind);
 
 // Picks the reader for name's ending (a +3DOS file by its signature, ".z80" for every other
-// ending not recognised), runs it
-// and sets kind. The image is not cleared first, except by a file of programs, whose
-// first program is placed (PlaceProgram).
+// ending not recognised), runs it and sets kind. The image is not cleared first, except by a
+// file of programs (and a ZEsarUX .zx, read as one), whose first program is placed
+// (PlaceProgram).
 void ReadProgram(std::string_view name, ByteReader& in, MemoryImage& image, MachineKind& kind);
 
 // --- Spectrum .z80 snapshots -------------------------------------------------------------
@@ -153,7 +154,7 @@ void ExpandZ80Stream(ByteReader& in, MemoryImage& image);
 // --- The other kinds -----------------------------------------------------------------------
 
 void ReadSnaFile(ByteReader& in, MemoryImage& image);  // 27-byte header, then RAM
-void ReadZxFile(ByteReader& in, MemoryImage& image);   // 132-byte header, then RAM
+void ReadZxFile(ByteReader& in, MemoryImage& image);   // KGB: 132-byte header, then RAM
 // 38-byte header with block length and start address; only the part of the block that lies
 // within 0x4000-0xFFFF is stored.
 void ReadSpFile(ByteReader& in, MemoryImage& image);

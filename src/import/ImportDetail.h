@@ -97,6 +97,17 @@ void ReadMgtFile(std::span<const std::uint8_t> bytes, bool img,
 void ReadMdrFile(std::span<const std::uint8_t> bytes, const std::vector<std::string>& source,
                  ProgramList& list);
 
+// ZEsarUX's .zx snapshot, told from KGB's .zx (no signature, 49,486 bytes) by "ZX", a
+// format version and a whole header. It is read as a file of programs, for it holds one
+// program or a reason why it holds none.
+bool IsZesaruxSnapshot(std::span<const std::uint8_t> bytes);
+void ReadZesaruxFile(std::span<const std::uint8_t> bytes, const std::vector<std::string>& source,
+                     ProgramList& list);
+// Whether a file under `ending` is read by the catalogue rather than straight into an image:
+// a file of programs, a ZEsarUX .zx, or (no ending of the table) a +3DOS file by its
+// signature.
+bool HoldsPrograms(const ProgramEnding* ending, std::span<const std::uint8_t> bytes);
+
 // What one outer file's reading has spent, so archives within archives stay bounded.
 struct ReadBudget {
   int depth = 0;               // archives around the bytes being read

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the readers of files that hold programs: tapes, .szx, .p81,
-// +3DOS files, +3 disks, TR-DOS, +D and Microdrive disks, and archives. The first byte picks the
-// name ending; the rest is the file. Every program found is placed and described, and must keep
-// the catalogue's promises.
+// +3DOS files, +3 disks, TR-DOS, +D and Microdrive disks, ZEsarUX's .zx and archives. The first
+// byte picks the name ending; the rest is the file. Every program found is placed and described,
+// and must keep the catalogue's promises.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,6 +35,7 @@ constexpr std::string_view kNames[] = {
     "f.img",
     "f.mdr",
     "F.!B",
+    "f.zx",
 };
 
 }  // namespace

@@ -132,6 +132,66 @@ Bytes MakeSp(std::span<const std::uint8_t> block, int start, int length) {
   return b;
 }
 
+Bytes ZesaruxHeader(const ZesaruxFields& fields) {
+  Bytes b(294, 0);
+  b[0] = 'Z';
+  b[1] = 'X';  // signature; bytes 2-5 are not read
+  const std::uint8_t registers[] = {
+      0x01, 0x02,  // C, B
+      0x03, 0x04,  // E, D
+      0x05, 0x5C,  // L, H
+      0x44, 0x00,  // F, A
+      0x00, 0x00,  // IX
+      0x3A, 0x5C,  // IY: the system variables, as the ROM keeps it
+      0x11, 0x12,  // C', B'
+      0x13, 0x14,  // E', D'
+      0x15, 0x16,  // L', H'
+      0x17, 0x18,  // F', A'
+      0x2A,        // R
+      0x3F,        // I
+      0x4A, 0xFF,  // SP
+      0x38, 0x00,  // PC
+  };
+  std::copy(std::begin(registers), std::end(registers), b.begin() + 6);   // bytes 6-31
+  b[34] = 0x07;                                                           // border: white
+  b[36] = 0x01;                                                           // IFF set, IM 1
+  b[38] = static_cast<std::uint8_t>(fields.version);                      // format version
+  b[47] = static_cast<std::uint8_t>(fields.status);                       // status bits
+  b[48] = static_cast<std::uint8_t>(fields.port7ffd);                     // last write to 0x7FFD
+  b[49] = 0x04;                                                           // last write to 0x1FFD
+  for (int r = 0; r < 16; ++r) b[54 + r] = static_cast<std::uint8_t>(r);  // AY registers
+  b[70] = 0x07;                                        // AY: the selected register
+  b[71] = static_cast<std::uint8_t>(fields.machine);   // machine
+  b[72] = static_cast<std::uint8_t>(fields.memoryAt);  // memory flags
+  return b;
+}
+
+Bytes CompressZesarux(std::span<const std::uint8_t> memory) {
+  constexpr std::uint8_t DD = 0xDD;
+  Bytes out;
+  std::size_t i = 0;
+  while (i < memory.size()) {
+    const std::uint8_t b = memory[i];
+    std::size_t run = 1;
+    while (i + run < memory.size() && memory[i + run] == b && run < 256) ++run;
+    if (run >= 5 || (b == DD && run >= 2)) {
+      Append(out, Bytes{DD, DD, b, static_cast<std::uint8_t>(run & 0xFF)});
+      i += run;
+      continue;
+    }
+    out.push_back(b);
+    ++i;
+    if (b == DD && i < memory.size()) out.push_back(memory[i++]);
+  }
+  return out;
+}
+
+Bytes MakeZesarux(const ZesaruxFields& fields, std::span<const std::uint8_t> memory) {
+  Bytes b = ZesaruxHeader(fields);
+  Append(b, CompressZesarux(memory));
+  return b;
+}
+
 MemoryImage PatternImage() {
   MemoryImage image{};
   for (std::size_t i = 0; i < image.size(); ++i) {

@@ -39,6 +39,22 @@ Bytes MakeSna(const MemoryImage& image);
 Bytes MakeZx(const MemoryImage& image);
 Bytes MakeSp(std::span<const std::uint8_t> block, int start, int length);
 
+// ZEsarUX's .zx: the 294-byte header, then the memory in its repetition code.
+struct ZesaruxFields {
+  int version = 4;   // byte 38
+  int machine = 1;   // byte 71, from version 3
+  int status = 0;    // byte 47: bit 4 in version 2 makes the machine a 128K
+  int port7ffd = 0;  // byte 48
+  int memoryAt = 0;  // byte 72, from version 4: bit 4 puts a ZX81's memory at 0x2000
+};
+Bytes ZesaruxHeader(const ZesaruxFields& fields);
+// The repetition code: runs of five or more equal bytes, and any run of two or more DDs,
+// become DD DD value count (count 0 for 256); the byte after a single DD is written as it
+// is, so that it never starts a code.
+Bytes CompressZesarux(std::span<const std::uint8_t> memory);
+// The header, then memory compressed.
+Bytes MakeZesarux(const ZesaruxFields& fields, std::span<const std::uint8_t> memory);
+
 // A recognisable image: every byte differs from its neighbours, with some EDs, ED pairs
 // and long runs in it.
 MemoryImage PatternImage();
