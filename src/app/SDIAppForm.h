@@ -39,6 +39,7 @@ class TSetColumns;
 inline constexpr char kOpenDialogFilter[] =
     ".Z80 Files|*.Z80|.SNA Files|*.SNA|.SP Files|*.SP|.ZX|*.ZX|.P (ZX81) Files|*.P|"
     "Tapes (.TAP, .TZX)|*.TAP;*.TZX|.SZX Files|*.SZX|.P81 (ZX81) Files|*.P81|"
+    "Recordings (.WAV, .CSW, .PZX)|*.WAV;*.CSW;*.PZX|"
     "Archives (.ZIP, .GZ, .BZ2, .XZ, .7Z)|*.ZIP;*.GZ;*.BZ2;*.XZ;*.7Z|All Files (*.*)|*.*";
 // The open dialog's filters: "All program files" with every ending the loader reads
 // (import/Import.h's table, ".81" included) first, then kOpenDialogFilter's kinds.

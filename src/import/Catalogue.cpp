@@ -144,6 +144,10 @@ void ReadAny(std::string_view name, std::span<const std::uint8_t> bytes,
       return ReadSzxFile(bytes, source, list);
     case FileKind::P81:
       return ReadP81File(bytes, source, list);
+    case FileKind::Wav:
+    case FileKind::Csw:
+    case FileKind::Pzx:
+      return ReadRecording(kind, bytes, source, list);
     case FileKind::Zip:
     case FileKind::SevenZip:
     case FileKind::Gzip:

@@ -88,6 +88,9 @@ constexpr ProgramEnding kEndings[] = {
     {".tzx", nullptr, kSpectrum, K::Tzx, true},
     {".szx", nullptr, kSpectrum, K::Szx, true},
     {".p81", nullptr, kZX81, K::P81, true},
+    {".wav", nullptr, kSpectrum, K::Wav, true},
+    {".csw", nullptr, kSpectrum, K::Csw, true},
+    {".pzx", nullptr, kSpectrum, K::Pzx, true},
     {".zip", nullptr, kArchive, K::Zip, true},
     {".7z", nullptr, kArchive, K::SevenZip, true},
     {".gz", nullptr, kArchive, K::Gzip, true},
@@ -169,6 +172,13 @@ Result<std::string> LoadProgramFile(const std::string& name, MemoryImage& image,
   image.fill(0);
   kind = MachineKind::Spectrum;
 
+  if (const ProgramEnding* e = FindProgramEnding(name); e && detail::IsRecordingKind(e->file)) {
+    const Result<OpenedFile> file = detail::OpenRecordingFile(name, CatalogueRequest::One(1));
+    if (!file) return file.error();
+    PlaceProgram(file->list.programs.front(), image, kind);
+    if (machine) *machine = ClassOfModel(file->list.programs.front().info.model);
+    return WindowCaption(file->path);
+  }
   std::string copy;
   const Result<std::string> bytes = detail::ReadProgramFileBytes(name, copy);
   if (!bytes) return bytes.error();
@@ -212,6 +222,8 @@ Result<OpenedFile> Opened(OpenedFile file, bool cutOff) {
 }  // namespace
 
 Result<OpenedFile> OpenProgramFile(const std::string& path, const CatalogueRequest& request) {
+  if (const ProgramEnding* e = FindProgramEnding(path); e && detail::IsRecordingKind(e->file))
+    return detail::OpenRecordingFile(path, request);
   OpenedFile file;
   bool cutOff = false;
   const Result<std::string> bytes = detail::ReadProgramFileBytes(path, file.path, &cutOff);
@@ -222,6 +234,8 @@ Result<OpenedFile> OpenProgramFile(const std::string& path, const CatalogueReque
 
 Result<OpenedFile> OpenProgramFile(const std::string& path, MemoryImage& image, MachineKind& kind,
                                    const CatalogueRequest& request) {
+  if (const ProgramEnding* e = FindProgramEnding(path); e && detail::IsRecordingKind(e->file))
+    return detail::OpenRecordingFile(path, request);
   OpenedFile file;
   bool cutOff = false;
   const Result<std::string> bytes = detail::ReadProgramFileBytes(path, file.path, &cutOff);

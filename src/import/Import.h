@@ -36,7 +36,7 @@ Result<std::string> LoadProgramFile(const std::string& name, MemoryImage& image,
 std::string WindowCaption(const std::string& path);
 
 // Longest file that is read; anything after it is not read, and the catalogue says so
-// (kFileCutOff).
+// (kFileCutOff). Recordings (.wav, .csw, .pzx) are read as a stream up to 2 GiB.
 inline constexpr std::size_t kMaxProgramFileSize = std::size_t{16} << 20;
 inline constexpr std::string_view kFileCutOff =
     "larger than 16 MiB; only its first 16 MiB are read";
@@ -64,7 +64,25 @@ class ByteReader {
 };
 
 // The kinds of file that are read.
-enum class FileKind { Z80, Sna, Sp, Zx, P, Tap, Tzx, Szx, P81, Zip, SevenZip, Gzip, Bzip2, Xz };
+enum class FileKind {
+  Z80,
+  Sna,
+  Sp,
+  Zx,
+  P,
+  Tap,
+  Tzx,
+  Szx,
+  P81,
+  Wav,
+  Csw,
+  Pzx,
+  Zip,
+  SevenZip,
+  Gzip,
+  Bzip2,
+  Xz
+};
 
 // A program-file ending, the reader for it and the machine it sets.
 struct ProgramEnding {
@@ -86,7 +104,8 @@ std::span<const ProgramEnding> ProgramEndings();
 const ProgramEnding* FindProgramEnding(std::string_view name);
 
 // The lower-case endings of `kind`'s files in the order of the table, for messages and
-// help texts: ".z80 .sna .sp .zx .tap .tzx .szx" for Spectrum, the archives' for None.
+// help texts: ".z80 .sna .sp .zx .tap .tzx .szx .wav .csw .pzx" for Spectrum, the archives' for
+// None.
 std::string ProgramEndingList(MachineKind kind);
 
 // Picks the reader for name's ending (".z80" for every ending not recognised), runs it

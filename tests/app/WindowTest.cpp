@@ -624,12 +624,14 @@ TEST(FileDialogFiltersTest, OpenFilterMatchesBothCasesAndEveryName) {
   const QStringList filters = FileDialogFilters(OpenDialogFilter());
   EXPECT_EQ(filters.join(QStringLiteral(";;")).toStdString(),
             "All program files (*.z80 *.Z80 *.sna *.SNA *.sp *.SP *.zx *.ZX *.81 *.p *.P *.tap "
-            "*.TAP *.tzx *.TZX *.szx *.SZX *.p81 *.P81 *.zip *.ZIP *.7z *.7Z *.gz *.GZ *.bz2 "
-            "*.BZ2 *.xz *.XZ);;"
+            "*.TAP *.tzx *.TZX *.szx *.SZX *.p81 *.P81 *.wav *.WAV *.csw *.CSW *.pzx *.PZX "
+            "*.zip *.ZIP *.7z *.7Z *.gz *.GZ *.bz2 *.BZ2 *.xz *.XZ);;"
             ".Z80 Files (*.Z80 *.z80);;.SNA Files (*.SNA *.sna);;.SP Files (*.SP *.sp);;"
             ".ZX (*.ZX *.zx);;.P (ZX81) Files (*.P *.p);;"
             "Tapes (.TAP, .TZX) (*.TAP *.tap *.TZX *.tzx);;.SZX Files (*.SZX *.szx);;"
-            ".P81 (ZX81) Files (*.P81 *.p81);;Archives (.ZIP, .GZ, .BZ2, .XZ, .7Z) (*.ZIP *.zip "
+            ".P81 (ZX81) Files (*.P81 *.p81);;"
+            "Recordings (.WAV, .CSW, .PZX) (*.WAV *.wav *.CSW *.csw *.PZX *.pzx);;Archives (.ZIP, "
+            ".GZ, .BZ2, .XZ, .7Z) (*.ZIP *.zip "
             "*.GZ *.gz *.BZ2 *.bz2 *.XZ *.xz *.7Z *.7z);;All Files (*)");
   EXPECT_EQ(FileDialogFilters(kSaveDialogFilter).join(QStringLiteral(";;")).toStdString(),
             "Rich Text Files (*.RTF *.rtf);;All Files (*)");

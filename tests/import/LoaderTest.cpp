@@ -93,7 +93,8 @@ TEST(ProgramEndings, EveryRowIsReachableAndListedOnce) {
   EXPECT_EQ(FindProgramEnding("game.dsk"), nullptr);
   EXPECT_EQ(FindProgramEnding("GAME.Tap")->file, FileKind::Tap);  // files of programs: any case
   EXPECT_EQ(FindProgramEnding("game.Sna"), nullptr);              // snapshots: two forms only
-  EXPECT_EQ(ProgramEndingList(MachineKind::Spectrum), ".z80 .sna .sp .zx .tap .tzx .szx");
+  EXPECT_EQ(ProgramEndingList(MachineKind::Spectrum),
+            ".z80 .sna .sp .zx .tap .tzx .szx .wav .csw .pzx");
   EXPECT_EQ(ProgramEndingList(MachineKind::ZX81), ".81 .p .p81");
   EXPECT_EQ(ProgramEndingList(MachineKind::None), ".zip .7z .gz .bz2 .xz");
 }
