@@ -12,7 +12,7 @@ namespace listorama {
 
 namespace {
 
-constexpr std::size_t kColumns = 9;
+constexpr std::size_t kColumns = 10;
 
 // Characters as a terminal counts them: one per UTF-8 sequence.
 std::size_t Width(const std::string& text) {
@@ -23,6 +23,14 @@ std::size_t Width(const std::string& text) {
 
 std::string Line(const ProgramInfo& info) {
   return info.autostart ? std::to_string(*info.autostart) : "-";
+}
+
+// How sure the decoding of a recording was: "99.4%".
+std::string Sure(const ProgramInfo& info) {
+  if (!info.sureness) return "-";
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f%%", *info.sureness * 100);
+  return text;
 }
 
 // A JSON string, always valid UTF-8 however the bytes came: controls (C1 and DEL too, for
@@ -61,8 +69,8 @@ bool Keywords128Reader::operator()(const Program& program) {
 }
 
 CatalogueTable::CatalogueTable()
-    : rows_{{"FILE", "#", "SOURCE", "NAME", "LINE", "PROGRAM", "VARIABLES", "MACHINE", "DAMAGED"}} {
-}
+    : rows_{{"FILE", "#", "SOURCE", "NAME", "LINE", "PROGRAM", "VARIABLES", "MACHINE", "DAMAGED",
+             "SURE"}} {}
 
 void CatalogueTable::Add(const FileCatalogue& f) {
   if (!f.programs) return;
@@ -71,11 +79,12 @@ void CatalogueTable::Add(const FileCatalogue& f) {
     const ProgramInfo& i = p.info;
     const std::string source = SourceText(i);
     // File and member names and damage quote bytes from files; the name is shown already.
-    rows_.push_back({VisibleText(f.file), std::to_string(++number),
-                     source.empty() ? "-" : VisibleText(source),
-                     i.name.empty() ? "-" : "\"" + ProgramNameText(i) + "\"", Line(i),
-                     std::to_string(i.programLength), std::to_string(i.variablesLength),
-                     MachineName(i.kind, i.model), i.damaged() ? VisibleText(i.damage) : "-"});
+    rows_.push_back(
+        {VisibleText(f.file), std::to_string(++number), source.empty() ? "-" : VisibleText(source),
+         i.name.empty() ? "-" : "\"" + ProgramNameText(i) + "\"", Line(i),
+         std::to_string(i.programLength), std::to_string(i.variablesLength),
+         MachineName(i.kind, i.model), i.damaged() ? VisibleText(i.damage) : "-", Sure(i)});
+    sure_ = sure_ || i.sureness.has_value();
   }
 }
 
@@ -86,14 +95,16 @@ std::string CatalogueTable::Text() const {
     for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], Width(row[c]));
   // Numbers to the right, words to the left; the last column is not padded.
   constexpr std::array<bool, kColumns> kRight = {false, true, false, false, true,
-                                                 true,  true, false, false};
+                                                 true,  true, false, false, false};
+  // The column of how sure a recording's decoding was only where one was listed.
+  const std::size_t columns = sure_ ? kColumns : kColumns - 1;
   std::string out;
   for (const auto& row : rows) {
     std::string line;
-    for (std::size_t c = 0; c < kColumns; ++c) {
+    for (std::size_t c = 0; c < columns; ++c) {
       const std::string pad(widths[c] - Width(row[c]), ' ');
       if (c > 0) line += "  ";
-      line += kRight[c] ? pad + row[c] : c + 1 < kColumns ? row[c] + pad : row[c];
+      line += kRight[c] ? pad + row[c] : c + 1 < columns ? row[c] + pad : row[c];
     }
     out += line + "\n";
   }
@@ -111,17 +122,22 @@ std::string CatalogueJsonFile(const FileCatalogue& file, bool first) {
     std::string source;
     for (const std::string& part : i.source) source += (source.empty() ? "" : ", ") + Quoted(part);
     out += n ? ",\n  " : "\n  ";
-    out += "{\"number\": " + std::to_string(n + 1) + ", \"source\": [" + source +
-           "], \"name\": " + Quoted(ProgramNameText(i)) +
-           ", \"line\": " + (i.autostart ? std::to_string(*i.autostart) : "null") +
-           ", \"programLength\": " + std::to_string(i.programLength) +
-           ", \"variablesLength\": " + std::to_string(i.variablesLength) +
-           ", \"machine\": " + Quoted(MachineName(i.kind, i.model)) +
-           ", \"machine128K\": " + (Is128KModel(i.model) ? "true" : "false") +
-           ", \"keywords128\": " +
-           (n < file.keywords128.size() && file.keywords128[n] ? "true" : "false") +
-           ", \"damaged\": " + (i.damaged() ? "true" : "false") +
-           ", \"damage\": " + Quoted(i.damage) + "}";
+    out +=
+        "{\"number\": " + std::to_string(n + 1) + ", \"source\": [" + source +
+        "], \"name\": " + Quoted(ProgramNameText(i)) +
+        ", \"line\": " + (i.autostart ? std::to_string(*i.autostart) : "null") +
+        ", \"programLength\": " + std::to_string(i.programLength) +
+        ", \"variablesLength\": " + std::to_string(i.variablesLength) +
+        ", \"machine\": " + Quoted(MachineName(i.kind, i.model)) +
+        ", \"machine128K\": " + (Is128KModel(i.model) ? "true" : "false") + ", \"keywords128\": " +
+        (n < file.keywords128.size() && file.keywords128[n] ? "true" : "false") +
+        ", \"damaged\": " + (i.damaged() ? "true" : "false") + ", \"damage\": " + Quoted(i.damage);
+    if (i.sureness) {
+      char sure[32];
+      std::snprintf(sure, sizeof sure, "%.4g", *i.sureness);
+      out += std::string(", \"sureness\": ") + sure;
+    }
+    out += "}";
   }
   out += programs.empty() ? "]" : "\n  ]";
   out += ", \"problems\": [";
