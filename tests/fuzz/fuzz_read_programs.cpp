@@ -12,8 +12,8 @@
 namespace {
 
 constexpr std::string_view kNames[] = {
-    "f.tap",     "f.tzx",    "f.szx", "f.p81",    "f.zip", "f.tap.gz",
-    "f.tzx.bz2", "f.tap.xz", "f.7z",  "f.tar.gz", "F.TZX",
+    "f.tap",    "f.tzx", "f.szx",    "f.p81", "f.zip", "f.tap.gz", "f.tzx.bz2",
+    "f.tap.xz", "f.7z",  "f.tar.gz", "F.TZX", "f.wav", "f.csw",    "f.pzx",
 };
 
 }  // namespace
