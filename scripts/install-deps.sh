@@ -8,7 +8,7 @@ packages=(
   python3 python3-fonttools
   xvfb xauth poppler-utils fonts-dejavu-core
   libarchive-dev zlib1g-dev
-  zmakebas fuse-emulator-utils chromium
+  zmakebas fuse-emulator-utils sox chromium
   cpmtools libdsk-utils
   dpkg-dev lintian shared-mime-info xdg-utils libglib2.0-bin desktop-file-utils
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64

@@ -41,6 +41,7 @@ inline constexpr char kOpenDialogFilter[] =
     "Tapes (.TAP, .TZX)|*.TAP;*.TZX|.SZX Files|*.SZX|.P81 (ZX81) Files|*.P81|"
     "TR-DOS (.TRD, .SCL, .$B, .!B)|*.TRD;*.SCL;*.$B;*.!B|+D (.MGT, .IMG)|*.MGT;*.IMG|"
     "Microdrive (.MDR)|*.MDR|"
+    "Recordings (.WAV, .CSW, .PZX)|*.WAV;*.CSW;*.PZX|"
     "Archives (.ZIP, .GZ, .BZ2, .XZ, .7Z)|*.ZIP;*.GZ;*.BZ2;*.XZ;*.7Z|All Files (*.*)|*.*";
 // The open dialog's filters: "All program files" with every ending the loader reads
 // (import/Import.h's table, ".81" included) first, then kOpenDialogFilter's kinds.

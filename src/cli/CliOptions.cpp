@@ -89,13 +89,15 @@ As in the desktop program, --colour-codes also sets --black-and-white, and
 
 constexpr const char* kOutputHelp = R"(
 
-Tapes (.tap .tzx), .p81 files, disks (.trd .scl .mgt .img), Microdrive
-cartridges (.mdr) and archives (.zip .gz .bz2 .xz .7z, their members with a
-program ending) may hold several programs: the first is listed,
+Tapes (.tap .tzx), recordings of tapes (.wav .csw .pzx), .p81 files, disks
+(.trd .scl .mgt .img), Microdrive cartridges (.mdr) and archives (.zip .gz
+.bz2 .xz .7z, their members with a program ending) may hold several programs:
+the first is listed,
 --program N picks another, --program all lists each to its own output
 (game.tzx -> game.1.rtf, game.2.rtf ... in the -o folder), and --list shows
 them all: number, where in the file, name, LINE, program and variables
-lengths, machine and damage, as aligned text or, with --format json, as JSON.
+lengths, machine and damage (and for recordings how sure the decoding was),
+as aligned text or, with --format json, as JSON.
 
 Output: with one input and no -o the listing goes to standard output. With
 several inputs, with -r, with --program all, or when PATH is a folder or ends

@@ -16,7 +16,7 @@ namespace listorama {
 
 namespace {
 
-constexpr std::size_t kColumns = 10;
+constexpr std::size_t kColumns = 11;
 
 // Characters as a terminal counts them: one per UTF-8 sequence.
 std::size_t Width(const std::string& text) {
@@ -27,6 +27,14 @@ std::size_t Width(const std::string& text) {
 
 std::string Line(const ProgramInfo& info) {
   return info.autostart ? std::to_string(*info.autostart) : "-";
+}
+
+// How sure the decoding of a recording was: "99.4%".
+std::string Sure(const ProgramInfo& info) {
+  if (!info.sureness) return "-";
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f%%", *info.sureness * 100);
+  return text;
 }
 
 // A JSON string, always valid UTF-8 however the bytes came: controls (C1 and DEL too, for
@@ -88,7 +96,7 @@ ListingFacts ListingFactsReader::operator()(const Program& program) {
 
 CatalogueTable::CatalogueTable()
     : rows_{{"FILE", "#", "SOURCE", "NAME", "LINE", "PROGRAM", "VARIABLES", "MACHINE", "ABOVE 9999",
-             "DAMAGED"}} {}
+             "DAMAGED", "SURE"}} {}
 
 void CatalogueTable::Add(const FileCatalogue& f) {
   if (!f.programs) return;
@@ -104,7 +112,8 @@ void CatalogueTable::Add(const FileCatalogue& f) {
         {VisibleText(f.file), std::to_string(++number), source.empty() ? "-" : VisibleText(source),
          i.name.empty() ? "-" : "\"" + ProgramNameText(i) + "\"", Line(i),
          std::to_string(i.programLength), std::to_string(i.variablesLength),
-         MachineName(i.kind, i.model), above, i.damaged() ? VisibleText(i.damage) : "-"});
+         MachineName(i.kind, i.model), above, i.damaged() ? VisibleText(i.damage) : "-", Sure(i)});
+    sure_ = sure_ || i.sureness.has_value();
   }
 }
 
@@ -114,15 +123,17 @@ std::string CatalogueTable::Text() const {
   for (const auto& row : rows)
     for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], Width(row[c]));
   // Numbers to the right, words to the left; the last column is not padded.
-  constexpr std::array<bool, kColumns> kRight = {false, true, false, false, true,
-                                                 true,  true, false, true,  false};
+  constexpr std::array<bool, kColumns> kRight = {false, true,  false, false, true, true,
+                                                 true,  false, true,  false, false};
+  // The column of how sure a recording's decoding was only where one was listed.
+  const std::size_t columns = sure_ ? kColumns : kColumns - 1;
   std::string out;
   for (const auto& row : rows) {
     std::string line;
-    for (std::size_t c = 0; c < kColumns; ++c) {
+    for (std::size_t c = 0; c < columns; ++c) {
       const std::string pad(widths[c] - Width(row[c]), ' ');
       if (c > 0) line += "  ";
-      line += kRight[c] ? pad + row[c] : c + 1 < kColumns ? row[c] + pad : row[c];
+      line += kRight[c] ? pad + row[c] : c + 1 < columns ? row[c] + pad : row[c];
     }
     out += line + "\n";
   }
@@ -151,7 +162,13 @@ std::string CatalogueJsonFile(const FileCatalogue& file, bool first) {
            ", \"keywords128\": " + (facts.keywords128 ? "true" : "false") +
            ", \"damaged\": " + (i.damaged() ? "true" : "false") +
            ", \"damage\": " + Quoted(i.damage) + ", \"lineAbove9999\": " +
-           (facts.lineAbove9999 ? std::to_string(*facts.lineAbove9999) : "null") + "}";
+           (facts.lineAbove9999 ? std::to_string(*facts.lineAbove9999) : "null");
+    if (i.sureness) {
+      char sure[32];
+      std::snprintf(sure, sizeof sure, "%.4g", *i.sureness);
+      out += std::string(", \"sureness\": ") + sure;
+    }
+    out += "}";
   }
   out += programs.empty() ? "]" : "\n  ]";
   out += ", \"problems\": [";

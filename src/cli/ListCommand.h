@@ -53,7 +53,8 @@ class CatalogueTable {
   std::string Text() const;
 
  private:
-  std::vector<std::array<std::string, 10>> rows_;
+  std::vector<std::array<std::string, 11>> rows_;
+  bool sure_ = false;  // some program was read from a signal: its column is shown
 };
 
 // [{"file": ..., "programs": [{"number", "source" (array), "name", "line" (or null),

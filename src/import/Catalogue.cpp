@@ -165,6 +165,10 @@ void ReadAny(std::string_view name, std::span<const std::uint8_t> bytes,
       return ReadMgtFile(bytes, kind == FileKind::Img, source, list);
     case FileKind::Mdr:
       return ReadMdrFile(bytes, source, list);
+    case FileKind::Wav:
+    case FileKind::Csw:
+    case FileKind::Pzx:
+      return ReadRecording(kind, bytes, source, list);
     case FileKind::Zip:
     case FileKind::SevenZip:
     case FileKind::Gzip:

@@ -59,6 +59,9 @@ struct ProgramInfo {
   MachineKind kind = MachineKind::Spectrum;
   MachineModel model = MachineModel::Unknown;
   std::string damage;  // what is wrong with it; empty when intact
+  // Read from a signal (a recording): the share of its bit pairs that fell clearly on one
+  // side, the least of its header's and its data's; unset for bytes read as bytes.
+  std::optional<double> sureness;
 
   bool damaged() const { return !damage.empty(); }
 };

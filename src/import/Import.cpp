@@ -98,6 +98,9 @@ constexpr ProgramEnding kEndings[] = {
     {".mgt", nullptr, kSpectrum, K::Mgt, true},
     {".img", nullptr, kSpectrum, K::Img, true},
     {".mdr", nullptr, kSpectrum, K::Mdr, true},
+    {".wav", nullptr, kSpectrum, K::Wav, true},
+    {".csw", nullptr, kSpectrum, K::Csw, true},
+    {".pzx", nullptr, kSpectrum, K::Pzx, true},
     {".zip", nullptr, kArchive, K::Zip, true},
     {".7z", nullptr, kArchive, K::SevenZip, true},
     {".gz", nullptr, kArchive, K::Gzip, true},
@@ -193,6 +196,13 @@ Result<std::string> LoadProgramFile(const std::string& name, MemoryImage& image,
   image.fill(0);
   kind = MachineKind::Spectrum;
 
+  if (const ProgramEnding* e = FindProgramEnding(name); e && detail::IsRecordingKind(e->file)) {
+    const Result<OpenedFile> file = detail::OpenRecordingFile(name, CatalogueRequest::One(1));
+    if (!file) return file.error();
+    PlaceProgram(file->list.programs.front(), image, kind);
+    if (machine) *machine = ClassOfModel(file->list.programs.front().info.model);
+    return WindowCaption(file->path);
+  }
   std::string copy;
   const Result<std::string> bytes = detail::ReadProgramFileBytes(name, copy);
   if (!bytes) return bytes.error();
@@ -236,6 +246,8 @@ Result<OpenedFile> Opened(OpenedFile file, bool cutOff) {
 }  // namespace
 
 Result<OpenedFile> OpenProgramFile(const std::string& path, const CatalogueRequest& request) {
+  if (const ProgramEnding* e = FindProgramEnding(path); e && detail::IsRecordingKind(e->file))
+    return detail::OpenRecordingFile(path, request);
   OpenedFile file;
   bool cutOff = false;
   const Result<std::string> bytes = detail::ReadProgramFileBytes(path, file.path, &cutOff);
@@ -246,6 +258,8 @@ Result<OpenedFile> OpenProgramFile(const std::string& path, const CatalogueReque
 
 Result<OpenedFile> OpenProgramFile(const std::string& path, MemoryImage& image, MachineKind& kind,
                                    const CatalogueRequest& request) {
+  if (const ProgramEnding* e = FindProgramEnding(path); e && detail::IsRecordingKind(e->file))
+    return detail::OpenRecordingFile(path, request);
   OpenedFile file;
   bool cutOff = false;
   const Result<std::string> bytes = detail::ReadProgramFileBytes(path, file.path, &cutOff);

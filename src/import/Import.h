@@ -39,7 +39,7 @@ Result<std::string> LoadProgramFile(const std::string& name, MemoryImage& image,
 std::string WindowCaption(const std::string& path);
 
 // Longest file that is read; anything after it is not read, and the catalogue says so
-// (kFileCutOff).
+// (kFileCutOff). Recordings (.wav, .csw, .pzx) are read as a stream up to 2 GiB.
 inline constexpr std::size_t kMaxProgramFileSize = std::size_t{16} << 20;
 inline constexpr std::string_view kFileCutOff =
     "larger than 16 MiB; only its first 16 MiB are read";
@@ -79,6 +79,9 @@ enum class FileKind {
   Tzx,
   Szx,
   P81,
+  Wav,
+  Csw,
+  Pzx,
   Zip,
   SevenZip,
   Gzip,
@@ -120,7 +123,8 @@ bool EndingSharedWithText(const ProgramEnding& ending);
 bool StartsAsPlus3Dos(std::span<const std::uint8_t> bytes);
 
 // The lower-case endings of `kind`'s files in the order of the table, for messages and
-// help texts: ".z80 .sna .sp .zx .tap .tzx .szx" for Spectrum, the archives' for None.
+// help texts: ".z80 .sna .sp .zx .tap .tzx .szx .wav .csw .pzx" for Spectrum, the archives' for
+// None.
 std::string ProgramEndingList(MachineKind kind);
 
 // Picks the reader for name's ending (a +3DOS file by its signature, ".z80" for every other

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -107,6 +109,63 @@ void ReadZesaruxFile(std::span<const std::uint8_t> bytes, const std::vector<std:
 // a file of programs, a ZEsarUX .zx, or (no ending of the table) a +3DOS file by its
 // signature.
 bool HoldsPrograms(const ProgramEnding* ending, std::span<const std::uint8_t> bytes);
+
+// --- Recordings (ImportRecording.cpp) and the tape blocks that hold pulses ----------------
+
+// WAV, CSW and PZX: signals, decoded by PulseDecoder.h.
+bool IsRecordingKind(FileKind kind);
+// Recordings are read as a stream, so they may be far longer than other files.
+inline constexpr std::uint64_t kMaxRecordingFileSize = std::uint64_t{2} << 30;
+inline constexpr std::string_view kRecordingCutOff =
+    "larger than 2 GiB; only its first 2 GiB are read";
+// Opens and reads the recording at path in chunks, never whole.
+Result<OpenedFile> OpenRecordingFile(const std::string& path, const CatalogueRequest& request);
+// A recording held in memory (an archive member).
+void ReadRecording(FileKind kind, std::span<const std::uint8_t> bytes,
+                   const std::vector<std::string>& source, ProgramList& list);
+
+// A tape block read back from a signal, for a tape's collector.
+struct PulseBlock {
+  std::vector<std::uint8_t> bytes;  // flag to checksum, as far as they came
+  std::string place;                // "block 3 at 1:42.5", naming where it starts
+  std::optional<double> sureness;   // unset for bytes stored as bytes (PZX DATA)
+};
+// The blocks in a TZX block that holds pulses (0x15, 0x18, 0x19), numbered `number`.
+std::vector<PulseBlock> TzxPulseBlocks(std::uint8_t id, std::span<const std::uint8_t> body,
+                                       int number);
+// Warajevo sampled sound: consecutive records are one stretch of signal, a bit per sample.
+class SampledSound {
+ public:
+  using Out = std::function<void(int number, PulseBlock&&)>;
+  explicit SampledSound(Out out);
+  ~SampledSound();
+  SampledSound(const SampledSound&) = delete;
+  SampledSound& operator=(const SampledSound&) = delete;
+  // Record `number`'s first `bits` samples (MSB first), `tPerSample` T-states each.
+  void Add(int number, std::span<const std::uint8_t> samples, std::size_t bits, double tPerSample);
+  // The stretch ends (a record of bytes, or the tape's end).
+  void End();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The tape readers' collector (ImportTape.cpp) for blocks read from a signal.
+class TapeBlocks {
+ public:
+  TapeBlocks(const std::vector<std::string>& source, ProgramList& list);
+  ~TapeBlocks();
+  TapeBlocks(const TapeBlocks&) = delete;
+  TapeBlocks& operator=(const TapeBlocks&) = delete;
+  // Gives whether the block became a program's data.
+  bool Add(int number, const PulseBlock& block);
+  void End();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // What one outer file's reading has spent, so archives within archives stay bounded.
 struct ReadBudget {

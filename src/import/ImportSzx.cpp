@@ -2,7 +2,6 @@
 // ID, a 32-bit size and that many bytes. Memory comes from RAMP chunks (one 16K page each,
 // zlib-compressed or raw) and the paging from SPCR; every other chunk is skipped by its size.
 // The image is page 5, page 2 and the page at 0xC000, as the .z80 reader lays out 128K files.
-#include <zlib.h>
 #ifdef LISTORAMA_ZLIB_SONAME
 #include <dlfcn.h>
 #endif
@@ -12,8 +11,30 @@
 #include <cstring>
 
 #include "import/ImportDetail.h"
+#include "import/Zlib.h"
 
 namespace listorama::detail {
+
+// zlib's calls, or nullptr when the library cannot be loaded. Where the system can, zlib
+// is loaded with the first compressed page rather than when the program starts: loading
+// it took a twentieth of a one-file run, and few files are .szx.
+const ZlibCalls* Zlib() {
+#ifdef LISTORAMA_ZLIB_SONAME
+  static const ZlibCalls* const calls = []() -> const ZlibCalls* {
+    void* library = dlopen(LISTORAMA_ZLIB_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    static const ZlibCalls loaded{
+        reinterpret_cast<decltype(&::inflateInit_)>(dlsym(library, "inflateInit_")),
+        reinterpret_cast<decltype(&::inflate)>(dlsym(library, "inflate")),
+        reinterpret_cast<decltype(&::inflateEnd)>(dlsym(library, "inflateEnd"))};
+    return loaded.inflateInit_ && loaded.inflate && loaded.inflateEnd ? &loaded : nullptr;
+  }();
+  return calls;
+#else
+  static const ZlibCalls linked{&::inflateInit_, &::inflate, &::inflateEnd};
+  return &linked;
+#endif
+}
 
 namespace {
 
@@ -48,33 +69,6 @@ SzxMachine MachineOf(std::uint8_t id) {
       {M::Spectrum128K, false},
   }};
   return id < kMachines.size() ? kMachines[id] : SzxMachine{M::Unknown, false};
-}
-
-struct ZlibCalls {
-  decltype(&::inflateInit_) inflateInit_;
-  decltype(&::inflate) inflate;
-  decltype(&::inflateEnd) inflateEnd;
-};
-
-// zlib's calls, or nullptr when the library cannot be loaded. Where the system can, zlib
-// is loaded with the first compressed page rather than when the program starts: loading
-// it took a twentieth of a one-file run, and few files are .szx.
-const ZlibCalls* Zlib() {
-#ifdef LISTORAMA_ZLIB_SONAME
-  static const ZlibCalls* const calls = []() -> const ZlibCalls* {
-    void* library = dlopen(LISTORAMA_ZLIB_SONAME, RTLD_NOW | RTLD_LOCAL);
-    if (!library) return nullptr;
-    static const ZlibCalls loaded{
-        reinterpret_cast<decltype(&::inflateInit_)>(dlsym(library, "inflateInit_")),
-        reinterpret_cast<decltype(&::inflate)>(dlsym(library, "inflate")),
-        reinterpret_cast<decltype(&::inflateEnd)>(dlsym(library, "inflateEnd"))};
-    return loaded.inflateInit_ && loaded.inflate && loaded.inflateEnd ? &loaded : nullptr;
-  }();
-  return calls;
-#else
-  static const ZlibCalls linked{&::inflateInit_, &::inflate, &::inflateEnd};
-  return &linked;
-#endif
 }
 
 // Inflates a zlib stream into one page with `zlib`; false when the stream is damaged or

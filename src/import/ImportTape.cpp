@@ -31,6 +31,9 @@ struct TapeBlock {
   std::string_view cutBy = kFileEnd;
   // The bytes when they are not the file's own (unpacked from a Warajevo record).
   std::shared_ptr<const std::vector<std::uint8_t>> owner;
+  // Blocks read from a signal: where they start ("block 3 at 1:42.5"), how clearly.
+  std::string place;
+  std::optional<double> sureness;
 };
 
 // Where a block's length leaves the file: nothing after it can be told from its bytes, so
@@ -125,6 +128,12 @@ class TapeCollector {
     s.push_back("block " + std::to_string(number));
     return s;
   }
+  std::vector<std::string> SourceOf(const TapeBlock& block) const {
+    if (block.place.empty()) return SourceOf(block.number);
+    std::vector<std::string> s = source_;
+    s.push_back(block.place);
+    return s;
+  }
 
  private:
   void Emit(const TapeBlock& header, const TapeBlock* data) {
@@ -132,7 +141,10 @@ class TapeCollector {
     Program p;
     p.layout = ProgramLayout::Tape;
     ProgramInfo& info = p.info;
-    info.source = SourceOf(header.number);
+    info.source = SourceOf(header);
+    info.sureness = header.sureness;
+    if (data && data->sureness)
+      info.sureness = std::min(info.sureness.value_or(1.0), *data->sureness);
     info.name.assign(h.begin() + 2, h.begin() + 12);
     const unsigned length = Le16(h, 12), line = Le16(h, 14), varsOffset = Le16(h, 16);
     if (line < 32768) info.autostart = static_cast<int>(line);
@@ -413,6 +425,36 @@ bool UnpackWarajevo(std::span<const std::uint8_t> packed, std::size_t lastComman
   return true;
 }
 
+// A record of sampled sound: a status byte (bits 0-2: the bits used in the last byte, less
+// one; bits 3-4: the rate, 15000, 22050, 30303 or 44100 Hz), the samples' count of bytes
+// unpacked and packed, the offset of the last command byte, then the bytes, packed as blocks
+// are when the two counts differ.
+void AddSampledSound(std::span<const std::uint8_t> bytes, std::size_t at, int number,
+                     SampledSound& sound, RepeatedProblem& unpacking,
+                     const std::vector<std::string>& source) {
+  constexpr double kTPerSample[] = {233, 158, 115, 79};
+  if (at + kPackedHead > bytes.size()) return;
+  const unsigned status = bytes[at + 10];
+  const std::size_t size = Le16(bytes, at + 11), packedSize = Le16(bytes, at + 13);
+  const auto packed = bytes.subspan(at + kPackedHead);
+  std::vector<std::uint8_t> samples;
+  if (packedSize == size) {
+    samples.assign(packed.begin(),
+                   packed.begin() + static_cast<std::ptrdiff_t>(std::min(size, packed.size())));
+  } else if (!UnpackWarajevo(packed.first(std::min(packedSize, packed.size())),
+                             Le16(bytes, at + 15), size, samples)) {
+    unpacking.Add(Where(source) + "Warajevo tape: block " + std::to_string(number) +
+                  ": its compressed data does not unpack");
+    sound.End();
+    return;
+  }
+  const std::size_t lastBits = (status & 7) + 1;
+  const std::size_t bits = samples.size() < size || samples.empty()
+                               ? samples.size() * 8
+                               : (samples.size() - 1) * 8 + lastBits;
+  sound.Add(number, samples, bits, kTPerSample[(status >> 3) & 3]);
+}
+
 void ReadWarajevoTape(std::span<const std::uint8_t> bytes, const std::vector<std::string>& source,
                       ProgramList& list) {
   TapeCollector tape(source, list);
@@ -420,6 +462,14 @@ void ReadWarajevoTape(std::span<const std::uint8_t> bytes, const std::vector<std
     list.problems.push_back(Where(source) + "Warajevo tape: " + what);
   };
   RepeatedProblem unpacking(list);
+  SampledSound sound([&](int n, PulseBlock&& b) {
+    TapeBlock block(n, {}, false);
+    block.owner = std::make_shared<const std::vector<std::uint8_t>>(std::move(b.bytes));
+    block.bytes = *block.owner;
+    block.place = std::move(b.place);
+    block.sureness = b.sureness;
+    tape.Block(block);
+  });
   std::vector<bool> visited(bytes.size());
   std::uint32_t at = Le32(bytes, 0);
   for (int number = 1;; ++number) {
@@ -440,9 +490,11 @@ void ReadWarajevoTape(std::span<const std::uint8_t> bytes, const std::vector<std
     }
     const unsigned size = Le16(bytes, at + 8);
     if (size == kSampledSound) {
+      AddSampledSound(bytes, at, number, sound, unpacking, source);
       at = next;
       continue;
     }
+    sound.End();
     std::vector<std::uint8_t> block{bytes[at + 10]};
     TapeBlock read(number, {}, false);
     if (size != kCompressed) {
@@ -481,10 +533,43 @@ void ReadWarajevoTape(std::span<const std::uint8_t> bytes, const std::vector<std
                     ": its compressed data does not unpack");
     at = next;
   }
+  sound.End();
   tape.End();
 }
 
+// Blocks read from a TZX block's signal join the tape's other blocks.
+void PulseBlocks(TapeCollector& tape, std::vector<PulseBlock> blocks, int number) {
+  for (PulseBlock& b : blocks) {
+    TapeBlock block(number, {}, false);
+    block.owner = std::make_shared<const std::vector<std::uint8_t>>(std::move(b.bytes));
+    block.bytes = *block.owner;
+    block.place = std::move(b.place);
+    block.sureness = b.sureness;
+    tape.Block(block);
+  }
+}
+
 }  // namespace
+
+struct TapeBlocks::Impl {
+  Impl(const std::vector<std::string>& source, ProgramList& list) : tape(source, list) {}
+  TapeCollector tape;
+};
+
+TapeBlocks::TapeBlocks(const std::vector<std::string>& source, ProgramList& list)
+    : impl_(std::make_unique<Impl>(source, list)) {}
+TapeBlocks::~TapeBlocks() = default;
+
+bool TapeBlocks::Add(int number, const PulseBlock& b) {
+  TapeBlock block(number, b.bytes, false);
+  block.place = b.place;
+  block.sureness = b.sureness;
+  return impl_->tape.Block(block);
+}
+
+void TapeBlocks::End() {
+  impl_->tape.End();
+}
 
 void ReadTapFile(std::span<const std::uint8_t> bytes, const std::vector<std::string>& source,
                  ProgramList& list) {
@@ -548,7 +633,11 @@ void ReadTzxFile(std::span<const std::uint8_t> bytes, const std::vector<std::str
         tape.Finish();  // a program between a header and its data: the header has none
         found->program.info.source = tape.SourceOf(number);
         AddProgram(list, std::move(found->program));
+      } else {
+        PulseBlocks(tape, TzxPulseBlocks(id, body, number), number);
       }
+    } else if ((id == 0x15 || id == 0x18) && !cut) {
+      PulseBlocks(tape, TzxPulseBlocks(id, body, number), number);
     }
     if (cut) break;  // nothing can follow a block that runs past the end
     pos += body.size();

@@ -628,6 +628,7 @@ TEST(FileDialogFiltersTest, OpenFilterMatchesBothCasesAndEveryName) {
       "All program files (*.z80 *.Z80 *.sna *.SNA *.sp *.SP *.zx *.ZX *.81 *.p *.P *.tap "
       "*.TAP *.tzx *.TZX *.szx *.SZX *.p81 *.P81 *.bas *.BAS *.p3 *.P3 *.dsk *.DSK *.trd *.TRD "
       "*.scl *.SCL *.$b *.$B *.!b *.!B *.mgt *.MGT *.img *.IMG *.mdr *.MDR "
+      "*.wav *.WAV *.csw *.CSW *.pzx *.PZX "
       "*.zip *.ZIP *.7z *.7Z *.gz *.GZ *.bz2 "
       "*.BZ2 *.xz *.XZ);;"
       ".Z80 Files (*.Z80 *.z80);;.SNA Files (*.SNA *.sna);;.SP Files (*.SP *.sp);;"
@@ -636,7 +637,8 @@ TEST(FileDialogFiltersTest, OpenFilterMatchesBothCasesAndEveryName) {
       ".P81 (ZX81) Files (*.P81 *.p81);;"
       "TR-DOS (.TRD, .SCL, .$B, .!B) (*.TRD *.trd *.SCL *.scl *.$B *.$b *.!B *.!b);;+D "
       "(.MGT, .IMG) (*.MGT *.mgt *.IMG *.img);;"
-      "Microdrive (.MDR) (*.MDR *.mdr);;Archives "
+      "Microdrive (.MDR) (*.MDR *.mdr);;"
+      "Recordings (.WAV, .CSW, .PZX) (*.WAV *.wav *.CSW *.csw *.PZX *.pzx);;Archives "
       "(.ZIP, .GZ, .BZ2, .XZ, .7Z) (*.ZIP *.zip "
       "*.GZ *.gz *.BZ2 *.bz2 *.XZ *.xz *.7Z *.7z);;All Files (*)");
   EXPECT_EQ(FileDialogFilters(kSaveDialogFilter).join(QStringLiteral(";;")).toStdString(),

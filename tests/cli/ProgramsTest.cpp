@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "../import/ContainerFixtures.h"
+#include "../import/RecordingFixtures.h"
 #include "CliTestSupport.h"
 #include "cli/Cli.h"
 #include "common/Utf8.h"
@@ -285,6 +286,30 @@ TEST_F(ProgramsTest, ListTakesFilesWhoseListingsWouldShareAName) {
     for (const char* file : {"in/game.sna", "in/game.tap"})
       EXPECT_NE(out_.str().find("\n" + Path(file) + " "), std::string::npos) << out_.str();
   }
+}
+
+TEST_F(ProgramsTest, ListShowsHowSureTheDecodingOfARecordingWas) {
+  const auto [h1, d1] = test::SavedProgram("one", test::SmallProgram("ONE"), 10);
+  WriteFile(Path("side.csw"),
+            AsString(test::MakeCsw(test::RomPulses({h1, d1}, 0.3, 1000, 800), 44100, 1)));
+  ASSERT_EQ(Run({"--list", Path("side.csw"), Path("game.tap")}), kExitProblems) << err_.str();
+  const std::string text = out_.str();
+  const auto line = [&](std::size_t n) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < n; ++i) at = text.find('\n', at) + 1;
+    return text.substr(at, text.find('\n', at) - at);
+  };
+  EXPECT_TRUE(line(0).ends_with("DAMAGED            SURE")) << text;
+  EXPECT_NE(line(1).find("block 1 at 0:00.3"), std::string::npos) << text;
+  EXPECT_TRUE(line(1).ends_with("  -                  100.0%")) << text;
+  EXPECT_TRUE(line(2).ends_with("  -                  -")) << text;  // a tape's bytes are bytes
+  EXPECT_TRUE(line(3).ends_with("  checksum mismatch  -")) << text;
+
+  ASSERT_EQ(Run({"--list", "--format", "json", Path("side.csw"), Path("game.tap")}), kExitProblems);
+  EXPECT_NE(out_.str().find("\"damage\": \"\", \"lineAbove9999\": null, \"sureness\": 1}"),
+            std::string::npos)
+      << out_.str();
+  EXPECT_EQ(out_.str().find("\"sureness\"", out_.str().find("game.tap")), std::string::npos);
 }
 
 TEST_F(ProgramsTest, ListAsJsonForScripts) {

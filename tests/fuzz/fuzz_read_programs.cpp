@@ -36,6 +36,9 @@ constexpr std::string_view kNames[] = {
     "f.mdr",
     "F.!B",
     "f.zx",
+    "f.wav",
+    "f.csw",
+    "f.pzx",
 };
 
 }  // namespace

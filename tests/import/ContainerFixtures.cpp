@@ -90,7 +90,14 @@ Bytes Warajevo(const std::vector<WarajevoRecord>& records) {
   std::vector<Bytes> bodies;  // each record after its two links
   for (const WarajevoRecord& r : records) {
     Bytes body;
-    if (r.sound) {
+    if (r.sound && !r.block.empty()) {
+      Put16(body, 0xFFFE);
+      body.push_back(r.status);
+      Put16(body, static_cast<int>(r.block.size()));  // unpacked
+      Put16(body, static_cast<int>(r.block.size()));  // packed: the same, so stored
+      Put16(body, 0);
+      Append(body, r.block);
+    } else if (r.sound) {
       Put16(body, 0xFFFE);
       Append(body, Bytes{0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x80});  // status, sizes
     } else if (!r.packed.empty()) {

@@ -38,6 +38,9 @@ struct WarajevoRecord {
   Bytes packed;  // compressed payload (WarajevoPacked), when not empty
   std::size_t lastCommand = 0;
   bool sound = false;  // a record of sampled sound, no block
+  // Sampled sound with samples in `block` (stored, not packed): the record's status byte
+  // (bits 0-2 the bits used in the last byte less one, bits 3-4 the rate).
+  std::uint8_t status = 0;
 };
 Bytes Warajevo(const std::vector<WarajevoRecord>& records);
 // A Warajevo compressed payload from stores and copies: a copy takes `count` bytes (2-265)

@@ -93,8 +93,10 @@ TEST(ProgramEndings, EveryRowIsReachableAndListedOnce) {
   EXPECT_EQ(FindProgramEnding("game.rom"), nullptr);
   EXPECT_EQ(FindProgramEnding("GAME.Tap")->file, FileKind::Tap);  // files of programs: any case
   EXPECT_EQ(FindProgramEnding("game.Sna"), nullptr);              // snapshots: two forms only
-  EXPECT_EQ(ProgramEndingList(MachineKind::Spectrum),
-            ".z80 .sna .sp .zx .tap .tzx .szx .bas .p3 .dsk .trd .scl .$b .!b .mgt .img .mdr");
+  EXPECT_EQ(
+      ProgramEndingList(MachineKind::Spectrum),
+      ".z80 .sna .sp .zx .tap .tzx .szx .bas .p3 .dsk .trd .scl .$b .!b .mgt .img .mdr .wav .csw "
+      ".pzx");
   EXPECT_EQ(ProgramEndingList(MachineKind::ZX81), ".81 .p .p81");
   EXPECT_EQ(ProgramEndingList(MachineKind::None), ".zip .7z .gz .bz2 .xz");
 }
