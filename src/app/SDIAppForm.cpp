@@ -78,6 +78,7 @@ TSDIAppForm::TSDIAppForm(ListingState& state, QWidget* parent)
   CreateToolBar();
   CreatePrinting();
   CreateCommands();
+  EnableListingCommands(false);
   // Placement before any settings file has been read: the settings' start-up defaults.
   const SettingsValues defaults;
   move(defaults.left, defaults.top);
@@ -141,9 +142,16 @@ void TSDIAppForm::FormClose() {
 void TSDIAppForm::OpenProgramFile(const std::string& path) {
   if (!commands_->OpenProgramFile(path)) return;
   openDialog_->SetFileName(path);
+  EnableListingCommands(true);
   ShowPrograms();
   AddRecentFile(recentFiles_, path);
   ShowRecentFiles();
+}
+
+void TSDIAppForm::EnableListingCommands(bool shown) {
+  for (QAction* action :
+       {FileSave1, FileSaveAs1, Print1, PrintPreview1, ExportPDF1, ExportImage1, ExportText1})
+    action->setEnabled(shown);
 }
 
 void TSDIAppForm::ShowRecentFiles() {

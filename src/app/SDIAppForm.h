@@ -204,6 +204,9 @@ class TSDIAppForm : public QMainWindow {
   void ShowPrograms();
   // File > Recent Files from recentFiles_.
   void ShowRecentFiles();
+  // Save, Print, Print Preview and the exports, offered only while a listing is shown:
+  // with nothing open they would write empty or blank files.
+  void EnableListingCommands(bool shown);
   // Greys the recent files that are gone, each with its reason in the tool tip, and
   // enables those that are back. Asked each time the menu opens, not at start-up: a file on
   // a share that does not answer would hold up the window, and a greyed item would stay

@@ -620,6 +620,26 @@ TEST_F(WindowTest, AFileWithoutAProgramSaysSo) {
   std::remove("data.tap");
 }
 
+TEST_F(WindowTest, ListingCommandsWaitForAListing) {
+  const std::vector<QAction*> listingCommands = {
+      form->FileSave1,  form->FileSaveAs1,  form->Print1,     form->PrintPreview1,
+      form->ExportPDF1, form->ExportImage1, form->ExportText1};
+  for (const QAction* action : listingCommands)
+    EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+  QTimer::singleShot(0, [] {  // the failed open's message box
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+  });
+  form->OpenProgramFile("no-such-file");  // still nothing shown
+  for (const QAction* action : listingCommands)
+    EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+
+  WriteSna("shown.sna", SpectrumImage({{10, Text("\xF5\"HI\"")}}));
+  form->OpenProgramFile("shown.sna");
+  for (const QAction* action : listingCommands)
+    EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+  std::remove("shown.sna");
+}
+
 TEST(FileDialogFiltersTest, OpenFilterMatchesBothCasesAndEveryName) {
   const QStringList filters = FileDialogFilters(OpenDialogFilter());
   EXPECT_EQ(filters.join(QStringLiteral(";;")).toStdString(),
