@@ -67,8 +67,8 @@ void TSDIAppForm::CreateMenus() {
   File1->addAction(FileSave1);
   File1->addAction(FileSaveAs1);
   File1->addSeparator();
-  OpeninWordPad1 = Item(File1, "Open in &WordPad", "OpeninWordPad1");
-  OpeninMWord1 = Item(File1, "Open in &M$ Word", "OpeninMWord1");
+  OpeninWordPad1 = Item(File1, "Open in &Word Processor", "OpeninWordPad1");
+  OpeninMWord1 = Item(File1, "Open in &LibreOffice", "OpeninMWord1");
   ViewRTFSource1 = Item(File1, "View &RTF Source", "ViewRTFSource1");
   File1->addSeparator();
   Print1 = Item(File1, "&Print...", "Print1");

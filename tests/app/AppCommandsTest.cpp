@@ -3,6 +3,7 @@
 // stale listing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "AppTestSupport.h"
@@ -317,7 +318,7 @@ TEST_F(AppCommandsTest, SaveAsksForANameAndReportsWhatCouldNotBeSaved) {
 }
 
 TEST_F(AppCommandsTest, OutsideViewersGoThroughTheProcessStarter) {
-  ScopedEnv tmp("tmp", dir.Path());
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
   ScopedEnv notepad("LISTORAMA_NOTEPAD", "my-editor");
   ScopedEnv office("LISTORAMA_WORD", std::nullopt);
   commands.LocateWord();  // nothing found
@@ -325,9 +326,14 @@ TEST_F(AppCommandsTest, OutsideViewersGoThroughTheProcessStarter) {
 
   Open(RemLines(10, 10, 2, 5));
   commands.ViewRTFSource1Click();
-  EXPECT_EQ(processes.started,
-            (std::vector<std::vector<std::string>>{{"my-editor", dir / "word0.RTF"}}));
-  EXPECT_EQ(ReadBytes(dir / "word0.RTF"), ReadBytes(state->listingFile));
+  ASSERT_EQ(processes.started.size(), 1u);
+  ASSERT_EQ(processes.started[0].size(), 2u);
+  EXPECT_EQ(processes.started[0][0], "my-editor");
+  const std::string copy = processes.started[0][1];
+  const std::string folder = copy.substr(0, copy.rfind('/'));
+  EXPECT_EQ(folder.rfind(dir / "listorama-", 0), 0u) << copy;
+  EXPECT_EQ(copy, folder + "/listing0.rtf");
+  EXPECT_EQ(ReadBytes(copy), ReadBytes(state->listingFile));
   EXPECT_TRUE(wordPad.enabled);
 
   processes.starts = false;  // a failed start disables the WordPad item, and says so
@@ -336,16 +342,16 @@ TEST_F(AppCommandsTest, OutsideViewersGoThroughTheProcessStarter) {
   EXPECT_EQ(messages.shown, std::vector<std::string>{
                                 "Listorama: cannot start my-editor: No such file or directory"});
 
-  ScopedEnv noFolder("tmp", dir / "missing");
+  std::filesystem::remove_all(folder);  // the run's folder gone under it
   commands.OpeninMWord1Click();
   ASSERT_EQ(messages.shown.size(), 2u);
-  EXPECT_NE(messages.shown[1].find(dir / "missing/word2.RTF"), std::string::npos)
+  EXPECT_NE(messages.shown[1].find(folder + "/listing2.rtf"), std::string::npos)
       << messages.shown[1];
   EXPECT_EQ(processes.started.size(), 2u);  // nothing started for a copy not made
 
   commands.DeleteTemporaryFiles();
   EXPECT_FALSE(Exists(state->listingFile));
-  EXPECT_FALSE(Exists(dir / "word1.RTF"));
+  EXPECT_FALSE(Exists(folder + "/listing1.rtf"));
 }
 
 }  // namespace

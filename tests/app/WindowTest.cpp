@@ -111,7 +111,7 @@ TEST_F(WindowTest, MenusHoldEveryCommandWithItsCaptionShortcutAndSeparators) {
       {"File",
        form->File1->actions(),
        {"&Open...\tCtrl+O", "Recent &Files >", "&Save\tCtrl+S", "Save &As...", "-",
-        "Open in &WordPad", "Open in &M$ Word", "View &RTF Source", "-", "&Print...\tCtrl+P",
+        "Open in &Word Processor", "Open in &LibreOffice", "View &RTF Source", "-", "&Print...\tCtrl+P",
         "Print Pre&view...", "Page Set&up...", "-", "Export as P&DF...", "Export as &Image...",
         "Export as &Text...", "-", "E&xit\tCtrl+Q"}},
       {"Edit",
