@@ -143,7 +143,7 @@ void TSDIAppForm::CreateMenus() {
   Connect(FileOpen1, [this] { FileOpen1Execute(); });
   Connect(Open1, [this] { FileOpen1Execute(); });
   Connect(FileSave1, &AppCommands::FileSave1Execute);
-  Connect(FileSaveAs1, &AppCommands::FileSave1Execute);
+  Connect(FileSaveAs1, &AppCommands::FileSaveAs1Execute);
   Connect(OpeninWordPad1, &AppCommands::OpeninWordPad1Click);
   Connect(OpeninMWord1, &AppCommands::OpeninMWord1Click);
   Connect(ViewRTFSource1, &AppCommands::ViewRTFSource1Click);

@@ -2,7 +2,9 @@
 // code as the converter's --format pdf, png and svg (platform/qt/ListingExport.h), and
 // written as its --format text, html and bas write it (document/ListingOutputs.h). None of
 // them writes over the program file the listing shows.
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrinter>
 
 #include "app/Printing.h"
@@ -97,18 +99,25 @@ Status TSDIAppForm::ExportImage(const std::string& path) {
   return WriteFileAtomically(path, *image);
 }
 
+QString TSDIAppForm::SuggestedExportPath(const char* ending) const {
+  const std::string name = commands_->SuggestedName(ending);
+  if (name.empty()) return {};
+  return QFileInfo(QFile::decodeName(QByteArray::fromStdString(name))).absoluteFilePath();
+}
+
 void TSDIAppForm::ExportPdf1Click() {
   const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export as PDF"),
-                                                    QString(), QStringLiteral("PDF files (*.pdf)"));
+                                                    SuggestedExportPath(".pdf"),
+                                                    QStringLiteral("PDF files (*.pdf)"));
   if (path.isEmpty()) return;
   if (const Status done = ExportPdf(path.toStdString()); !done)
     messages_.Warn("Listorama", done.error().Message());
 }
 
 void TSDIAppForm::ExportImage1Click() {
-  const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Export as Image"), QString(),
-                                   QStringLiteral("PNG images (*.png);;SVG images (*.svg)"));
+  const QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("Export as Image"), SuggestedExportPath(".png"),
+      QStringLiteral("PNG images (*.png);;SVG images (*.svg)"));
   if (path.isEmpty()) return;
   if (const Status done = ExportImage(path.toStdString()); !done)
     messages_.Warn("Listorama", done.error().Message());
@@ -117,7 +126,7 @@ void TSDIAppForm::ExportImage1Click() {
 void TSDIAppForm::ExportText1Click() {
   QString filter;
   QString path = QFileDialog::getSaveFileName(
-      this, QStringLiteral("Export as Text"), QString(),
+      this, QStringLiteral("Export as Text"), SuggestedExportPath(".txt"),
       QStringLiteral("Text files (*.txt);;HTML pages (*.html);;BASIC text for zmakebas (*.bas)"),
       &filter);
   if (path.isEmpty()) return;

@@ -183,6 +183,8 @@ class TSDIAppForm : public QMainWindow {
 
  private:
   void CreateMenus();
+  // The export dialogs' suggestion: the program's name with `ending`, in its folder.
+  QString SuggestedExportPath(const char* ending) const;
   void ExportPdf1Click();
   void ExportImage1Click();
   void ExportText1Click();

@@ -13,6 +13,13 @@ namespace listorama {
 // never counts; a name of four characters or fewer always gets ".RTF".
 std::string WithRtfExtension(const std::string& name);
 
+// The name a save or export dialog suggests: in the folder of `programFile`, the tape
+// program's name `tapeName` (its padding dropped, a '/' or control code as '_') or, when
+// that is blank, the file's name without its ending; then `ending`. Empty when
+// `programFile` is.
+std::string SuggestedName(const std::string& programFile, const std::string& tapeName,
+                          const std::string& ending);
+
 // Refuses a target that is `programFile` under any name or link, before anything is written
 // to it: the output would destroy the program it came from. `failed` begins the message
 // ("The listing could not be saved as").

@@ -22,10 +22,12 @@ class OpenDialog {
   virtual void SetFilterIndex(int index) = 0;
 };
 
-// The save dialog: asks before overwriting; no initial folder, name or extension.
+// The save dialog: asks before overwriting; opens on the path last suggested.
 class SaveDialog {
  public:
   virtual ~SaveDialog() = default;
+  // The folder and name the next showing starts with; empty: none.
+  virtual void Suggest(const std::string& path) = 0;
   // Shows the dialog; true when a name was chosen, which FileName() then holds.
   virtual bool Execute() = 0;
   virtual std::string FileName() const = 0;

@@ -310,11 +310,46 @@ TEST_F(AppCommandsTest, SaveAsksForANameAndReportsWhatCouldNotBeSaved) {
   EXPECT_TRUE(messages.shown.empty());
 
   saveDialog.name = dir / "missing/listing";
-  commands.FileSave1Execute();
+  commands.FileSaveAs1Execute();  // Save would write to listing.RTF again
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].rfind("Save: The listing could not be saved", 0), 0u)
       << messages.shown[0];
   EXPECT_NE(messages.shown[0].find(dir / "missing/listing.RTF"), std::string::npos);
+}
+
+TEST_F(AppCommandsTest, SaveSuggestsTheProgramsNameAndCtrlSSavesThereAgain) {
+  WriteSna(dir / "Jet Set.SNA", SpectrumImage(RemLines(10, 10, 2, 5)));
+  WriteSna(dir / "other.sna", SpectrumImage(RemLines(10, 10, 3, 5)));
+  ASSERT_TRUE(commands.OpenProgramFile(dir / "Jet Set.SNA"));
+  commands.FileSave1Execute();  // cancelled: nothing chosen, so asked again next time
+  EXPECT_EQ(saveDialog.suggested, dir / "Jet Set.rtf");
+  saveDialog.name = dir / "chosen.rtf";
+  commands.FileSave1Execute();
+  EXPECT_EQ(saveDialog.shown, 2);
+  EXPECT_EQ(ReadBytes(dir / "chosen.rtf"), ReadBytes(state->listingFile));
+
+  // Ctrl+S again: the same name, without asking; after an option change, the new listing.
+  std::filesystem::remove(dir / "chosen.rtf");
+  commands.SeparateLines1Click();
+  commands.FileSave1Execute();
+  EXPECT_EQ(saveDialog.shown, 2);
+  EXPECT_EQ(ReadBytes(dir / "chosen.rtf"), ReadBytes(state->listingFile));
+  // Save As always asks, suggesting the name last chosen.
+  saveDialog.name = dir / "second.rtf";
+  commands.FileSaveAs1Execute();
+  EXPECT_EQ(saveDialog.shown, 3);
+  EXPECT_EQ(saveDialog.suggested, dir / "chosen.rtf");
+  commands.FileSave1Execute();
+  EXPECT_EQ(saveDialog.shown, 3);
+  EXPECT_TRUE(Exists(dir / "second.rtf"));
+
+  // Another listing has no name chosen yet.
+  ASSERT_TRUE(commands.OpenProgramFile(dir / "other.sna"));
+  saveDialog.name.clear();
+  commands.FileSave1Execute();
+  EXPECT_EQ(saveDialog.shown, 4);
+  EXPECT_EQ(saveDialog.suggested, dir / "other.rtf");
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown[0];
 }
 
 TEST_F(AppCommandsTest, OutsideViewersGoThroughTheProcessStarter) {

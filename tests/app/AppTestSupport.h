@@ -121,15 +121,17 @@ class FakeMessageBox : public MessageBox {
   std::vector<std::string> shown;
 };
 
-// Answers with `name`, or is cancelled when it is empty.
+// Answers with `name`, or is cancelled when it is empty; keeps the name suggested.
 class FakeSaveDialog : public SaveDialog {
  public:
+  void Suggest(const std::string& path) override { suggested = path; }
   bool Execute() override {
     ++shown;
     return !name.empty();
   }
   std::string FileName() const override { return name; }
   std::string name;
+  std::string suggested;
   int shown = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -65,6 +66,11 @@ bool FileSaveDialog::Execute() {
   dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before overwriting
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(filters_);
+  if (!suggested_.empty()) {
+    const QFileInfo suggested(QFile::decodeName(QByteArray::fromStdString(suggested_)));
+    dialog.setDirectory(suggested.absolutePath());
+    dialog.selectFile(suggested.fileName());
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   fileName_ = QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
   return true;

@@ -37,12 +37,14 @@ class FileOpenDialog final : public OpenDialog {
 class FileSaveDialog final : public SaveDialog {
  public:
   FileSaveDialog(QWidget* parent, std::string_view filter);
+  void Suggest(const std::string& path) override { suggested_ = path; }
   bool Execute() override;
   std::string FileName() const override { return fileName_; }
 
  private:
   QWidget* parent_;
   QStringList filters_;
+  std::string suggested_;
   std::string fileName_;
 };
 
