@@ -1,11 +1,14 @@
 // The main window's menus and tool-bar actions, and their wiring to the command bodies.
 #include <QAction>
+#include <QFile>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 
 #include "app/AboutBox.h"
 #include "app/SDIAppForm.h"
+#include "common/FileUtil.h"
 #include "platform/Dialogs.h"
 #include "settings/Unit1.h"
 #include "settings/Unit2.h"
@@ -174,7 +177,7 @@ void TSDIAppForm::CreateMenus() {
   Connect(Keywords128Off1, &AppCommands::Keywords128Off1Click);
   Connect(ShowVariables1, &AppCommands::ShowVariables1Click);
   Connect(MarkDifferingNumbers1, &AppCommands::MarkDifferingNumbers1Click);
-  Connect(ProgramsUDGShapes1, &AppCommands::ProgramsUDGShapes1Click);
+  Connect(ProgramsUDGShapes1, [this] { ProgramsUDGShapes1Click(); });
   Connect(HelpAbout1, &AppCommands::HelpAbout1Execute);
   Connect(Find1, [this] { FindBar1->Open(); });
   // F3 and Shift+F3 open the bar first when it is closed.
@@ -254,6 +257,18 @@ void TSDIAppForm::CreateCommands() {
                      AsMenuItem(OpeninWordPad1),
                      AsMenuItem(OpeninMWord1)};
   commands_ = std::make_unique<AppCommands>(state_, platform, menu);
+}
+
+void TSDIAppForm::ProgramsUDGShapes1Click() {
+  commands_->ProgramsUDGShapes1Click();
+  // Otherwise the command would seem to do nothing.
+  if (ProgramsUDGShapes1->isChecked() && Programs().LacksUdgShapes())
+    statusBar()->showMessage(QStringLiteral("No UDG shapes in %1: no CODE block of it loads the "
+                                            "UDG area; the standard shapes are shown")
+                                 .arg(QFile::decodeName(QByteArray::fromStdString(
+                                     std::string(NameOf(state_.programFile))))));
+  else
+    statusBar()->clearMessage();
 }
 
 void TSDIAppForm::FileOpen1Execute() {

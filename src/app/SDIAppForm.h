@@ -85,6 +85,8 @@ class TSDIAppForm : public QMainWindow {
   // The commands that need the window itself; the others are AppCommands'.
   void FileOpen1Execute();
   void FileExit1Execute();
+  // The option, and a word in the status bar when the program has no shapes of its own.
+  void ProgramsUDGShapes1Click();
 
   // Refresh operations.
   void RefreshListing(RefreshKind kind) { commands_->RefreshListing(kind); }

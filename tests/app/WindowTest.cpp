@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolBar>
@@ -584,6 +585,35 @@ TEST_F(WindowTest, AFileOfSeveralProgramsFillsTheProgramMenu) {
   EXPECT_FALSE(form->Program1->menuAction()->isVisible());
   std::remove("two.tap");
   std::remove("one.sna");
+}
+
+// A tape with no CODE block over the UDGs has no shapes to show: the command said nothing.
+TEST_F(WindowTest, ProgramsUdgShapesSaysWhenTheTapeHoldsNone) {
+  const auto [header, data] = SavedProgram("plain", SmallProgram("A"), 10);
+  WriteFile("plain.tap", Tap({header, data}));
+  const Bytes shapes(168, 0x3C);
+  WriteFile("shapes.tap",
+            Tap({header, data, ProgramHeader("udg", 168, 0xFF58, 0, 3), TapeBlock(0xFF, shapes)}));
+  const struct {
+    const char* file;
+    bool said;
+  } cases[] = {{"plain.tap", true}, {"shapes.tap", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    form->OpenProgramFile(c.file);
+    form->statusBar()->clearMessage();
+    if (!form->ProgramsUDGShapes1->isChecked()) form->ProgramsUDGShapes1->trigger();
+    ASSERT_TRUE(form->ProgramsUDGShapes1->isChecked());
+    EXPECT_EQ(form->statusBar()->currentMessage().toStdString(),
+              c.said ? "No UDG shapes in plain.tap: no CODE block of it loads the UDG area; "
+                       "the standard shapes are shown"
+                     : "")
+        << form->statusBar()->currentMessage().toStdString();
+    form->ProgramsUDGShapes1->trigger();  // off: nothing to say
+    EXPECT_EQ(form->statusBar()->currentMessage().toStdString(), "");
+  }
+  std::remove("plain.tap");
+  std::remove("shapes.tap");
 }
 
 // A settings file that could not be written at close went unnoticed.
