@@ -101,6 +101,9 @@ void AppCommands::FileSaveAs1Execute() {
   platform_.saveDialog.Suggest(savedName_.empty() ? SuggestedName(".rtf") : savedName_);
   if (!platform_.saveDialog.Execute()) return;
   const std::string name = WithRtfExtension(platform_.saveDialog.FileName());
+  if (!ConfirmTarget(name, state_.programFile, "The listing could not be saved as",
+                     platform_.messages, kSaveTitle))
+    return;
   const Status saved = SaveListingAs(state_.listingFile, name, false, state_.programFile);
   if (saved) savedName_ = name;
   Report(kSaveTitle, saved);

@@ -144,6 +144,7 @@ void TSDIAppForm::OpenProgramFile(const std::string& path) {
   openDialog_->SetFileName(path);
   EnableListingCommands(true);
   ShowPrograms();
+  NameDocument();
   AddRecentFile(recentFiles_, path);
   ShowRecentFiles();
 }
@@ -183,6 +184,12 @@ void TSDIAppForm::MarkMissingRecentFiles() {
 void TSDIAppForm::ChooseProgram(std::size_t number) {
   commands_->ChooseProgram(number);
   ShowPrograms();
+  NameDocument();
+}
+
+void TSDIAppForm::NameDocument() {
+  const std::string name(NameOf(commands_->SuggestedName("")));
+  RichPrinter1->NameDocument(QFile::decodeName(QByteArray::fromStdString(name)));
 }
 
 void TSDIAppForm::ShowPrograms() {

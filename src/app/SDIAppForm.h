@@ -187,6 +187,8 @@ class TSDIAppForm : public QMainWindow {
   void CreateMenus();
   // The export dialogs' suggestion: the program's name with `ending`, in its folder.
   QString SuggestedExportPath(const char* ending) const;
+  // The program file is refused before an existing file's replacement is asked about.
+  bool ConfirmExport(const QString& path);
   void ExportPdf1Click();
   void ExportImage1Click();
   void ExportText1Click();
@@ -206,6 +208,8 @@ class TSDIAppForm : public QMainWindow {
   MenuItem& AsMenuItem(QAction* action);
   // The Program menu and the caption from the commands' program choice.
   void ShowPrograms();
+  // The printer's document named after the program shown (its PDF title, the default file).
+  void NameDocument();
   // File > Recent Files from recentFiles_.
   void ShowRecentFiles();
   // Save, Print, Print Preview and the exports, offered only while a listing is shown:

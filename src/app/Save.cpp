@@ -46,6 +46,16 @@ Status RefuseProgramFile(const std::string& target, const std::string& programFi
   return {};
 }
 
+bool ConfirmTarget(const std::string& target, const std::string& programFile,
+                   const std::string& failed, MessageBox& messages, const std::string& title) {
+  if (const Status refused = RefuseProgramFile(target, programFile, failed); !refused) {
+    messages.Warn(title, refused.error().Message());
+    return false;
+  }
+  if (!IdentifyFile(target)) return true;
+  return messages.Ask(title, target + " already exists. Replace it?");
+}
+
 Status SaveListingAs(const std::string& listingFile, const std::string& name, bool addRtfExtension,
                      const std::string& programFile) {
   const std::string target = addRtfExtension ? WithRtfExtension(name) : name;

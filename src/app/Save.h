@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/Result.h"
+#include "platform/Dialogs.h"
 
 namespace listorama {
 
@@ -25,6 +26,12 @@ std::string SuggestedName(const std::string& programFile, const std::string& tap
 // ("The listing could not be saved as").
 Status RefuseProgramFile(const std::string& target, const std::string& programFile,
                          const std::string& failed);
+
+// Whether `target` is to be written: refused (shown through `messages` under `title`) when
+// it is `programFile`, before anything is asked; when it exists, the user says whether it is
+// replaced.
+bool ConfirmTarget(const std::string& target, const std::string& programFile,
+                   const std::string& failed, MessageBox& messages, const std::string& title);
 
 // Copies `listingFile` to `name` (with WithRtfExtension applied when `addRtfExtension`).
 // The target is replaced all at once: it is either left exactly as it was or holds the

@@ -22,7 +22,8 @@ class OpenDialog {
   virtual void SetFilterIndex(int index) = 0;
 };
 
-// The save dialog: asks before overwriting; opens on the path last suggested.
+// The save dialog: opens on the path last suggested. It does not ask before a file is
+// replaced: the caller knows the name that will be written, and refuses some before asking.
 class SaveDialog {
  public:
   virtual ~SaveDialog() = default;
@@ -46,6 +47,8 @@ class MessageBox {
  public:
   virtual ~MessageBox() = default;
   virtual void Warn(const std::string& title, const std::string& message) = 0;
+  // Asks a yes-or-no question, No the default; true for Yes.
+  virtual bool Ask(const std::string& title, const std::string& question) = 0;
 };
 
 }  // namespace listorama

@@ -352,6 +352,44 @@ TEST_F(AppCommandsTest, SaveSuggestsTheProgramsNameAndCtrlSSavesThereAgain) {
   EXPECT_TRUE(messages.shown.empty()) << messages.shown[0];
 }
 
+// Saving over the program file asked "replace?" first and then refused.
+TEST_F(AppCommandsTest, SaveRefusesTheProgramFileBeforeAskingToReplace) {
+  WriteSna(dir / "prog.sna", SpectrumImage(RemLines(10, 10, 2, 5)));
+  const std::string program = ReadBytes(dir / "prog.sna").value_or("");
+  ASSERT_TRUE(commands.OpenProgramFile(dir / "prog.sna"));
+  saveDialog.name = dir / "prog.sna";
+  commands.FileSaveAs1Execute();
+  EXPECT_TRUE(messages.asked.empty());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_NE(messages.shown[0].find("it is the program file"), std::string::npos);
+  EXPECT_EQ(ReadBytes(dir / "prog.sna"), program);
+
+  // Another file is replaced only when the user says so; asked about the name written.
+  WriteBytes(dir / "old.RTF", "old");
+  const struct {
+    bool answer;
+    std::optional<std::string> after;
+  } cases[] = {{false, "old"}, {true, ReadBytes(state->listingFile)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    messages.asked.clear();
+    messages.answer = c.answer;
+    saveDialog.name = dir / "old";
+    commands.FileSaveAs1Execute();
+    EXPECT_EQ(messages.asked, std::vector<std::string>{"Save: " + dir / "old.RTF" +
+                                                       " already exists. Replace it?"});
+    EXPECT_EQ(ReadBytes(dir / "old.RTF"), c.after);
+  }
+  // A new name, or Ctrl+S to the name chosen, asks nothing.
+  messages.asked.clear();
+  commands.FileSave1Execute();
+  saveDialog.name = dir / "new.rtf";
+  commands.FileSaveAs1Execute();
+  EXPECT_TRUE(messages.asked.empty());
+  EXPECT_TRUE(Exists(dir / "new.rtf"));
+  EXPECT_EQ(messages.shown.size(), 1u);
+}
+
 TEST_F(AppCommandsTest, OutsideViewersGoThroughTheProcessStarter) {
   ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
   ScopedEnv notepad("LISTORAMA_NOTEPAD", "my-editor");

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -614,6 +615,31 @@ TEST_F(WindowTest, ProgramsUdgShapesSaysWhenTheTapeHoldsNone) {
   }
   std::remove("plain.tap");
   std::remove("shapes.tap");
+}
+
+// The PDF had no title, and printing to a file went to ~/listing.pdf whatever was open.
+TEST_F(WindowTest, PdfAndPrintFileAreNamedAfterTheProgram) {
+  WriteSna("Jet Set.sna", SpectrumImage({{10, Text("\xF5\"HI\"")}}));
+  form->OpenProgramFile("Jet Set.sna");
+  QPrinter& printer = form->SharedPrinter();
+  EXPECT_EQ(printer.docName().toStdString(), "Jet Set");
+  if (printer.outputFormat() == QPrinter::PdfFormat) {
+    EXPECT_EQ(printer.outputFileName(), QDir::home().filePath(QStringLiteral("Jet Set.pdf")));
+  }
+  // A file the user chose in the print dialog stays chosen.
+  printer.setOutputFileName(QDir::current().absoluteFilePath(QStringLiteral("mine.pdf")));
+  WriteSna("other.sna", SpectrumImage({{10, Text("\xF5\"HO\"")}}));
+  form->OpenProgramFile("other.sna");
+  EXPECT_EQ(printer.docName().toStdString(), "other");
+  EXPECT_EQ(printer.outputFileName(), QDir::current().absoluteFilePath(QStringLiteral("mine.pdf")));
+
+  ASSERT_TRUE(form->ExportPdf("exported.pdf"));
+  std::ostringstream pdf;
+  pdf << std::ifstream("exported.pdf", std::ios::binary).rdbuf();
+  // The title as the PDF holds it: UTF-16 with its byte order mark.
+  const std::string title("/Title (\xFE\xFF\0o\0t\0h\0e\0r)", 20);
+  EXPECT_NE(pdf.str().find(title), std::string::npos);
+  for (const char* name : {"Jet Set.sna", "other.sna", "exported.pdf"}) std::remove(name);
 }
 
 // A settings file that could not be written at close went unnoticed.

@@ -63,7 +63,8 @@ FileSaveDialog::FileSaveDialog(QWidget* parent, std::string_view filter)
 
 bool FileSaveDialog::Execute() {
   QFileDialog dialog(parent_);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before overwriting
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(filters_);
   if (!suggested_.empty()) {
@@ -81,6 +82,13 @@ void WidgetMessageBox::Warn(const std::string& title, const std::string& message
   if (isatty(STDERR_FILENO)) std::fprintf(stderr, "listorama: %s\n", message.c_str());
   QMessageBox::warning(parent_, QString::fromLocal8Bit(title.c_str()),
                        QString::fromLocal8Bit(message.c_str()));
+}
+
+bool WidgetMessageBox::Ask(const std::string& title, const std::string& question) {
+  return QMessageBox::question(parent_, QString::fromLocal8Bit(title.c_str()),
+                               QString::fromLocal8Bit(question.c_str()),
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace listorama

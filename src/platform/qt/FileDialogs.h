@@ -33,7 +33,7 @@ class FileOpenDialog final : public OpenDialog {
   int filterIndex_ = 1;
 };
 
-// The save dialog, modal over `parent`; it asks before an existing file is replaced.
+// The save dialog, modal over `parent`.
 class FileSaveDialog final : public SaveDialog {
  public:
   FileSaveDialog(QWidget* parent, std::string_view filter);
@@ -54,6 +54,7 @@ class WidgetMessageBox final : public MessageBox {
  public:
   explicit WidgetMessageBox(QWidget* parent) : parent_(parent) {}
   void Warn(const std::string& title, const std::string& message) override;
+  bool Ask(const std::string& title, const std::string& question) override;
 
  private:
   QWidget* parent_;
