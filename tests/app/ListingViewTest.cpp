@@ -424,6 +424,23 @@ TEST_F(ListingViewTest, FindBarSearchesTheViewersTextAndShowsTheMatch) {
   EXPECT_EQ(view.Place(view.SelectionStart()).paragraph, 99u);
 }
 
+// The find bar's marks were yellow, the colour of PAPER 6: a frame in the system's
+// highlight colour marks a match instead, leaving its cells' own colours as they are.
+TEST_F(ListingViewTest, MatchesAreFramedNotPainted) {
+  view.LoadDocument(Listing({"10\xAFREM A B", "20\xAFSTOP"}));
+  view.SetMatches({{Position(0, 7), 3}});  // "A B"
+  view.viewport()->repaint();
+  const QImage shown = view.viewport()->grab().toImage();
+  const QColor frame = view.palette().color(QPalette::Active, QPalette::Highlight);
+  const QRect space = view.CharacterRect(Position(0, 8));  // inside the match
+  const QRect outside = view.CharacterRect(Position(0, 6));
+  EXPECT_EQ(shown.pixelColor(space.center()), shown.pixelColor(outside.center()));
+  const QRect first = view.CharacterRect(Position(0, 7));
+  EXPECT_EQ(shown.pixelColor(first.left(), first.center().y()), frame);
+  EXPECT_EQ(shown.pixelColor(space.center().x(), first.top()), frame);
+  EXPECT_NE(shown.pixelColor(outside.center().x(), outside.top()), frame);
+}
+
 // A listing loaded before the window is shown already has its scroll bar and its width.
 TEST(ListingView, HiddenViewPlacesItsScrollBarAtOnce) {
   TestApp();
