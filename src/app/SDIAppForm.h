@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/AppCommands.h"
+#include "app/Placement.h"
 #include "app/ProgramChoice.h"
 #include "engine/Interface.h"
 #include "platform/qt/ActionMenuItem.h"
@@ -180,6 +181,7 @@ class TSDIAppForm : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -223,6 +225,13 @@ class TSDIAppForm : public QMainWindow {
   // Moves and if need be shrinks the window so that it lies wholly on its screen's
   // available area (app/Placement.h).
   void KeepOnScreen();
+  // Centres the window (its frame, once known) on the available area of the screen under
+  // the pointer.
+  void CentreOnScreen();
+  // The frame's widths; all 0 until the window system has framed the window.
+  FrameMargins FrameWidths() const;
+  // The placing once the window is shown: centred on a first run, then kept on screen.
+  void PlaceWhenShown();
 
   ListingState& state_;
   WidgetMeasuringSurface surface_;
@@ -242,6 +251,8 @@ class TSDIAppForm : public QMainWindow {
   std::string settingsPath_;
   std::vector<std::string> recentFiles_;  // kept in the settings file
   bool shownOnce_ = false;
+  bool centreOnShow_ = false;   // no settings file: the first run
+  bool fitWhenFramed_ = false;  // shown, and the frame not yet taken into account
   bool closingOnSignal_ = false;
   std::int32_t fixedColumnCount_ = 32;  // the columns dialog's count as the settings gave it
 };

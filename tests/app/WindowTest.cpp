@@ -354,6 +354,41 @@ TEST_F(WindowTest, WindowOpensWhollyOnTheScreen) {
   next.DeleteTemporaryFiles();
 }
 
+// Closed maximised, the window came back screen-sized but not maximised, its normal size
+// lost.
+TEST_F(WindowTest, MaximisedWindowComesBackMaximisedWithItsNormalPlace) {
+  form->setGeometry(40, 50, 500, 400);
+  QApplication::processEvents();
+  const QRect normal = form->geometry();
+  form->showMaximized();
+  QApplication::processEvents();
+  ASSERT_TRUE(form->isMaximized());
+  form->close();
+  std::ifstream file(form->SettingsFile(), std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_NE(text.str().find("formw 500\r\nformh 400\r\n"), std::string::npos) << text.str();
+
+  auto state2 = std::make_unique<ListingState>();
+  TSDIAppForm next(*state2);
+  next.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(next.isMaximized());
+  next.showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(next.size(), normal.size());
+  next.close();
+}
+
+// With no settings yet, the window opens in the middle of the screen.
+TEST_F(WindowTest, FirstRunCentresTheWindowOnTheScreen) {
+  QApplication::processEvents();
+  const QRect area = form->screen()->availableGeometry();
+  const QPoint middle = form->frameGeometry().center();
+  EXPECT_LE(std::abs(middle.x() - area.center().x()), 1) << middle.x();
+  EXPECT_LE(std::abs(middle.y() - area.center().y()), 1) << middle.y();
+}
+
 TEST_F(WindowTest, ShowColourCodesForcesBlackAndWhiteAndGivesItBack) {
   for (const bool blackWhite : {false, true}) {
     SCOPED_TRACE(blackWhite);
