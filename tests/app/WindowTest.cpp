@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -281,6 +282,70 @@ TEST_F(WindowTest, FindBarStepsThroughTheMatchesAndWrapsRound) {
   QApplication::sendEvent(bar.Text, &escape);
   EXPECT_FALSE(bar.isVisible());
   EXPECT_EQ(form->RichEdit981->MatchCount(), 0);
+}
+
+// Find looked at the rows of the view: at 32 columns a keyword cut by the wrap was "Not
+// found". It reads each BASIC line whole, whatever the rows, and marks a match on each row
+// it spans; a word wrap's break stands for the space it took.
+TEST_F(WindowTest, FindReadsTheListingLineWhateverTheWrapping) {
+  state->machineKind = MachineKind::Spectrum;
+  state->options.resizemode = 0;  // fixed: 32 columns
+  state->options.column32 = 32;
+  // 10 PRINT "...": RANDOMIZE USR 49000, padded so that the wrap cuts the keyword.
+  std::string padding;
+  const ListingView& view = *form->RichEdit981;
+  auto rows = [&view] {  // the first two rows, blanks as spaces
+    auto row = [&view](int i) {
+      std::string text = i < view.LineCount() ? view.LineText(i) : "";
+      std::replace(text.begin(), text.end(), '\xA0', ' ');
+      return text;
+    };
+    return std::pair(row(0), row(1));
+  };
+  for (; padding.size() < 32; padding += 'X') {
+    state->memoryImage = SpectrumImage({{10, Text("\xF5\"" + padding +
+                                                  "\":\xF9\xC0"
+                                                  "49000")},
+                                        {20, Text("\xF9")}});
+    form->RefreshListing(RefreshKind::NewFile);
+    const std::string first = rows().first;
+    if (first.size() >= 4 && first.substr(first.size() - 4) == "RAND") break;
+  }
+  ASSERT_LT(padding.size(), 32u) << "no padding cuts RANDOMIZE";
+  ASSERT_EQ(rows().second.rfind("OMIZE USR 49000", 0), 0u) << rows().second;
+
+  FindBar& bar = *form->FindBar1;
+  form->Find1->trigger();
+  const struct {
+    const char* text;
+    int count;
+  } finds[] = {{"RANDOMIZE USR 49000", 1}, {"randomize", 2}, {"DOM", 2}, {"RANDOMIZEUSR", 0}};
+  for (const auto& f : finds) {
+    SCOPED_TRACE(f.text);
+    bar.Text->setText(QString::fromLatin1(f.text));
+    EXPECT_EQ(bar.MatchCount(), f.count);
+    EXPECT_EQ(form->RichEdit981->MatchCount(), f.count);
+    if (f.count == 0) {
+      EXPECT_EQ(bar.Status->text(), QStringLiteral("Not found"));
+      continue;
+    }
+    QString selected =
+        view.Text().mid(view.SelectionStart(), view.SelectionEnd() - view.SelectionStart());
+    selected.remove(QLatin1Char('\n'));
+    EXPECT_EQ(selected.compare(QString::fromLatin1(f.text), Qt::CaseInsensitive), 0)
+        << selected.toStdString();
+  }
+
+  // A word wrap's break takes the space it falls on: found all the same.
+  state->options.wordwrap = 1;
+  state->memoryImage = SpectrumImage({{10, Text("\xF5\"" + padding +
+                                                "\":\xF9\xC0"
+                                                "49000")}});
+  form->RefreshListing(RefreshKind::NewFile);
+  bar.Text->setText(QStringLiteral("USR 49000"));
+  EXPECT_EQ(bar.MatchCount(), 1);
+  bar.Text->setText(QStringLiteral(": RANDOMIZE USR"));
+  EXPECT_EQ(bar.MatchCount(), 1) << rows().first << "|" << rows().second;
 }
 
 TEST_F(WindowTest, RecentFilesListTheLastOpenedAndGreyTheMissing) {
