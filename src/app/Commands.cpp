@@ -262,13 +262,15 @@ void TSDIAppForm::CreateCommands() {
 void TSDIAppForm::ProgramsUDGShapes1Click() {
   commands_->ProgramsUDGShapes1Click();
   // Otherwise the command would seem to do nothing.
-  if (ProgramsUDGShapes1->isChecked() && Programs().LacksUdgShapes())
-    statusBar()->showMessage(QStringLiteral("No UDG shapes in %1: no CODE block of it loads the "
-                                            "UDG area; the standard shapes are shown")
-                                 .arg(QFile::decodeName(QByteArray::fromStdString(
-                                     std::string(NameOf(state_.programFile))))));
-  else
+  if (!ProgramsUDGShapes1->isChecked() || !Programs().LacksUdgShapes()) {
     statusBar()->clearMessage();
+    return;
+  }
+  // No CODE block of the tape loads the UDG area.
+  const std::string name(NameOf(state_.programFile));
+  statusBar()->showMessage(
+      QStringLiteral("%1 has no UDG shapes of its own: the standard ones are shown")
+          .arg(QFile::decodeName(QByteArray::fromStdString(name))));
 }
 
 void TSDIAppForm::FileOpen1Execute() {

@@ -706,9 +706,7 @@ TEST_F(WindowTest, ProgramsUdgShapesSaysWhenTheTapeHoldsNone) {
     if (!form->ProgramsUDGShapes1->isChecked()) form->ProgramsUDGShapes1->trigger();
     ASSERT_TRUE(form->ProgramsUDGShapes1->isChecked());
     EXPECT_EQ(form->statusBar()->currentMessage().toStdString(),
-              c.said ? "No UDG shapes in plain.tap: no CODE block of it loads the UDG area; "
-                       "the standard shapes are shown"
-                     : "")
+              c.said ? "plain.tap has no UDG shapes of its own: the standard ones are shown" : "")
         << form->statusBar()->currentMessage().toStdString();
     form->ProgramsUDGShapes1->trigger();  // off: nothing to say
     EXPECT_EQ(form->statusBar()->currentMessage().toStdString(), "");
