@@ -66,12 +66,14 @@ bool AppCommands::OpenProgramFile(const std::string& path) {
     return false;
   }
   state_.programFile = path;
+  savedName_.clear();
   RefreshListing(RefreshKind::NewFile);
   return true;
 }
 
 void AppCommands::ChooseProgram(std::size_t number) {
   programs_.Choose(number, state_);
+  savedName_.clear();
   RefreshListing(RefreshKind::NewFile);
 }
 
@@ -89,10 +91,30 @@ std::optional<int> AppCommands::FormResize(int windowWidth) {
   return *wider;
 }
 
+std::string AppCommands::SuggestedName(const std::string& ending) const {
+  // A tape's own name tells its programs apart; a single program is known by its file.
+  const std::string tapeName = programs_.Count() > 1 ? programs_.CurrentLabel().name : "";
+  return listorama::SuggestedName(state_.programFile, tapeName, ending);
+}
+
 void AppCommands::FileSave1Execute() {
+  if (savedName_.empty()) {
+    FileSaveAs1Execute();
+    return;
+  }
+  Report(kSaveTitle, SaveListingAs(state_.listingFile, savedName_, false, state_.programFile));
+}
+
+void AppCommands::FileSaveAs1Execute() {
+  platform_.saveDialog.Suggest(savedName_.empty() ? SuggestedName(".rtf") : savedName_);
   if (!platform_.saveDialog.Execute()) return;
-  Report(kSaveTitle, SaveListingAs(state_.listingFile, platform_.saveDialog.FileName(), true,
-                                   state_.programFile));
+  const std::string name = WithRtfExtension(platform_.saveDialog.FileName());
+  if (!ConfirmTarget(name, state_.programFile, "The listing could not be saved as",
+                     platform_.messages, kSaveTitle))
+    return;
+  const Status saved = SaveListingAs(state_.listingFile, name, false, state_.programFile);
+  if (saved) savedName_ = name;
+  Report(kSaveTitle, saved);
 }
 
 void AppCommands::HandOver(ViewerKind kind) {

@@ -107,7 +107,13 @@ class AppCommands {
   std::optional<int> FormResize(int windowWidth);
 
   // File commands.
-  void FileSave1Execute();  // Save and Save As alike
+  // Save (Ctrl+S) writes again to the name last chosen for this listing, asking only when
+  // there is none; Save As always asks. The dialog suggests that name, or SuggestedName's.
+  void FileSave1Execute();
+  void FileSaveAs1Execute();
+  // The name the save and export dialogs suggest: the program's, in its file's folder,
+  // with `ending`.
+  std::string SuggestedName(const std::string& ending) const;
   void OpeninWordPad1Click();
   void OpeninMWord1Click();
   void ViewRTFSource1Click();
@@ -173,6 +179,7 @@ class AppCommands {
   InterlockMemory interlocks_;
   RunexecState runexec_;  // WordPath, ViewerCopy and the copy counter
   ProgramChoice programs_;
+  std::string savedName_;  // the name Save last wrote this listing to; empty: none yet
 };
 
 }  // namespace listorama

@@ -1,5 +1,6 @@
 // The main window's menus and tool-bar actions, and their wiring to the command bodies.
 #include <QAction>
+#include <QFile>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -7,6 +8,7 @@
 
 #include "app/AboutBox.h"
 #include "app/SDIAppForm.h"
+#include "common/FileUtil.h"
 #include "platform/Dialogs.h"
 #include "settings/Unit1.h"
 #include "settings/Unit2.h"
@@ -68,8 +70,8 @@ void TSDIAppForm::CreateMenus() {
   File1->addAction(FileSave1);
   File1->addAction(FileSaveAs1);
   File1->addSeparator();
-  OpeninWordPad1 = Item(File1, "Open in &WordPad", "OpeninWordPad1");
-  OpeninMWord1 = Item(File1, "Open in &M$ Word", "OpeninMWord1");
+  OpeninWordPad1 = Item(File1, "Open in &Word Processor", "OpeninWordPad1");
+  OpeninMWord1 = Item(File1, "Open in &LibreOffice", "OpeninMWord1");
   ViewRTFSource1 = Item(File1, "View &RTF Source", "ViewRTFSource1");
   File1->addSeparator();
   Print1 = Item(File1, "&Print...", "Print1");
@@ -146,7 +148,7 @@ void TSDIAppForm::CreateMenus() {
   Connect(FileOpen1, [this] { FileOpen1Execute(); });
   Connect(Open1, [this] { FileOpen1Execute(); });
   Connect(FileSave1, &AppCommands::FileSave1Execute);
-  Connect(FileSaveAs1, &AppCommands::FileSave1Execute);
+  Connect(FileSaveAs1, &AppCommands::FileSaveAs1Execute);
   Connect(OpeninWordPad1, &AppCommands::OpeninWordPad1Click);
   Connect(OpeninMWord1, &AppCommands::OpeninMWord1Click);
   Connect(ViewRTFSource1, &AppCommands::ViewRTFSource1Click);
@@ -177,7 +179,7 @@ void TSDIAppForm::CreateMenus() {
   Connect(Keywords128Off1, &AppCommands::Keywords128Off1Click);
   Connect(ShowVariables1, &AppCommands::ShowVariables1Click);
   Connect(MarkDifferingNumbers1, &AppCommands::MarkDifferingNumbers1Click);
-  Connect(ProgramsUDGShapes1, &AppCommands::ProgramsUDGShapes1Click);
+  Connect(ProgramsUDGShapes1, [this] { ProgramsUDGShapes1Click(); });
   Connect(ListLinesAbove99991, &AppCommands::ListLinesAbove9999Click);
   Connect(HelpAbout1, &AppCommands::HelpAbout1Execute);
   Connect(Find1, [this] { FindBar1->Open(); });
@@ -268,6 +270,20 @@ void TSDIAppForm::CreateCommands() {
       statusBar()->clearMessage();
     shown = text;
   });
+}
+
+void TSDIAppForm::ProgramsUDGShapes1Click() {
+  commands_->ProgramsUDGShapes1Click();
+  // Otherwise the command would seem to do nothing.
+  if (!ProgramsUDGShapes1->isChecked() || !Programs().LacksUdgShapes()) {
+    statusBar()->clearMessage();
+    return;
+  }
+  // No CODE block of the tape loads the UDG area.
+  const std::string name(NameOf(state_.programFile));
+  statusBar()->showMessage(
+      QStringLiteral("%1 has no UDG shapes of its own: the standard ones are shown")
+          .arg(QFile::decodeName(QByteArray::fromStdString(name))));
 }
 
 void TSDIAppForm::FileOpen1Execute() {

@@ -2,7 +2,9 @@
 // code as the converter's --format pdf, png and svg (platform/qt/ListingExport.h), and
 // written as its --format text, html and bas write it (document/ListingOutputs.h). None of
 // them writes over the program file the listing shows.
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrinter>
 
 #include "app/Printing.h"
@@ -68,6 +70,7 @@ Status TSDIAppForm::ExportPdf(const std::string& path) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setPageLayout(RichPrinter1->Printer().pageLayout());
+  printer.setDocName(RichPrinter1->Printer().docName());  // the PDF's title
   ListingState copy = state_;
   if (copy.options.resizemode) {
     QtPrinterDevice device(printer);
@@ -97,19 +100,32 @@ Status TSDIAppForm::ExportImage(const std::string& path) {
   return WriteFileAtomically(path, *image);
 }
 
+QString TSDIAppForm::SuggestedExportPath(const char* ending) const {
+  const std::string name = commands_->SuggestedName(ending);
+  if (name.empty()) return {};
+  return QFileInfo(QFile::decodeName(QByteArray::fromStdString(name))).absoluteFilePath();
+}
+
+bool TSDIAppForm::ConfirmExport(const QString& path) {
+  return ConfirmTarget(QFile::encodeName(path).toStdString(), state_.programFile, kExportFailed,
+                       messages_, "Listorama");
+}
+
 void TSDIAppForm::ExportPdf1Click() {
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export as PDF"),
-                                                    QString(), QStringLiteral("PDF files (*.pdf)"));
-  if (path.isEmpty()) return;
+  const QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("Export as PDF"), SuggestedExportPath(".pdf"),
+      QStringLiteral("PDF files (*.pdf)"), nullptr, QFileDialog::DontConfirmOverwrite);
+  if (path.isEmpty() || !ConfirmExport(path)) return;
   if (const Status done = ExportPdf(path.toStdString()); !done)
     messages_.Warn("Listorama", done.error().Message());
 }
 
 void TSDIAppForm::ExportImage1Click() {
-  const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Export as Image"), QString(),
-                                   QStringLiteral("PNG images (*.png);;SVG images (*.svg)"));
-  if (path.isEmpty()) return;
+  const QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("Export as Image"), SuggestedExportPath(".png"),
+      QStringLiteral("PNG images (*.png);;SVG images (*.svg)"), nullptr,
+      QFileDialog::DontConfirmOverwrite);
+  if (path.isEmpty() || !ConfirmExport(path)) return;
   if (const Status done = ExportImage(path.toStdString()); !done)
     messages_.Warn("Listorama", done.error().Message());
 }
@@ -117,9 +133,9 @@ void TSDIAppForm::ExportImage1Click() {
 void TSDIAppForm::ExportText1Click() {
   QString filter;
   QString path = QFileDialog::getSaveFileName(
-      this, QStringLiteral("Export as Text"), QString(),
+      this, QStringLiteral("Export as Text"), SuggestedExportPath(".txt"),
       QStringLiteral("Text files (*.txt);;HTML pages (*.html);;BASIC text for zmakebas (*.bas)"),
-      &filter);
+      &filter, QFileDialog::DontConfirmOverwrite);
   if (path.isEmpty()) return;
   // A name without one of the endings takes the one of the kind chosen in the dialog.
   if (!TextKindOf(path)) {
@@ -129,6 +145,7 @@ void TSDIAppForm::ExportText1Click() {
         break;
       }
   }
+  if (!ConfirmExport(path)) return;
   if (const Status done = ExportText(path.toStdString()); !done)
     messages_.Warn("Listorama", done.error().Message());
 }

@@ -83,4 +83,10 @@ ProgramLabel ProgramChoice::CurrentLabel() const {
   return ProgramLabel{info.name, info.autostart};
 }
 
+bool ProgramChoice::LacksUdgShapes() const {
+  if (current_ == 0 || current_ > programs_.size()) return false;
+  const Program& program = programs_[current_ - 1];
+  return program.layout == ProgramLayout::Tape && program.udgArea.empty();
+}
+
 }  // namespace listorama

@@ -42,6 +42,9 @@ class ProgramChoice {
   // The tape header's name and LINE of the program shown, as BASIC text notes them; none
   // for a snapshot.
   ProgramLabel CurrentLabel() const;
+  // Whether the program shown is a tape's with no CODE block over its UDGs: it brings no
+  // shapes of its own to show.
+  bool LacksUdgShapes() const;
 
  private:
   std::string caption_;            // of the file, as LoadProgramFile words it

@@ -1,9 +1,17 @@
 #include "app/Runexec.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
 
-#include "app/Save.h"
+#include "common/FileUtil.h"
 
 namespace listorama {
 namespace {
@@ -32,12 +40,55 @@ void RemoveFile(const std::string& path) {
 
 }  // namespace
 
-std::string ViewerCopyFolder() {
-  for (const char* name : {"tmp", "TMP", "TMPDIR"}) {
-    std::string folder = Environment(name);
-    if (!folder.empty()) return folder;
+namespace {
+
+// $XDG_RUNTIME_DIR when it is a folder of this user's that no one else may enter.
+std::string PrivateRuntimeFolder() {
+  const std::string folder = Environment("XDG_RUNTIME_DIR");
+  struct stat st {};
+  if (folder.empty() || lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+      st.st_uid != getuid() || (st.st_mode & 077) != 0)
+    return {};
+  return folder;
+}
+
+// Writes `bytes` to a new file of `path` that only the user may read; never over a file
+// or link already there.
+Status WritePrivateFile(const std::string& path, const std::string& bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return Error::FromErrno("cannot write", path);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Error failed = Error::FromErrno("cannot write", path);
+      close(fd);
+      unlink(path.c_str());
+      return failed;
+    }
+    done += static_cast<std::size_t>(n);
   }
-  return "/tmp";
+  if (close(fd) != 0) {
+    Error failed = Error::FromErrno("cannot write", path);
+    unlink(path.c_str());
+    return failed;
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<std::string> ViewerCopyFolder(RunexecState& state) {
+  if (!state.copyFolder.empty()) return state.copyFolder;
+  std::string base = PrivateRuntimeFolder();
+  if (base.empty()) base = Environment("TMPDIR");
+  if (base.empty()) base = "/tmp";
+  // mkdtemp makes the folder 0700 under a name no one can take first.
+  std::string pattern = base + "/listorama-XXXXXX";
+  if (!mkdtemp(pattern.data())) return Error::FromErrno("cannot write", base);
+  state.copyFolder = pattern;
+  return state.copyFolder;
 }
 
 namespace {
@@ -58,13 +109,128 @@ std::string NoViewerReason(ViewerKind kind) {
 
 }  // namespace
 
+namespace {
+
+std::string EnvironmentOr(const char* name, const std::string& fallback) {
+  const std::string value = Environment(name);
+  return value.empty() ? fallback : value;
+}
+
+std::vector<std::string> SplitFolders(const std::string& list) {
+  std::vector<std::string> out;
+  std::istringstream in(list);
+  for (std::string folder; std::getline(in, folder, ':');)
+    if (!folder.empty()) out.push_back(folder);
+  return out;
+}
+
+// The values of `key` in section `section` of a desktop-style file, split at ';'.
+std::vector<std::string> IniList(const std::string& path, const std::string& section,
+                                 const std::string& key) {
+  std::ifstream in(path);
+  std::vector<std::string> out;
+  bool inSection = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '[') {
+      inSection = line == "[" + section + "]";
+      continue;
+    }
+    if (!inSection || line.compare(0, key.size() + 1, key + "=") != 0) continue;
+    std::istringstream values(line.substr(key.size() + 1));
+    for (std::string v; std::getline(values, v, ';');)
+      if (!v.empty()) out.push_back(v);
+  }
+  return out;
+}
+
+// The Exec line of a desktop entry split into words, the field codes (%f, %U, ...)
+// dropped: the file is given as the last argument.
+std::vector<std::string> ExecWords(const std::string& exec) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, inWord = false;
+  for (std::size_t i = 0; i < exec.size(); ++i) {
+    const char c = exec[i];
+    if (quoted && c == '\\' && i + 1 < exec.size()) {
+      word += exec[++i];
+    } else if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (c == '%' && i + 1 < exec.size()) {
+      if (exec[++i] == '%') {
+        word += '%';
+        inWord = true;
+      }
+    } else if (!quoted && (c == ' ' || c == '\t')) {
+      if (inWord && !word.empty()) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord && !word.empty()) words.push_back(word);
+  return words;
+}
+
+// The command of the desktop's default application for `mimeType`, looked up as the
+// freedesktop.org rules order the mimeapps.list files; empty when none can be started.
+std::vector<std::string> DefaultApplication(const std::string& mimeType,
+                                            const ProcessStarter& processes) {
+  const std::string home = Environment("HOME");
+  const std::string configHome = EnvironmentOr("XDG_CONFIG_HOME", home + "/.config");
+  const std::string dataHome = EnvironmentOr("XDG_DATA_HOME", home + "/.local/share");
+  const std::vector<std::string> configDirs =
+      SplitFolders(EnvironmentOr("XDG_CONFIG_DIRS", "/etc/xdg"));
+  std::vector<std::string> dataDirs = {dataHome};
+  for (const std::string& d :
+       SplitFolders(EnvironmentOr("XDG_DATA_DIRS", "/usr/local/share:/usr/share")))
+    dataDirs.push_back(d);
+  std::vector<std::string> lists = {configHome + "/mimeapps.list"};
+  for (const std::string& d : configDirs) lists.push_back(d + "/mimeapps.list");
+  for (const std::string& d : dataDirs) {
+    lists.push_back(d + "/applications/mimeapps.list");
+    lists.push_back(d + "/applications/defaults.list");
+  }
+  for (const std::string& list : lists) {
+    for (const std::string& id : IniList(list, "Default Applications", mimeType)) {
+      for (const std::string& d : dataDirs) {
+        const std::string entry = d + "/applications/" + id;
+        const std::vector<std::string> exec = IniList(entry, "Desktop Entry", "Exec");
+        if (exec.empty()) continue;
+        // Exec was split at ';' with the lists; an entry's own ';' belong to it.
+        std::string line;
+        for (const std::string& part : exec) line += (line.empty() ? "" : ";") + part;
+        // A terminal program would need a terminal to show in.
+        const std::vector<std::string> terminal = IniList(entry, "Desktop Entry", "Terminal");
+        if (!terminal.empty() && terminal.front() == "true") break;
+        std::vector<std::string> command = ExecWords(line);
+        if (command.empty()) break;
+        const std::string program = processes.FindProgram(command.front());
+        if (program.empty()) break;
+        command.front() = program;
+        return command;
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 std::vector<std::string> ViewerCommand(ViewerKind kind, const std::string& wordPath,
                                        const ProcessStarter& processes) {
   switch (kind) {
     case ViewerKind::Notepad: {
       const std::string chosen = Environment("LISTORAMA_NOTEPAD");
       if (!chosen.empty()) return {chosen};
-      // Editors that show the RTF source as text; xdg-open only as the last resort.
+      if (std::vector<std::string> editor = DefaultApplication("text/plain", processes);
+          !editor.empty())
+        return editor;
+      // Editors that show the RTF source as text. Not xdg-open: it opens the file by its
+      // type, RTF, and so shows the rendered document.
       return FirstFound(processes, {{"gedit"},
                                     {"gnome-text-editor"},
                                     {"mousepad"},
@@ -72,15 +238,15 @@ std::vector<std::string> ViewerCommand(ViewerKind kind, const std::string& wordP
                                     {"kwrite"},
                                     {"xed"},
                                     {"pluma"},
-                                    {"leafpad"},
-                                    {"xdg-open"}});
+                                    {"leafpad"}});
     }
     case ViewerKind::WordPad: {
       const std::string chosen = Environment("LISTORAMA_WORDPAD");
       if (!chosen.empty()) return {chosen};
+      // The desktop's default application for RTF first.
       return FirstFound(
           processes,
-          {{"abiword"}, {"libreoffice", "--writer"}, {"soffice", "--writer"}, {"xdg-open"}});
+          {{"xdg-open"}, {"abiword"}, {"libreoffice", "--writer"}, {"soffice", "--writer"}});
     }
     case ViewerKind::Word:
       if (wordPath.empty()) return {};
@@ -106,10 +272,15 @@ Status OpenInViewer(RunexecState& state, ProcessStarter& processes, const std::s
   // A copy still held open by a program is simply left behind; the next one gets a new
   // number anyway.
   RemoveFile(state.ViewerCopy);
-  state.ViewerCopy = ViewerCopyFolder() + "/word" + std::to_string(state.copyCounter) + ".RTF";
-  ++state.copyCounter;
+  state.ViewerCopy.clear();
+  const int number = state.copyCounter++;
+  const Result<std::string> folder = ViewerCopyFolder(state);
+  if (!folder) return folder.error();
+  state.ViewerCopy = *folder + "/listing" + std::to_string(number) + ".rtf";
   // A program shown a missing or stale copy would only add to the confusion.
-  if (Status saved = SaveListingAs(listingFile, state.ViewerCopy, false); !saved) return saved;
+  const Result<std::string> bytes = ReadWholeFile(listingFile);
+  if (!bytes) return bytes.error();
+  if (Status saved = WritePrivateFile(state.ViewerCopy, *bytes); !saved) return saved;
 
   std::vector<std::string> command = ViewerCommand(kind, state.WordPath, processes);
   Status started;
@@ -126,6 +297,8 @@ Status OpenInViewer(RunexecState& state, ProcessStarter& processes, const std::s
 void DeleteTemporaryFiles(const RunexecState& state, const std::string& listingFile) {
   RemoveFile(listingFile);
   RemoveFile(state.ViewerCopy);
+  // Only when empty: a copy still open elsewhere keeps it, as it keeps its own name.
+  if (!state.copyFolder.empty()) rmdir(state.copyFolder.c_str());
 }
 
 }  // namespace listorama

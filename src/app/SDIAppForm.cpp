@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
@@ -78,6 +80,7 @@ TSDIAppForm::TSDIAppForm(ListingState& state, QWidget* parent)
   CreateToolBar();
   CreatePrinting();
   CreateCommands();
+  EnableListingCommands(false);
   // Placement before any settings file has been read: the settings' start-up defaults.
   const SettingsValues defaults;
   move(defaults.left, defaults.top);
@@ -141,9 +144,17 @@ void TSDIAppForm::FormClose() {
 void TSDIAppForm::OpenProgramFile(const std::string& path) {
   if (!commands_->OpenProgramFile(path)) return;
   openDialog_->SetFileName(path);
+  EnableListingCommands(true);
   ShowPrograms();
+  NameDocument();
   AddRecentFile(recentFiles_, path);
   ShowRecentFiles();
+}
+
+void TSDIAppForm::EnableListingCommands(bool shown) {
+  for (QAction* action :
+       {FileSave1, FileSaveAs1, Print1, PrintPreview1, ExportPDF1, ExportImage1, ExportText1})
+    action->setEnabled(shown);
 }
 
 void TSDIAppForm::ShowRecentFiles() {
@@ -175,6 +186,12 @@ void TSDIAppForm::MarkMissingRecentFiles() {
 void TSDIAppForm::ChooseProgram(std::size_t number) {
   commands_->ChooseProgram(number);
   ShowPrograms();
+  NameDocument();
+}
+
+void TSDIAppForm::NameDocument() {
+  const std::string name(NameOf(commands_->SuggestedName("")));
+  RichPrinter1->NameDocument(QFile::decodeName(QByteArray::fromStdString(name)));
 }
 
 void TSDIAppForm::ShowPrograms() {
@@ -207,9 +224,15 @@ std::array<TSDIAppForm::StoredMenuItem, 7> TSDIAppForm::StoredMenuItems() const 
 void TSDIAppForm::LoadSettings() {
   settingsPath_ = SettingsPath();
   SettingsValues v;
-  if (!listorama::LoadSettings(settingsPath_, v)) return;
+  if (!listorama::LoadSettings(settingsPath_, v)) {
+    // The first run: in the middle of the screen the user is working on.
+    centreOnShow_ = true;
+    CentreOnScreen();
+    return;
+  }
   move(v.left, v.top);
   resize(v.width, v.height);
+  if (v.maximised) setWindowState(windowState() | Qt::WindowMaximized);
   for (const auto& [action, stored] : StoredMenuItems()) {
     ActionMenuItem item(*action);
     Apply(item, v.*stored);
@@ -231,6 +254,18 @@ void TSDIAppForm::SaveSettings() {
   v.left = x();
   v.width = width();
   v.height = height();
+  if (isMaximized() || isFullScreen()) {
+    // The place to come back to when it is restored, kept as its frame's corner.
+    const QRect normal = normalGeometry();
+    const QPoint frame = geometry().topLeft() - pos();
+    if (normal.isValid()) {
+      v.left = normal.x() - frame.x();
+      v.top = normal.y() - frame.y();
+      v.width = normal.width();
+      v.height = normal.height();
+    }
+    v.maximised = isMaximized();
+  }
   for (const auto& [action, stored] : StoredMenuItems())
     v.*stored = StateOf(ActionMenuItem(*action));
   if (SetColumns) v.columns = SetColumns->ControlStates();
@@ -269,16 +304,33 @@ void TSDIAppForm::InstallListingFont() {
   }
 }
 
+FrameMargins TSDIAppForm::FrameWidths() const {
+  const QRect outer = frameGeometry();
+  const QRect inner = geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+void TSDIAppForm::CentreOnScreen() {
+  const QScreen* shown = QGuiApplication::screenAt(QCursor::pos());
+  if (!shown) shown = QGuiApplication::primaryScreen();
+  if (!shown) return;
+  const QRect area = shown->availableGeometry();
+  const FrameMargins frame = FrameWidths();
+  const int outerWidth = width() + frame.left + frame.right;
+  const int outerHeight = height() + frame.top + frame.bottom;
+  move(area.x() + (area.width() - outerWidth) / 2, area.y() + (area.height() - outerHeight) / 2);
+}
+
 void TSDIAppForm::KeepOnScreen() {
+  // A maximised window is the window system's to place; a resize would restore it.
+  if (isMaximized() || isFullScreen()) return;
   const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!shown) return;
   const QRect area = shown->availableGeometry();
   // Known once the window system has framed the window; until then the frame's size is
   // taken as nothing, and the first showing fits the window again.
-  const QRect outer = frameGeometry();
-  const QRect inner = geometry();
-  const FrameMargins frame{inner.left() - outer.left(), inner.top() - outer.top(),
-                           outer.right() - inner.right(), outer.bottom() - inner.bottom()};
+  const FrameMargins frame = FrameWidths();
   const ScreenRect fitted = FitOnScreen({x(), y(), width(), height()},
                                         {area.x(), area.y(), area.width(), area.height()}, frame);
   if (fitted.left != x() || fitted.top != y()) move(fitted.left, fitted.top);
@@ -289,8 +341,28 @@ void TSDIAppForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shownOnce_) return;
   shownOnce_ = true;
-  // The frame is there once the window system has shown the window.
-  QTimer::singleShot(0, this, [this] { KeepOnScreen(); });
+  // The frame is there once the window system has shown the window; a window manager that
+  // frames it later (as at a scale factor) moves it then, and moveEvent fits it again.
+  fitWhenFramed_ = true;
+  QTimer::singleShot(0, this, [this] { PlaceWhenShown(); });
+}
+
+void TSDIAppForm::PlaceWhenShown() {
+  if (centreOnShow_) CentreOnScreen();
+  KeepOnScreen();
+  const FrameMargins frame = FrameWidths();
+  if (frame.left != 0 || frame.top != 0) fitWhenFramed_ = false;
+}
+
+void TSDIAppForm::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  const FrameMargins frame = FrameWidths();
+  if (!fitWhenFramed_ || (frame.left == 0 && frame.top == 0)) return;
+  fitWhenFramed_ = false;
+  QTimer::singleShot(0, this, [this] {
+    if (centreOnShow_) CentreOnScreen();
+    KeepOnScreen();
+  });
 }
 
 void TSDIAppForm::closeEvent(QCloseEvent* event) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/AppCommands.h"
+#include "app/Placement.h"
 #include "app/ProgramChoice.h"
 #include "engine/Interface.h"
 #include "platform/qt/ActionMenuItem.h"
@@ -88,6 +89,8 @@ class TSDIAppForm : public QMainWindow {
   // The commands that need the window itself; the others are AppCommands'.
   void FileOpen1Execute();
   void FileExit1Execute();
+  // The option, and a word in the status bar when the program has no shapes of its own.
+  void ProgramsUDGShapes1Click();
 
   // Refresh operations.
   void RefreshListing(RefreshKind kind) { commands_->RefreshListing(kind); }
@@ -182,11 +185,16 @@ class TSDIAppForm : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateMenus();
+  // The export dialogs' suggestion: the program's name with `ending`, in its folder.
+  QString SuggestedExportPath(const char* ending) const;
+  // The program file is refused before an existing file's replacement is asked about.
+  bool ConfirmExport(const QString& path);
   void ExportPdf1Click();
   void ExportImage1Click();
   void ExportText1Click();
@@ -206,8 +214,13 @@ class TSDIAppForm : public QMainWindow {
   MenuItem& AsMenuItem(QAction* action);
   // The Program menu and the caption from the commands' program choice.
   void ShowPrograms();
+  // The printer's document named after the program shown (its PDF title, the default file).
+  void NameDocument();
   // File > Recent Files from recentFiles_.
   void ShowRecentFiles();
+  // Save, Print, Print Preview and the exports, offered only while a listing is shown:
+  // with nothing open they would write empty or blank files.
+  void EnableListingCommands(bool shown);
   // Greys the recent files that are gone, each with its reason in the tool tip, and
   // enables those that are back. Asked each time the menu opens, not at start-up: a file on
   // a share that does not answer would hold up the window, and a greyed item would stay
@@ -216,6 +229,13 @@ class TSDIAppForm : public QMainWindow {
   // Moves and if need be shrinks the window so that it lies wholly on its screen's
   // available area (app/Placement.h).
   void KeepOnScreen();
+  // Centres the window (its frame, once known) on the available area of the screen under
+  // the pointer.
+  void CentreOnScreen();
+  // The frame's widths; all 0 until the window system has framed the window.
+  FrameMargins FrameWidths() const;
+  // The placing once the window is shown: centred on a first run, then kept on screen.
+  void PlaceWhenShown();
 
   ListingState& state_;
   WidgetMeasuringSurface surface_;
@@ -235,6 +255,8 @@ class TSDIAppForm : public QMainWindow {
   std::string settingsPath_;
   std::vector<std::string> recentFiles_;  // kept in the settings file
   bool shownOnce_ = false;
+  bool centreOnShow_ = false;   // no settings file: the first run
+  bool fitWhenFramed_ = false;  // shown, and the frame not yet taken into account
   bool closingOnSignal_ = false;
   std::int32_t fixedColumnCount_ = 32;  // the columns dialog's count as the settings gave it
 };

@@ -19,6 +19,24 @@ std::string WithRtfExtension(const std::string& name) {
   return hasExtension ? name : name + ".RTF";
 }
 
+std::string SuggestedName(const std::string& programFile, const std::string& tapeName,
+                          const std::string& ending) {
+  if (programFile.empty()) return {};
+  std::string name = tapeName;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  for (char& c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '/' || byte < 0x20 || byte == 0x7F) c = '_';
+  }
+  if (name.find_first_not_of(" .") == std::string::npos) {
+    name = std::string(NameOf(programFile));
+    // A leading dot names a hidden file, not an ending.
+    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+      name.resize(dot);
+  }
+  return FolderOf(programFile) + name + ending;
+}
+
 Status RefuseProgramFile(const std::string& target, const std::string& programFile,
                          const std::string& failed) {
   if (const std::optional<FileId> id = IdentifyFile(target);
@@ -26,6 +44,16 @@ Status RefuseProgramFile(const std::string& target, const std::string& programFi
     return Error{failed, target,
                  "it is the program file " + programFile + " that the listing shows"};
   return {};
+}
+
+bool ConfirmTarget(const std::string& target, const std::string& programFile,
+                   const std::string& failed, MessageBox& messages, const std::string& title) {
+  if (const Status refused = RefuseProgramFile(target, programFile, failed); !refused) {
+    messages.Warn(title, refused.error().Message());
+    return false;
+  }
+  if (!IdentifyFile(target)) return true;
+  return messages.Ask(title, target + " already exists. Replace it?");
 }
 
 Status SaveListingAs(const std::string& listingFile, const std::string& name, bool addRtfExtension,

@@ -30,9 +30,38 @@ class Application : public QApplication {
   }
 };
 
+constexpr char kUsage[] =
+    "Usage: listorama [FILE]\n"
+    "Shows the BASIC program of a ZX Spectrum or ZX81 program file (a snapshot, a tape, a\n"
+    "ZX81 program, or an archive of them) as a listing, to print, save or hand on.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "  --version      show the version and exit\n"
+    "\n"
+    "listorama-cli converts program files from the command line.\n";
+
+// --help and --version are answered before any window or display is needed; "--" ends
+// the options, so a file named "--help" can still be opened. -1: go on and start.
+int AnswerInformationOptions(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") break;
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (arg == "--version") {
+      std::printf("listorama %s\n", listorama::kVersion);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int answered = AnswerInformationOptions(argc, argv); answered >= 0) return answered;
   listorama::CatchStopSignals();
   Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Listorama"));

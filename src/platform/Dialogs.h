@@ -22,10 +22,13 @@ class OpenDialog {
   virtual void SetFilterIndex(int index) = 0;
 };
 
-// The save dialog: asks before overwriting; no initial folder, name or extension.
+// The save dialog: opens on the path last suggested. It does not ask before a file is
+// replaced: the caller knows the name that will be written, and refuses some before asking.
 class SaveDialog {
  public:
   virtual ~SaveDialog() = default;
+  // The folder and name the next showing starts with; empty: none.
+  virtual void Suggest(const std::string& path) = 0;
   // Shows the dialog; true when a name was chosen, which FileName() then holds.
   virtual bool Execute() = 0;
   virtual std::string FileName() const = 0;
@@ -44,6 +47,8 @@ class MessageBox {
  public:
   virtual ~MessageBox() = default;
   virtual void Warn(const std::string& title, const std::string& message) = 0;
+  // Asks a yes-or-no question, No the default; true for Yes.
+  virtual bool Ask(const std::string& title, const std::string& question) = 0;
 };
 
 }  // namespace listorama

@@ -146,6 +146,7 @@ const std::array kLoadRules = {
                        std::string_view s) { v.interpretEolFlags.enabled = ToBool(s); }},
     LoadRule{"initialdir", ApplyInitialDir},
     LoadRule{"outputcol", ApplyOutputColour},
+    LoadRule{"maximised", [](SettingsValues& v, std::string_view s) { v.maximised = ToBool(s); }},
 };
 
 constexpr OptionField kOptionFields[] = {
@@ -346,6 +347,8 @@ std::string FormatSettings(const SettingsValues& v) {
   AddLine(out, "alllines", o.alllines);
   for (const std::string& path : v.recentFiles)
     AddLine(out, kRecentFileKey, std::string_view(path));
+  // Only when set, so that a file of a window closed in its normal state reads as before.
+  if (v.maximised) AddLine(out, "maximised", true);
   return out;
 }
 

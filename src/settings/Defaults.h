@@ -69,6 +69,10 @@ struct SettingsValues {
   // one line each, after the other keys).
   std::vector<std::string> recentFiles;
 
+  // The main window was maximised at close ("maximised true", the last line, written only
+  // then); top, left, width and height keep its normal place.
+  bool maximised = false;
+
   // Derived by loading, not stored under keys of their own.
   bool splitMultistatementChecked = false;  // SplitMultistatementlines1: splitlines != 0
   bool verticalScrollBarOnly = true;        // viewer scroll bars: from varcols

@@ -36,7 +36,9 @@ TSetColumns::TSetColumns(ListingOptions& options, QWidget* mainWindow,
 
   Label2 = new QLabel(this);
   Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  Label2->setGeometry(24, 128, 337, Label2->sizeHint().height());
+  // Tall enough for a number in the font that stands in for the form's: an empty label
+  // measures less.
+  Label2->setGeometry(24, 128, 337, Label2->fontMetrics().height());
 
   OK = new QPushButton(QStringLiteral("OK"), this);
   OK->setGeometry(48, 176, 113, 25);
@@ -44,6 +46,9 @@ TSetColumns::TSetColumns(ListingOptions& options, QWidget* mainWindow,
   Cancel->setGeometry(200, 176, 113, 25);
   for (QPushButton* b : {OK, Cancel}) b->setAutoDefault(false);
   SetKeyButtons(OK, Cancel);
+  // The form font is asked for by name; a wider stand-in must not cut the question off.
+  const int needed = Label1->geometry().right() + 2;
+  if (needed > width()) resize(needed, height());
 
   // The state the form is made in, before any handler runs.
   Variable1->setChecked(true);

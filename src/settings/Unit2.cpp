@@ -8,6 +8,7 @@
 #include <QPen>
 #include <QPushButton>
 #include <QSlider>
+#include <algorithm>
 #include <utility>
 
 namespace listorama {
@@ -18,8 +19,32 @@ QColor ToQColor(std::int32_t packed) {
   return QColor(c.red, c.green, c.blue);
 }
 
+// A slider that shows when it has the focus: the style draws none on its own, so the
+// keyboard user could not tell which of the three the arrows move.
+class FocusSlider final : public QSlider {
+ public:
+  using QSlider::QSlider;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QSlider::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QSlider::focusInEvent(event);
+    update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QSlider::focusOutEvent(event);
+    update();
+  }
+};
+
 QSlider* MakeColourSlider(QWidget* parent, int top) {
-  auto* slider = new QSlider(Qt::Horizontal, parent);
+  auto* slider = new FocusSlider(Qt::Horizontal, parent);
   slider->setRange(0, 255);
   slider->setSingleStep(1);
   slider->setTickPosition(QSlider::NoTicks);
@@ -52,6 +77,13 @@ void ColourPanel::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter:
       event->accept();
       emit clicked(this);
+      return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      event->accept();
+      emit arrowPressed(this, event->key());
       return;
     default:
       QWidget::keyPressEvent(event);
@@ -154,8 +186,10 @@ TOpColour::TOpColour(OutputPalette& palette, const MachineKind& machineKind, QWi
   setTabOrder(TbBlue, OK1);
   setTabOrder(OK1, Cancel);
 
-  for (ColourPanel* panel : panels_)
+  for (ColourPanel* panel : panels_) {
     connect(panel, &ColourPanel::clicked, this, &TOpColour::PanelClick);
+    connect(panel, &ColourPanel::arrowPressed, this, &TOpColour::PanelArrow);
+  }
   for (QSlider* slider : {TbRed, TbGreen, TbBlue}) {
     connect(slider, &QSlider::valueChanged, this, [this] { TbChange(); });
   }
@@ -163,6 +197,35 @@ TOpColour::TOpColour(OutputPalette& palette, const MachineKind& machineKind, QWi
   connect(Cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
 
   Create();
+}
+
+void TOpColour::PanelArrow(ColourPanel* sender, int key) {
+  const auto at = std::find(panels_.begin(), panels_.end(), sender);
+  if (at == panels_.end()) return;
+  // The panels as they lie: columns 0 to 7 the Spectrum's (1-8 above 9-16), column 8 the
+  // ZX81's (17 above 18).
+  const int index = static_cast<int>(at - panels_.begin());
+  int row = index < 16 ? index / 8 : index - 16;
+  int column = index < 16 ? index % 8 : 8;
+  switch (key) {
+    case Qt::Key_Left:
+      column = std::max(column - 1, 0);
+      break;
+    case Qt::Key_Right:
+      column = std::min(column + 1, 8);
+      break;
+    case Qt::Key_Up:
+      row = 0;
+      break;
+    case Qt::Key_Down:
+      row = 1;
+      break;
+    default:
+      return;
+  }
+  ColourPanel* next = Panel(column == 8 ? 17 + row : row * 8 + column + 1);
+  next->setFocus(Qt::OtherFocusReason);
+  PanelClick(next);
 }
 
 int TOpColour::ShowModal() {

@@ -33,12 +33,14 @@ class ColourPanel : public QWidget {
 
  signals:
   void clicked(ColourPanel* panel);
+  // An arrow key (Qt::Key_Left ... Qt::Key_Down) pressed on the panel.
+  void arrowPressed(ColourPanel* panel, int key);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
-  // Space and Enter select the panel as a click does.
+  // Space and Enter select the panel as a click does; the arrows go to a neighbour.
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -94,6 +96,8 @@ class TOpColour : public FormDialog {
   QPushButton* Cancel;
 
  private:
+  // The arrows on a panel: the neighbour in that direction takes the focus and is selected.
+  void PanelArrow(ColourPanel* sender, int key);
   // `panel` becomes CurrentPanel and shows the mark, the previous one loses it.
   void SetCurrentPanel(ColourPanel* panel);
   // The sliders from CurrentPanel, then their numbers.

@@ -3,6 +3,7 @@
 // stale listing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "AppTestSupport.h"
@@ -334,15 +335,88 @@ TEST_F(AppCommandsTest, SaveAsksForANameAndReportsWhatCouldNotBeSaved) {
   EXPECT_TRUE(messages.shown.empty());
 
   saveDialog.name = dir / "missing/listing";
-  commands.FileSave1Execute();
+  commands.FileSaveAs1Execute();  // Save would write to listing.RTF again
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].rfind("Save: The listing could not be saved", 0), 0u)
       << messages.shown[0];
   EXPECT_NE(messages.shown[0].find(dir / "missing/listing.RTF"), std::string::npos);
 }
 
+TEST_F(AppCommandsTest, SaveSuggestsTheProgramsNameAndCtrlSSavesThereAgain) {
+  WriteSna(dir / "Jet Set.SNA", SpectrumImage(RemLines(10, 10, 2, 5)));
+  WriteSna(dir / "other.sna", SpectrumImage(RemLines(10, 10, 3, 5)));
+  ASSERT_TRUE(commands.OpenProgramFile(dir / "Jet Set.SNA"));
+  commands.FileSave1Execute();  // cancelled: nothing chosen, so asked again next time
+  EXPECT_EQ(saveDialog.suggested, dir / "Jet Set.rtf");
+  saveDialog.name = dir / "chosen.rtf";
+  commands.FileSave1Execute();
+  EXPECT_EQ(saveDialog.shown, 2);
+  EXPECT_EQ(ReadBytes(dir / "chosen.rtf"), ReadBytes(state->listingFile));
+
+  // Ctrl+S again: the same name, without asking; after an option change, the new listing.
+  std::filesystem::remove(dir / "chosen.rtf");
+  commands.SeparateLines1Click();
+  commands.FileSave1Execute();
+  EXPECT_EQ(saveDialog.shown, 2);
+  EXPECT_EQ(ReadBytes(dir / "chosen.rtf"), ReadBytes(state->listingFile));
+  // Save As always asks, suggesting the name last chosen.
+  saveDialog.name = dir / "second.rtf";
+  commands.FileSaveAs1Execute();
+  EXPECT_EQ(saveDialog.shown, 3);
+  EXPECT_EQ(saveDialog.suggested, dir / "chosen.rtf");
+  commands.FileSave1Execute();
+  EXPECT_EQ(saveDialog.shown, 3);
+  EXPECT_TRUE(Exists(dir / "second.rtf"));
+
+  // Another listing has no name chosen yet.
+  ASSERT_TRUE(commands.OpenProgramFile(dir / "other.sna"));
+  saveDialog.name.clear();
+  commands.FileSave1Execute();
+  EXPECT_EQ(saveDialog.shown, 4);
+  EXPECT_EQ(saveDialog.suggested, dir / "other.rtf");
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown[0];
+}
+
+// Saving over the program file asked "replace?" first and then refused.
+TEST_F(AppCommandsTest, SaveRefusesTheProgramFileBeforeAskingToReplace) {
+  WriteSna(dir / "prog.sna", SpectrumImage(RemLines(10, 10, 2, 5)));
+  const std::string program = ReadBytes(dir / "prog.sna").value_or("");
+  ASSERT_TRUE(commands.OpenProgramFile(dir / "prog.sna"));
+  saveDialog.name = dir / "prog.sna";
+  commands.FileSaveAs1Execute();
+  EXPECT_TRUE(messages.asked.empty());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_NE(messages.shown[0].find("it is the program file"), std::string::npos);
+  EXPECT_EQ(ReadBytes(dir / "prog.sna"), program);
+
+  // Another file is replaced only when the user says so; asked about the name written.
+  WriteBytes(dir / "old.RTF", "old");
+  const struct {
+    bool answer;
+    std::optional<std::string> after;
+  } cases[] = {{false, "old"}, {true, ReadBytes(state->listingFile)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    messages.asked.clear();
+    messages.answer = c.answer;
+    saveDialog.name = dir / "old";
+    commands.FileSaveAs1Execute();
+    EXPECT_EQ(messages.asked, std::vector<std::string>{"Save: " + dir / "old.RTF" +
+                                                       " already exists. Replace it?"});
+    EXPECT_EQ(ReadBytes(dir / "old.RTF"), c.after);
+  }
+  // A new name, or Ctrl+S to the name chosen, asks nothing.
+  messages.asked.clear();
+  commands.FileSave1Execute();
+  saveDialog.name = dir / "new.rtf";
+  commands.FileSaveAs1Execute();
+  EXPECT_TRUE(messages.asked.empty());
+  EXPECT_TRUE(Exists(dir / "new.rtf"));
+  EXPECT_EQ(messages.shown.size(), 1u);
+}
+
 TEST_F(AppCommandsTest, OutsideViewersGoThroughTheProcessStarter) {
-  ScopedEnv tmp("tmp", dir.Path());
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
   ScopedEnv notepad("LISTORAMA_NOTEPAD", "my-editor");
   ScopedEnv office("LISTORAMA_WORD", std::nullopt);
   commands.LocateWord();  // nothing found
@@ -350,9 +424,14 @@ TEST_F(AppCommandsTest, OutsideViewersGoThroughTheProcessStarter) {
 
   Open(RemLines(10, 10, 2, 5));
   commands.ViewRTFSource1Click();
-  EXPECT_EQ(processes.started,
-            (std::vector<std::vector<std::string>>{{"my-editor", dir / "word0.RTF"}}));
-  EXPECT_EQ(ReadBytes(dir / "word0.RTF"), ReadBytes(state->listingFile));
+  ASSERT_EQ(processes.started.size(), 1u);
+  ASSERT_EQ(processes.started[0].size(), 2u);
+  EXPECT_EQ(processes.started[0][0], "my-editor");
+  const std::string copy = processes.started[0][1];
+  const std::string folder = copy.substr(0, copy.rfind('/'));
+  EXPECT_EQ(folder.rfind(dir / "listorama-", 0), 0u) << copy;
+  EXPECT_EQ(copy, folder + "/listing0.rtf");
+  EXPECT_EQ(ReadBytes(copy), ReadBytes(state->listingFile));
   EXPECT_TRUE(wordPad.enabled);
 
   processes.starts = false;  // a failed start disables the WordPad item, and says so
@@ -361,16 +440,16 @@ TEST_F(AppCommandsTest, OutsideViewersGoThroughTheProcessStarter) {
   EXPECT_EQ(messages.shown, std::vector<std::string>{
                                 "Listorama: cannot start my-editor: No such file or directory"});
 
-  ScopedEnv noFolder("tmp", dir / "missing");
+  std::filesystem::remove_all(folder);  // the run's folder gone under it
   commands.OpeninMWord1Click();
   ASSERT_EQ(messages.shown.size(), 2u);
-  EXPECT_NE(messages.shown[1].find(dir / "missing/word2.RTF"), std::string::npos)
+  EXPECT_NE(messages.shown[1].find(folder + "/listing2.rtf"), std::string::npos)
       << messages.shown[1];
   EXPECT_EQ(processes.started.size(), 2u);  // nothing started for a copy not made
 
   commands.DeleteTemporaryFiles();
   EXPECT_FALSE(Exists(state->listingFile));
-  EXPECT_FALSE(Exists(dir / "word1.RTF"));
+  EXPECT_FALSE(Exists(folder + "/listing1.rtf"));
 }
 
 }  // namespace

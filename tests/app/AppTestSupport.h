@@ -112,24 +112,33 @@ class FakeMenuItem : public MenuItem {
   bool enabled = true;
 };
 
-// Records every warning as "title: message".
+// Records every warning as "title: message", every question likewise, and answers them
+// all with `answer`.
 class FakeMessageBox : public MessageBox {
  public:
   void Warn(const std::string& title, const std::string& message) override {
     shown.push_back(title + ": " + message);
   }
+  bool Ask(const std::string& title, const std::string& question) override {
+    asked.push_back(title + ": " + question);
+    return answer;
+  }
   std::vector<std::string> shown;
+  std::vector<std::string> asked;
+  bool answer = true;
 };
 
-// Answers with `name`, or is cancelled when it is empty.
+// Answers with `name`, or is cancelled when it is empty; keeps the name suggested.
 class FakeSaveDialog : public SaveDialog {
  public:
+  void Suggest(const std::string& path) override { suggested = path; }
   bool Execute() override {
     ++shown;
     return !name.empty();
   }
   std::string FileName() const override { return name; }
   std::string name;
+  std::string suggested;
   int shown = 0;
 };
 

@@ -424,6 +424,50 @@ TEST_F(ListingViewTest, FindBarSearchesTheViewersTextAndShowsTheMatch) {
   EXPECT_EQ(view.Place(view.SelectionStart()).paragraph, 99u);
 }
 
+// The find bar's marks were yellow, the colour of PAPER 6: a frame in the system's
+// highlight colour marks a match instead, leaving its cells' own colours as they are.
+TEST_F(ListingViewTest, MatchesAreFramedNotPainted) {
+  view.LoadDocument(Listing({"10\xAFREM A B", "20\xAFSTOP"}));
+  view.SetMatches({{Position(0, 7), 3}});  // "A B"
+  view.viewport()->repaint();
+  const QImage shown = view.viewport()->grab().toImage();
+  const QColor frame = view.palette().color(QPalette::Active, QPalette::Highlight);
+  const QRect space = view.CharacterRect(Position(0, 8));  // inside the match
+  const QRect outside = view.CharacterRect(Position(0, 6));
+  EXPECT_EQ(shown.pixelColor(space.center()), shown.pixelColor(outside.center()));
+  const QRect first = view.CharacterRect(Position(0, 7));
+  EXPECT_EQ(shown.pixelColor(first.left(), first.center().y()), frame);
+  EXPECT_EQ(shown.pixelColor(space.center().x(), first.top()), frame);
+  EXPECT_NE(shown.pixelColor(outside.center().x(), outside.top()), frame);
+}
+
+TEST(FindInListing, MatchesRunOnOverTheRowsOfALineOnly) {
+  using Matches = std::vector<std::pair<int, int>>;
+  const struct {
+    const char* text;
+    std::vector<int> rowBreaks;  // positions of the '\n's that break one line into rows
+    const char* pattern;
+    std::size_t limit;
+    Matches expected;
+  } cases[] = {
+      {"RAND\nOMIZE", {4}, "randomize", 10, {{0, 10}}},
+      {"INK 0:\nCLS", {6}, "0: CLS", 10, {{4, 6}}},  // the wrap took the space
+      {"INK 0:\nCLS", {6}, "0:CLS", 10, {{4, 6}}},
+      {"A:\n B", {2}, "A: B", 10, {{0, 5}}},  // the space is the next row's
+      {"AB\nCD", {}, "BC", 10, {}},           // a line's end is no row break
+      {"AB\nCD", {}, "B C", 10, {}},
+      {"aaaa", {}, "aa", 10, {{0, 2}, {2, 2}}},
+      {"aaaa", {}, "a", 1, {{0, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " / " + c.pattern);
+    const QString text = QString::fromLatin1(c.text);
+    std::vector<bool> breaks(static_cast<std::size_t>(text.size()), false);
+    for (const int at : c.rowBreaks) breaks[static_cast<std::size_t>(at)] = true;
+    EXPECT_EQ(FindInListing(text, breaks, QString::fromLatin1(c.pattern), c.limit), c.expected);
+  }
+}
+
 // A listing loaded before the window is shown already has its scroll bar and its width.
 TEST(ListingView, HiddenViewPlacesItsScrollBarAtOnce) {
   TestApp();

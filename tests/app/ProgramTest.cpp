@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TestFiles.h"
+#include "Version.h"
 
 namespace listorama::test {
 namespace {
@@ -115,6 +116,36 @@ TEST(ProgramTest, FailedSettingsSaveIsReported) {
                       fs::canonical(dir.Path()).string() + "/Listorama.ini: "),
             std::string::npos)
       << Text(dir / "err.txt");
+}
+
+// --help and --version opened the window with "cannot open --help".
+TEST(ProgramTest, HelpAndVersionAnswerOnStandardOutputAndEnd) {
+  const std::string program = std::string(LISTORAMA_BINARY_DIR) + "/src/app/listorama";
+  TempDir dir;
+  const struct {
+    const char* option;
+    std::string start;
+  } cases[] = {{"--help", "Usage: listorama [FILE]\n"},
+               {"-h", "Usage: listorama [FILE]\n"},
+               {"--version", std::string("listorama ") + kVersion + "\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    // No display at all: the answer needs none. A window would wait until the time is up.
+    const std::string command = "cd '" + dir.Path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
+                                "HOME=. TMP=. timeout 20 '" + program + "' " + c.option +
+                                " 2>err.txt";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+      text.append(buffer, n);
+    const int status = pclose(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(text.substr(0, c.start.size()), c.start) << text;
+    EXPECT_EQ(Text(dir / "err.txt"), "");
+    EXPECT_FALSE(HasListingFile(dir.Path()));
+  }
 }
 
 }  // namespace

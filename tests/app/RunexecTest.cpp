@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "TestFiles.h"
@@ -71,13 +72,28 @@ class RunexecTest : public ::testing::Test {
   ScopedEnv wordpad{"LISTORAMA_WORDPAD", std::nullopt};
   ScopedEnv word{"LISTORAMA_WORD", std::nullopt};
   ScopedEnv tmp{"tmp", std::nullopt};
+  ScopedEnv runtime{"XDG_RUNTIME_DIR", std::nullopt};
+  ScopedEnv tmpdir{"TMPDIR", dir.Path()};
+  ScopedEnv configHome{"XDG_CONFIG_HOME", dir / "config"};
+  ScopedEnv configDirs{"XDG_CONFIG_DIRS", dir / "etc-xdg"};
+  ScopedEnv dataHome{"XDG_DATA_HOME", dir / "data"};
+  ScopedEnv dataDirs{"XDG_DATA_DIRS", dir / "share"};
 };
 
-TEST_F(RunexecTest, HandOversAreNumberedCopiesGivenAsTheOnlyArgument) {
-  // A folder name that a shell would split and expand.
-  const std::string folder = dir / "copies 'quoted' $(touch x); *";
-  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-  ScopedEnv tmpFolder("tmp", folder);
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+std::string FolderOfCopy(const std::string& copy) {
+  return copy.substr(0, copy.rfind('/'));
+}
+
+TEST_F(RunexecTest, HandOversAreNumberedPrivateCopiesGivenAsTheOnlyArgument) {
+  // A runtime folder name that a shell would split and expand.
+  const std::string runtimeFolder = dir / "run 'quoted' $(touch x); *";
+  ASSERT_EQ(mkdir(runtimeFolder.c_str(), 0700), 0);
+  ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtimeFolder);
   ScopedEnv notepadProgram("LISTORAMA_NOTEPAD", recorder);
   ScopedEnv wordpadProgram("LISTORAMA_WORDPAD", recorder);
   ScopedEnv wordProgram("LISTORAMA_WORD", recorder);
@@ -91,9 +107,9 @@ TEST_F(RunexecTest, HandOversAreNumberedCopiesGivenAsTheOnlyArgument) {
     ViewerKind kind;
     const char* copy;
   } handOvers[] = {
-      {ViewerKind::Notepad, "/word0.RTF"},
-      {ViewerKind::WordPad, "/word1.RTF"},
-      {ViewerKind::Word, "/word2.RTF"},
+      {ViewerKind::Notepad, "/listing0.rtf"},
+      {ViewerKind::WordPad, "/listing1.rtf"},
+      {ViewerKind::Word, "/listing2.rtf"},
   };
   std::string previous;
   for (std::size_t i = 0; i < std::size(handOvers); ++i) {
@@ -103,8 +119,13 @@ TEST_F(RunexecTest, HandOversAreNumberedCopiesGivenAsTheOnlyArgument) {
     EXPECT_EQ(MessageOf(OpenInViewer(state, processes, listing, handOvers[i].kind,
                                      Counting(wordPadDisabled))),
               "");
+    // One folder of the run's own inside the runtime folder, for the user alone.
+    const std::string folder = FolderOfCopy(state.ViewerCopy);
+    EXPECT_EQ(FolderOfCopy(folder), runtimeFolder);
+    EXPECT_EQ(ModeOf(folder), 0700u);
     const std::string copy = folder + handOvers[i].copy;
     EXPECT_EQ(state.ViewerCopy, copy);
+    EXPECT_EQ(ModeOf(copy), 0600u);
     EXPECT_EQ(state.copyCounter, static_cast<int>(i) + 1);
     EXPECT_TRUE(NoChildren());
 
@@ -112,6 +133,7 @@ TEST_F(RunexecTest, HandOversAreNumberedCopiesGivenAsTheOnlyArgument) {
     EXPECT_EQ(ReadBytes(record + ".copy"), AllBytes());
     EXPECT_EQ(ReadBytes(copy), AllBytes());
     if (!previous.empty()) {
+      EXPECT_EQ(FolderOfCopy(previous), folder);
       EXPECT_FALSE(Exists(previous));
     }
     previous = copy;
@@ -122,29 +144,46 @@ TEST_F(RunexecTest, HandOversAreNumberedCopiesGivenAsTheOnlyArgument) {
   DeleteTemporaryFiles(state, listing);
   EXPECT_FALSE(Exists(listing));
   EXPECT_FALSE(Exists(previous));
+  EXPECT_FALSE(Exists(FolderOfCopy(previous)));  // the run's folder goes too
 }
 
-TEST_F(RunexecTest, CopyFolderIsTmpThenTMPThenTMPDIRThenSlashTmp) {
+TEST_F(RunexecTest, CopyFolderIsMadeInTheRuntimeFolderOnlyWhenItIsPrivate) {
+  const std::string privateRun = dir / "private", openRun = dir / "open";
+  ASSERT_EQ(mkdir(privateRun.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(openRun.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(openRun.c_str(), 0755), 0);
+  const std::string shared = dir / "shared";
+  ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
   const struct {
-    std::optional<std::string> tmpValue, tmpUpper, tmpdir;
-    std::string expected;
+    std::optional<std::string> runtime;
+    std::string expectedParent;
   } cases[] = {
-      {"/a", "/b", "/c", "/a"},
-      {std::nullopt, "/b", "/c", "/b"},
-      {"", "", "/c", "/c"},  // empty counts as unset
-      {std::nullopt, std::nullopt, std::nullopt, "/tmp"},
+      {privateRun, privateRun},
+      {openRun, shared},          // others may look in: not the user's own
+      {dir / "missing", shared},  // set but not there
+      {std::nullopt, shared},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.expected);
-    ScopedEnv a("tmp", c.tmpValue);
-    ScopedEnv b("TMP", c.tmpUpper);
-    ScopedEnv d("TMPDIR", c.tmpdir);
-    EXPECT_EQ(ViewerCopyFolder(), c.expected);
+    SCOPED_TRACE(c.runtime.value_or("unset"));
+    ScopedEnv runtimeDir("XDG_RUNTIME_DIR", c.runtime);
+    ScopedEnv sharedTmp("TMPDIR", shared);
+    // What another user left under the old fixed names does not stand in the way.
+    WriteBytes(shared + "/word0.RTF", "theirs");
+    chmod((shared + "/word0.RTF").c_str(), 0444);
+    RunexecState state;
+    ASSERT_EQ(MessageOf(OpenInViewer(state, processes, listing, ViewerKind::Word, {})),
+              "cannot start: LibreOffice was not found along PATH (LISTORAMA_WORD names it)");
+    const std::string folder = FolderOfCopy(state.ViewerCopy);
+    EXPECT_EQ(FolderOfCopy(folder), c.expectedParent);
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    EXPECT_EQ(ModeOf(state.ViewerCopy), 0600u);
+    EXPECT_EQ(ReadBytes(state.ViewerCopy), AllBytes());
+    DeleteTemporaryFiles(state, dir / "no-listing");
+    EXPECT_FALSE(Exists(folder));
   }
 }
 
 TEST_F(RunexecTest, FailedStartDisablesTheWordPadItemExceptForWord) {
-  ScopedEnv tmpFolder("tmp", dir.Path());
   const std::string missing = dir / "no-such-program";
   ScopedEnv notepadProgram("LISTORAMA_NOTEPAD", missing);
   ScopedEnv wordpadProgram("LISTORAMA_WORDPAD", missing);
@@ -163,6 +202,7 @@ TEST_F(RunexecTest, FailedStartDisablesTheWordPadItemExceptForWord) {
     EXPECT_EQ(disabled, c.disabled);
     EXPECT_EQ(ReadBytes(state.ViewerCopy), AllBytes());  // the copy was made all the same
     EXPECT_TRUE(NoChildren());
+    DeleteTemporaryFiles(state, dir / "no-listing");
   }
 
   // Nothing suitable along PATH either.
@@ -177,13 +217,13 @@ TEST_F(RunexecTest, FailedStartDisablesTheWordPadItemExceptForWord) {
 }
 
 TEST_F(RunexecTest, CopyThatCannotBeWrittenIsReportedAndStartsNothing) {
-  ScopedEnv tmpFolder("tmp", dir / "missing");
+  ScopedEnv tmpFolder("TMPDIR", dir / "missing");
   ScopedEnv notepadProgram("LISTORAMA_NOTEPAD", dir / "no-such-program");
   RunexecState state;
   int disabled = 0;
   const std::string message =
       MessageOf(OpenInViewer(state, processes, listing, ViewerKind::Notepad, Counting(disabled)));
-  EXPECT_NE(message.find(dir / "missing/word0.RTF"), std::string::npos) << message;
+  EXPECT_NE(message.find("cannot write " + dir / "missing"), std::string::npos) << message;
   EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
   EXPECT_EQ(disabled, 0);  // no start was tried
   EXPECT_EQ(state.copyCounter, 1);
@@ -223,9 +263,12 @@ TEST_F(RunexecTest, ViewersAreTheFirstSuitableProgramsAlongPath) {
     Command notepad;  // program names relative to the PATH folder
     Command wordpad;
   } cases[] = {
-      {{"xdg-open", "mousepad", "gedit", "abiword"}, {"gedit"}, {"abiword"}},
+      // The word processor is the desktop's default for RTF; the source is never handed to
+      // it, it would show the rendered document.
+      {{"xdg-open", "mousepad", "gedit", "abiword"}, {"gedit"}, {"xdg-open"}},
       {{"xdg-open", "kate", "leafpad"}, {"kate"}, {"xdg-open"}},
-      {{"xdg-open", "soffice"}, {"xdg-open"}, {"soffice", "--writer"}},
+      {{"xdg-open", "soffice"}, {}, {"xdg-open"}},
+      {{"abiword", "soffice"}, {}, {"abiword"}},
       {{"libreoffice", "soffice", "pluma"}, {"pluma"}, {"libreoffice", "--writer"}},
       {{"gedit:not-executable", "xed"}, {"xed"}, {}},
   };
@@ -252,6 +295,57 @@ TEST_F(RunexecTest, ViewersAreTheFirstSuitableProgramsAlongPath) {
   EXPECT_EQ(ViewerCommand(ViewerKind::Word, "/opt/lo/soffice", processes),
             Command{"/opt/lo/soffice"});
   EXPECT_EQ(ViewerCommand(ViewerKind::Word, "", processes), Command{});
+}
+
+TEST_F(RunexecTest, RtfSourceGoesToTheDefaultApplicationForText) {
+  TempDir bin;
+  for (const char* p : {"myeditor", "vim", "gedit"}) WriteProgram(bin / p, "#!/bin/sh\n");
+  ScopedEnv path("PATH", bin.Path());
+  const auto entry = [](const std::string& exec, const std::string& more = "") {
+    return "[Desktop Action new]\nExec=wrong\n[Desktop Entry]\nType=Application\nName=E\n" + more +
+           "Exec=" + exec + "\n";
+  };
+  std::filesystem::create_directories(dir / "share/applications");
+  std::filesystem::create_directories(dir / "data/applications");
+  std::filesystem::create_directories(dir / "config");
+  WriteBytes(dir / "share/applications/my.desktop", entry("myeditor --new-window %F"));
+  WriteBytes(dir / "share/applications/quoted.desktop", entry("\"myeditor\" \"a b\" %U %%"));
+  WriteBytes(dir / "data/applications/vim.desktop", entry("vim %F", "Terminal=true\n"));
+  WriteBytes(dir / "share/applications/absent.desktop", entry("not-installed %f"));
+  using Command = std::vector<std::string>;
+  const struct {
+    const char* name;
+    std::string userList;    // $XDG_CONFIG_HOME/mimeapps.list
+    std::string systemList;  // $XDG_DATA_DIRS/applications/defaults.list
+    Command expected;
+  } cases[] = {
+      {"user's choice",
+       "[Default Applications]\ntext/plain=my.desktop\n",
+       "",
+       {"myeditor", "--new-window"}},
+      {"first that is there and runs",
+       "[Added Associations]\ntext/plain=quoted.desktop\n[Default Applications]\n"
+       "text/plain=gone.desktop;absent.desktop;vim.desktop;quoted.desktop;\n",
+       "",
+       {"myeditor", "a b", "%"}},
+      {"system default",
+       "",
+       "[Default Applications]\ntext/plain=my.desktop\n",
+       {"myeditor", "--new-window"}},
+      {"user before system",
+       "[Default Applications]\ntext/plain=quoted.desktop\n",
+       "[Default Applications]\ntext/plain=my.desktop\n",
+       {"myeditor", "a b", "%"}},
+      {"none: an editor along PATH", "", "", {"gedit"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(dir / "config/mimeapps.list", c.userList);
+    WriteBytes(dir / "share/applications/defaults.list", c.systemList);
+    Command expected = c.expected;
+    expected.front() = bin / expected.front();
+    EXPECT_EQ(ViewerCommand(ViewerKind::Notepad, "", processes), expected);
+  }
 }
 
 }  // namespace

@@ -37,6 +37,30 @@ TEST(RtfExtensionTest, AddedOnlyWhenTheNameHasNoExtension) {
   }
 }
 
+TEST(SuggestedNameTest, TheProgramsNameWithALowerCaseEndingInItsFolder) {
+  const struct {
+    const char* programFile;
+    const char* tapeName;
+    const char* ending;
+    const char* expected;
+  } cases[] = {
+      {"/games/Manic Miner.TAP", "", ".rtf", "/games/Manic Miner.rtf"},
+      {"game.z80", "", ".pdf", "./game.pdf"},
+      {"/old.dir/noext", "", ".rtf", "/old.dir/noext.rtf"},
+      {"/t/.hidden", "", ".txt", "/t/.hidden.txt"},
+      // A tape program's own name, its padding dropped and no folder or control code in it.
+      {"/t/tapes.zip", "GUN GAMES ", ".rtf", "/t/GUN GAMES.rtf"},
+      {"/t/a.tap", "1/2\x01\x7F", ".png", "/t/1_2__.png"},
+      {"/t/a.tap", "   ", ".rtf", "/t/a.rtf"},  // a blank name says nothing
+      {"/t/a.tap", "..", ".rtf", "/t/a.rtf"},
+      {"", "", ".rtf", ""},  // nothing open, nothing to suggest
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.programFile + std::string(" ") + c.tapeName);
+    EXPECT_EQ(SuggestedName(c.programFile, c.tapeName, c.ending), c.expected);
+  }
+}
+
 TEST(SaveListingAsTest, CopiesEveryByteAndReplacesALongerFile) {
   TempDir dir;
   const std::string listing = dir / "lrma1";

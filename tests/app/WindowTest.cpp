@@ -14,13 +14,16 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -111,9 +114,9 @@ TEST_F(WindowTest, MenusHoldEveryCommandWithItsCaptionShortcutAndSeparators) {
       {"File",
        form->File1->actions(),
        {"&Open...\tCtrl+O", "Recent &Files >", "&Save\tCtrl+S", "Save &As...", "-",
-        "Open in &WordPad", "Open in &M$ Word", "View &RTF Source", "-", "&Print...\tCtrl+P",
-        "Print Pre&view...", "Page Set&up...", "-", "Export as P&DF...", "Export as &Image...",
-        "Export as &Text...", "-", "E&xit\tCtrl+Q"}},
+        "Open in &Word Processor", "Open in &LibreOffice", "View &RTF Source", "-",
+        "&Print...\tCtrl+P", "Print Pre&view...", "Page Set&up...", "-", "Export as P&DF...",
+        "Export as &Image...", "Export as &Text...", "-", "E&xit\tCtrl+Q"}},
       {"Edit",
        form->Edit1->actions(),
        {"Select &All\tCtrl+A", "-", "&Copy\tCtrl+C", "-", "&Find...\tCtrl+F", "Find &Next\tF3",
@@ -282,6 +285,70 @@ TEST_F(WindowTest, FindBarStepsThroughTheMatchesAndWrapsRound) {
   EXPECT_EQ(form->RichEdit981->MatchCount(), 0);
 }
 
+// Find looked at the rows of the view: at 32 columns a keyword cut by the wrap was "Not
+// found". It reads each BASIC line whole, whatever the rows, and marks a match on each row
+// it spans; a word wrap's break stands for the space it took.
+TEST_F(WindowTest, FindReadsTheListingLineWhateverTheWrapping) {
+  state->machineKind = MachineKind::Spectrum;
+  state->options.resizemode = 0;  // fixed: 32 columns
+  state->options.column32 = 32;
+  // 10 PRINT "...": RANDOMIZE USR 49000, padded so that the wrap cuts the keyword.
+  std::string padding;
+  const ListingView& view = *form->RichEdit981;
+  auto rows = [&view] {  // the first two rows, blanks as spaces
+    auto row = [&view](int i) {
+      std::string text = i < view.LineCount() ? view.LineText(i) : "";
+      std::replace(text.begin(), text.end(), '\xA0', ' ');
+      return text;
+    };
+    return std::pair(row(0), row(1));
+  };
+  for (; padding.size() < 32; padding += 'X') {
+    state->memoryImage = SpectrumImage({{10, Text("\xF5\"" + padding +
+                                                  "\":\xF9\xC0"
+                                                  "49000")},
+                                        {20, Text("\xF9")}});
+    form->RefreshListing(RefreshKind::NewFile);
+    const std::string first = rows().first;
+    if (first.size() >= 4 && first.substr(first.size() - 4) == "RAND") break;
+  }
+  ASSERT_LT(padding.size(), 32u) << "no padding cuts RANDOMIZE";
+  ASSERT_EQ(rows().second.rfind("OMIZE USR 49000", 0), 0u) << rows().second;
+
+  FindBar& bar = *form->FindBar1;
+  form->Find1->trigger();
+  const struct {
+    const char* text;
+    int count;
+  } finds[] = {{"RANDOMIZE USR 49000", 1}, {"randomize", 2}, {"DOM", 2}, {"RANDOMIZEUSR", 0}};
+  for (const auto& f : finds) {
+    SCOPED_TRACE(f.text);
+    bar.Text->setText(QString::fromLatin1(f.text));
+    EXPECT_EQ(bar.MatchCount(), f.count);
+    EXPECT_EQ(form->RichEdit981->MatchCount(), f.count);
+    if (f.count == 0) {
+      EXPECT_EQ(bar.Status->text(), QStringLiteral("Not found"));
+      continue;
+    }
+    QString selected =
+        view.Text().mid(view.SelectionStart(), view.SelectionEnd() - view.SelectionStart());
+    selected.remove(QLatin1Char('\n'));
+    EXPECT_EQ(selected.compare(QString::fromLatin1(f.text), Qt::CaseInsensitive), 0)
+        << selected.toStdString();
+  }
+
+  // A word wrap's break takes the space it falls on: found all the same.
+  state->options.wordwrap = 1;
+  state->memoryImage = SpectrumImage({{10, Text("\xF5\"" + padding +
+                                                "\":\xF9\xC0"
+                                                "49000")}});
+  form->RefreshListing(RefreshKind::NewFile);
+  bar.Text->setText(QStringLiteral("USR 49000"));
+  EXPECT_EQ(bar.MatchCount(), 1);
+  bar.Text->setText(QStringLiteral(": RANDOMIZE USR"));
+  EXPECT_EQ(bar.MatchCount(), 1) << rows().first << "|" << rows().second;
+}
+
 TEST_F(WindowTest, RecentFilesListTheLastOpenedAndGreyTheMissing) {
   EXPECT_FALSE(form->RecentFiles1->isEnabled());  // none yet
   WriteSna("first.sna", SpectrumImage({{10, Text("\xF5\"A\"")}}));
@@ -351,6 +418,41 @@ TEST_F(WindowTest, WindowOpensWhollyOnTheScreen) {
   EXPECT_TRUE(area.contains(next.frameGeometry()));
   EXPECT_EQ(next.height(), 480);  // what fits is kept
   next.DeleteTemporaryFiles();
+}
+
+// Closed maximised, the window came back screen-sized but not maximised, its normal size
+// lost.
+TEST_F(WindowTest, MaximisedWindowComesBackMaximisedWithItsNormalPlace) {
+  form->setGeometry(40, 50, 500, 400);
+  QApplication::processEvents();
+  const QRect normal = form->geometry();
+  form->showMaximized();
+  QApplication::processEvents();
+  ASSERT_TRUE(form->isMaximized());
+  form->close();
+  std::ifstream file(form->SettingsFile(), std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_NE(text.str().find("formw 500\r\nformh 400\r\n"), std::string::npos) << text.str();
+
+  auto state2 = std::make_unique<ListingState>();
+  TSDIAppForm next(*state2);
+  next.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(next.isMaximized());
+  next.showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(next.size(), normal.size());
+  next.close();
+}
+
+// With no settings yet, the window opens in the middle of the screen.
+TEST_F(WindowTest, FirstRunCentresTheWindowOnTheScreen) {
+  QApplication::processEvents();
+  const QRect area = form->screen()->availableGeometry();
+  const QPoint middle = form->frameGeometry().center();
+  EXPECT_LE(std::abs(middle.x() - area.center().x()), 1) << middle.x();
+  EXPECT_LE(std::abs(middle.y() - area.center().y()), 1) << middle.y();
 }
 
 TEST_F(WindowTest, ShowColourCodesForcesBlackAndWhiteAndGivesItBack) {
@@ -587,6 +689,58 @@ TEST_F(WindowTest, AFileOfSeveralProgramsFillsTheProgramMenu) {
   std::remove("one.sna");
 }
 
+// A tape with no CODE block over the UDGs has no shapes to show: the command said nothing.
+TEST_F(WindowTest, ProgramsUdgShapesSaysWhenTheTapeHoldsNone) {
+  const auto [header, data] = SavedProgram("plain", SmallProgram("A"), 10);
+  WriteFile("plain.tap", Tap({header, data}));
+  const Bytes shapes(168, 0x3C);
+  WriteFile("shapes.tap",
+            Tap({header, data, ProgramHeader("udg", 168, 0xFF58, 0, 3), TapeBlock(0xFF, shapes)}));
+  const struct {
+    const char* file;
+    bool said;
+  } cases[] = {{"plain.tap", true}, {"shapes.tap", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    form->OpenProgramFile(c.file);
+    form->statusBar()->clearMessage();
+    if (!form->ProgramsUDGShapes1->isChecked()) form->ProgramsUDGShapes1->trigger();
+    ASSERT_TRUE(form->ProgramsUDGShapes1->isChecked());
+    EXPECT_EQ(form->statusBar()->currentMessage().toStdString(),
+              c.said ? "plain.tap has no UDG shapes of its own: the standard ones are shown" : "")
+        << form->statusBar()->currentMessage().toStdString();
+    form->ProgramsUDGShapes1->trigger();  // off: nothing to say
+    EXPECT_EQ(form->statusBar()->currentMessage().toStdString(), "");
+  }
+  std::remove("plain.tap");
+  std::remove("shapes.tap");
+}
+
+// The PDF had no title, and printing to a file went to ~/listing.pdf whatever was open.
+TEST_F(WindowTest, PdfAndPrintFileAreNamedAfterTheProgram) {
+  WriteSna("Jet Set.sna", SpectrumImage({{10, Text("\xF5\"HI\"")}}));
+  form->OpenProgramFile("Jet Set.sna");
+  QPrinter& printer = form->SharedPrinter();
+  EXPECT_EQ(printer.docName().toStdString(), "Jet Set");
+  if (printer.outputFormat() == QPrinter::PdfFormat) {
+    EXPECT_EQ(printer.outputFileName(), QDir::home().filePath(QStringLiteral("Jet Set.pdf")));
+  }
+  // A file the user chose in the print dialog stays chosen.
+  printer.setOutputFileName(QDir::current().absoluteFilePath(QStringLiteral("mine.pdf")));
+  WriteSna("other.sna", SpectrumImage({{10, Text("\xF5\"HO\"")}}));
+  form->OpenProgramFile("other.sna");
+  EXPECT_EQ(printer.docName().toStdString(), "other");
+  EXPECT_EQ(printer.outputFileName(), QDir::current().absoluteFilePath(QStringLiteral("mine.pdf")));
+
+  ASSERT_TRUE(form->ExportPdf("exported.pdf"));
+  std::ostringstream pdf;
+  pdf << std::ifstream("exported.pdf", std::ios::binary).rdbuf();
+  // The title as the PDF holds it: UTF-16 with its byte order mark.
+  const std::string title("/Title (\xFE\xFF\0o\0t\0h\0e\0r)", 20);
+  EXPECT_NE(pdf.str().find(title), std::string::npos);
+  for (const char* name : {"Jet Set.sna", "other.sna", "exported.pdf"}) std::remove(name);
+}
+
 // A settings file that could not be written at close went unnoticed.
 TEST_F(WindowTest, FailedSettingsSaveAtCloseIsShown) {
   // No file fits where a folder of the name is.
@@ -619,6 +773,26 @@ TEST_F(WindowTest, AFileWithoutAProgramSaysSo) {
   EXPECT_EQ(shown, "no BASIC program in data.tap");
   EXPECT_EQ(form->windowTitle().toStdString(), "Listorama - Untitled");
   std::remove("data.tap");
+}
+
+TEST_F(WindowTest, ListingCommandsWaitForAListing) {
+  const std::vector<QAction*> listingCommands = {
+      form->FileSave1,  form->FileSaveAs1,  form->Print1,     form->PrintPreview1,
+      form->ExportPDF1, form->ExportImage1, form->ExportText1};
+  for (const QAction* action : listingCommands)
+    EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+  QTimer::singleShot(0, [] {  // the failed open's message box
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+  });
+  form->OpenProgramFile("no-such-file");  // still nothing shown
+  for (const QAction* action : listingCommands)
+    EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+
+  WriteSna("shown.sna", SpectrumImage({{10, Text("\xF5\"HI\"")}}));
+  form->OpenProgramFile("shown.sna");
+  for (const QAction* action : listingCommands)
+    EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+  std::remove("shown.sna");
 }
 
 TEST(FileDialogFiltersTest, OpenFilterMatchesBothCasesAndEveryName) {

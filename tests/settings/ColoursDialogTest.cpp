@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -8,6 +9,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "settings/Unit2.h"
@@ -95,6 +97,36 @@ TEST_F(ColoursDialogTest, PanelsTakeTheFocusAndTheKeysSelectThem) {
   });
   EXPECT_EQ(dialog->ShowModal(), QDialog::Accepted);
   EXPECT_EQ(PaletteColour(palette, 1) & 0xFF, 99);
+}
+
+// The arrows move between the panels as they lie, two rows of eight and the ZX81's two on
+// the right, and select the one reached, as in a group of radio buttons.
+TEST_F(ColoursDialogTest, ArrowKeysMoveAmongThePanels) {
+  auto dialog = MakeDialog();
+  const struct {
+    int from;
+    int key;
+    int to;
+  } moves[] = {
+      {1, Qt::Key_Right, 2},  {2, Qt::Key_Down, 10},  {10, Qt::Key_Up, 2},
+      {8, Qt::Key_Right, 17}, {17, Qt::Key_Down, 18}, {18, Qt::Key_Left, 16},
+      {18, Qt::Key_Up, 17},   {17, Qt::Key_Left, 8},  {1, Qt::Key_Left, 1},
+      {1, Qt::Key_Up, 1},     {16, Qt::Key_Down, 16}, {17, Qt::Key_Right, 17},
+  };
+  QTimer::singleShot(0, dialog.get(), [&] {
+    // Closed however the checks end, or the dialog would wait for ever.
+    const std::unique_ptr<TOpColour, void (*)(TOpColour*)> closer(
+        dialog.get(), [](TOpColour* d) { d->reject(); });
+    for (const auto& m : moves) {
+      SCOPED_TRACE(std::to_string(m.from) + " -> " + std::to_string(m.to));
+      dialog->Panel(m.from)->setFocus();
+      QKeyEvent press(QEvent::KeyPress, m.key, Qt::NoModifier);
+      QApplication::sendEvent(dialog->Panel(m.from), &press);
+      EXPECT_EQ(dialog->focusWidget(), dialog->Panel(m.to));
+      EXPECT_EQ(dialog->CurrentPanel, dialog->Panel(m.to));
+    }
+  });
+  dialog->ShowModal();
 }
 
 TEST_F(ColoursDialogTest, CreatingAndOkPaintTheViewerWithThePaperColour) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -38,6 +39,32 @@ class ColumnsDialogTest : public ::testing::Test {
   ListingOptions options;
   std::vector<bool> scrollBars;  // every scroll bar request, true = vertical only
 };
+
+// The form font is asked for by name, and the desktop's stand-in may be wider than the
+// form was drawn for: the question was cut off at the dialog's right edge.
+TEST_F(ColumnsDialogTest, TextsFitWhateverFontStandsIn) {
+  const QString wide = QStringLiteral("DejaVu Sans Mono");
+  if (!QFontDatabase::families().contains(wide)) GTEST_SKIP() << "no " << wide.toStdString();
+  const QString asked = FormFont().family();
+  for (const QString& standIn : {QString(), wide}) {
+    SCOPED_TRACE(standIn.toStdString());
+    QFont::removeSubstitutions(asked);
+    if (!standIn.isEmpty()) QFont::insertSubstitution(asked, standIn);
+    options.resizemode = 0;  // the count under the slider is shown
+    auto dialog = MakeDialog();
+    WhileShown(*dialog, [&] {
+      for (const QLabel* label : {dialog->Label1, dialog->Label2}) {
+        SCOPED_TRACE(label->text().toStdString());
+        const QSize needed = label->sizeHint();
+        EXPECT_GE(label->width(), needed.width());
+        EXPECT_GE(label->height(), needed.height());
+        EXPECT_TRUE(dialog->rect().contains(label->geometry()));
+      }
+      dialog->reject();
+    });
+  }
+  QFont::removeSubstitutions(asked);
+}
 
 TEST_F(ColumnsDialogTest, FirstShowingWithDefaults) {
   auto dialog = MakeDialog();

@@ -305,6 +305,24 @@ TEST(RecentFilesTest, KeptInOrderOnceEachAtMostEight) {
   EXPECT_EQ(back.recentFiles, v.recentFiles);
 }
 
+// A window closed maximised came back screen-sized but not maximised, its normal size lost:
+// the place keys keep the normal place, a line after all the others says it was maximised.
+TEST(WindowStateTest, MaximisedIsALineOfItsOwnAfterTheOthers) {
+  SettingsValues v;
+  v.recentFiles = {"one.tap"};
+  EXPECT_EQ(FormatSettings(v).find("maximised"), std::string::npos);  // old files' lines
+  v.maximised = true;
+  const std::string text = FormatSettings(v);
+  EXPECT_EQ(text.size() - text.rfind("recentfile one.tap\r\nmaximised true\r\n"), 36u);
+  SettingsValues back;
+  ParseSettings(text, back);
+  EXPECT_TRUE(back.maximised);
+  EXPECT_EQ(back, v);
+  SettingsValues old;
+  ParseSettings("formt 10\r\n", old);
+  EXPECT_FALSE(old.maximised);
+}
+
 // A file in the working directory keeps working; without one the settings live in the
 // desktop's settings folder, so a start from a file manager litters no folder.
 TEST_F(SettingsFileTest, SettingsPathIsTheWorkingDirectorysFileElseTheConfigFolder) {

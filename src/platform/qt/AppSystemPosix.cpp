@@ -45,7 +45,9 @@ std::unique_ptr<QObject> WatchStopSignals(std::function<void(int status)> onStop
 }
 
 std::string CommandLineFile(int argc, char** argv) {
-  return argc > 1 ? argv[1] : "";
+  // "--" before a name that looks like an option.
+  const int first = argc > 2 && std::string(argv[1]) == "--" ? 2 : 1;
+  return argc > first ? argv[first] : "";
 }
 
 }  // namespace listorama

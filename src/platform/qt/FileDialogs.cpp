@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -62,9 +63,15 @@ FileSaveDialog::FileSaveDialog(QWidget* parent, std::string_view filter)
 
 bool FileSaveDialog::Execute() {
   QFileDialog dialog(parent_);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before overwriting
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(filters_);
+  if (!suggested_.empty()) {
+    const QFileInfo suggested(QFile::decodeName(QByteArray::fromStdString(suggested_)));
+    dialog.setDirectory(suggested.absolutePath());
+    dialog.selectFile(suggested.fileName());
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   fileName_ = QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
   return true;
@@ -75,6 +82,13 @@ void WidgetMessageBox::Warn(const std::string& title, const std::string& message
   if (isatty(STDERR_FILENO)) std::fprintf(stderr, "listorama: %s\n", message.c_str());
   QMessageBox::warning(parent_, QString::fromLocal8Bit(title.c_str()),
                        QString::fromLocal8Bit(message.c_str()));
+}
+
+bool WidgetMessageBox::Ask(const std::string& title, const std::string& question) {
+  return QMessageBox::question(parent_, QString::fromLocal8Bit(title.c_str()),
+                               QString::fromLocal8Bit(question.c_str()),
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace listorama

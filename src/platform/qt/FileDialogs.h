@@ -33,16 +33,18 @@ class FileOpenDialog final : public OpenDialog {
   int filterIndex_ = 1;
 };
 
-// The save dialog, modal over `parent`; it asks before an existing file is replaced.
+// The save dialog, modal over `parent`.
 class FileSaveDialog final : public SaveDialog {
  public:
   FileSaveDialog(QWidget* parent, std::string_view filter);
+  void Suggest(const std::string& path) override { suggested_ = path; }
   bool Execute() override;
   std::string FileName() const override { return fileName_; }
 
  private:
   QWidget* parent_;
   QStringList filters_;
+  std::string suggested_;
   std::string fileName_;
 };
 
@@ -52,6 +54,7 @@ class WidgetMessageBox final : public MessageBox {
  public:
   explicit WidgetMessageBox(QWidget* parent) : parent_(parent) {}
   void Warn(const std::string& title, const std::string& message) override;
+  bool Ask(const std::string& title, const std::string& question) override;
 
  private:
   QWidget* parent_;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,70 @@ QToolButton* Button(const QString& text, const QString& tip, QWidget* parent) {
   return button;
 }
 
+bool SameLetter(QChar a, QChar b) {
+  return a == b || a.toCaseFolded() == b.toCaseFolded();
+}
+
+// Which positions of the viewer's text are the breaks between the rows of one BASIC line
+// (a wrap or a split statement), as against the ends of the lines themselves.
+std::vector<bool> RowBreaks(const ListingDocument& listing, qsizetype size) {
+  std::vector<bool> breaks(static_cast<std::size_t>(size), false);
+  std::size_t position = 0;
+  for (const Paragraph& paragraph : listing.paragraphs) {
+    for (std::size_t k = 0; k < paragraph.lines.size(); ++k) {
+      position += paragraph.lines[k].Length();
+      if (k + 1 < paragraph.lines.size() && position < breaks.size()) breaks[position] = true;
+      ++position;  // the row break, or the line's end
+    }
+  }
+  return breaks;
+}
+
 }  // namespace
+
+std::vector<std::pair<int, int>> FindInListing(const QString& text,
+                                               const std::vector<bool>& rowBreaks,
+                                               const QString& pattern, std::size_t limit) {
+  std::vector<std::pair<int, int>> found;
+  const qsizetype n = text.size(), m = pattern.size();
+  const auto isBreak = [&rowBreaks](qsizetype i) {
+    return static_cast<std::size_t>(i) < rowBreaks.size() && rowBreaks[static_cast<std::size_t>(i)];
+  };
+  if (m == 0) return found;
+  for (qsizetype start = 0; start < n && found.size() < limit;) {
+    if (isBreak(start) || !SameLetter(text[start], pattern[0])) {
+      ++start;
+      continue;
+    }
+    qsizetype i = start, j = 0;
+    while (j < m && i < n) {
+      if (isBreak(i)) {
+        // The BASIC line goes on in the next row; a word wrap's break took the space it
+        // fell on.
+        if (i + 1 < n && SameLetter(text[i + 1], pattern[j])) {
+          ++i;
+        } else if (pattern[j] == QLatin1Char(' ')) {
+          ++i;
+          ++j;
+        } else {
+          break;
+        }
+      } else if (SameLetter(text[i], pattern[j])) {
+        ++i;
+        ++j;
+      } else {
+        break;
+      }
+    }
+    if (j == m) {
+      found.emplace_back(static_cast<int>(start), static_cast<int>(i - start));
+      start = i;
+    } else {
+      ++start;
+    }
+  }
+  return found;
+}
 
 FindBar::FindBar(ListingView& viewer, QWidget* parent) : QWidget(parent), viewer_(viewer) {
   setObjectName(QStringLiteral("FindBar"));
@@ -76,40 +140,46 @@ bool FindBar::FindNext(bool backward) {
     Status->clear();
     return false;
   }
-  // The viewer's text holds its line ends as line feeds, which a line edit cannot take, so
-  // no match runs over one. Forward from after the selection, backward from before it.
-  const QString& shown = viewer_.Text();
-  qsizetype found = -1;
-  if (!backward) {
-    found = shown.indexOf(text, viewer_.SelectionEnd(), Qt::CaseInsensitive);
-    if (found < 0) found = shown.indexOf(text, 0, Qt::CaseInsensitive);  // round from the top
-  } else {
-    if (viewer_.SelectionStart() > 0)
-      found = shown.lastIndexOf(text, viewer_.SelectionStart() - 1, Qt::CaseInsensitive);
-    if (found < 0) found = shown.lastIndexOf(text, -1, Qt::CaseInsensitive);
+  // Every match, over the rows of a line whatever the wrapping; forward from after the
+  // selection, backward from before it, round the end.
+  const std::vector<std::pair<int, int>> all = Matches(text, std::size_t(-1));
+  int found = -1, length = 0;
+  if (!all.empty()) {
+    std::size_t pick = 0;
+    if (!backward) {
+      const auto after = std::find_if(all.begin(), all.end(), [this](const auto& match) {
+        return match.first >= viewer_.SelectionEnd();
+      });
+      pick = after == all.end() ? 0 : static_cast<std::size_t>(after - all.begin());
+    } else {
+      const auto before = std::find_if(all.rbegin(), all.rend(), [this](const auto& match) {
+        return match.first < viewer_.SelectionStart();
+      });
+      pick =
+          before == all.rend() ? all.size() - 1 : static_cast<std::size_t>(all.rend() - before) - 1;
+    }
+    found = all[pick].first;
+    length = all[pick].second;
   }
   if (found < 0) {
     Status->setText(QStringLiteral("Not found"));
     return false;
   }
   Status->setText(matches_ > 0 ? QStringLiteral("%1 found").arg(matches_) : QString());
-  const int start = static_cast<int>(found), end = static_cast<int>(found + text.size());
+  const int start = found, end = found + length;
   viewer_.Select(start, end);
   viewer_.EnsureVisible(end);
   viewer_.EnsureVisible(start);
   return true;
 }
 
+std::vector<std::pair<int, int>> FindBar::Matches(const QString& text, std::size_t limit) const {
+  const QString& shown = viewer_.Text();
+  return FindInListing(shown, RowBreaks(viewer_.Listing(), shown.size()), text, limit);
+}
+
 void FindBar::Highlight() {
-  std::vector<std::pair<int, int>> matches;
-  const QString text = Text->text();
-  if (!text.isEmpty()) {
-    const QString& shown = viewer_.Text();
-    for (qsizetype at = shown.indexOf(text, 0, Qt::CaseInsensitive);
-         at >= 0 && matches.size() < kMaxHighlighted;
-         at = shown.indexOf(text, at + text.size(), Qt::CaseInsensitive))
-      matches.emplace_back(static_cast<int>(at), static_cast<int>(text.size()));
-  }
+  std::vector<std::pair<int, int>> matches = Matches(Text->text(), kMaxHighlighted);
   matches_ = static_cast<int>(matches.size());
   viewer_.SetMatches(std::move(matches));
 }

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -25,8 +26,9 @@
 namespace listorama {
 namespace {
 
-// The find bar's marks, as a highlighter pen draws them.
-const CellColours kMatchColours{QColor(Qt::black), QColor(255, 230, 0)};
+// How thick the frame round a find bar's match is drawn. A frame, not a colour: any fill
+// would be one of the listing's own INK or PAPER colours to someone.
+constexpr int kMatchFrame = 2;
 // How often a drag beyond the edge scrolls on, in milliseconds.
 constexpr int kAutoScrollInterval = 50;
 // Pixels an arrow key or a wheel line scrolls, as a text edit scrolls them.
@@ -186,6 +188,7 @@ void ListingView::paintEvent(QPaintEvent* event) {
   const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
   const CellColours selected{palette().color(group, QPalette::HighlightedText),
                              palette().color(group, QPalette::Highlight)};
+  const QColor matchFrame = palette().color(QPalette::Active, QPalette::Highlight);
   const UdgShapes* udgs = shownShapes_ ? &*shownShapes_ : nullptr;
   const int from = SelectionStart(), to = SelectionEnd();
   const auto& lines = layout_.Lines();
@@ -203,8 +206,18 @@ void ListingView::paintEvent(QPaintEvent* event) {
     auto match = std::lower_bound(
         matches_.begin(), matches_.end(), line.position,
         [](const std::pair<int, int>& m, int position) { return m.first + m.second <= position; });
-    for (; match != matches_.end() && match->first < lineEnd; ++match)
-      mark(line, match->first, match->first + match->second, kMatchColours);
+    for (; match != matches_.end() && match->first < lineEnd; ++match) {
+      // The part of the match on this row; a match that runs on is framed on each row.
+      const int a = std::max(match->first, line.position) - line.position;
+      const int b = std::min(match->first + match->second, lineEnd) - line.position;
+      if (a >= b) continue;
+      const QRectF cells(QPointF(layout_.XOf(line, a), line.top),
+                         QPointF(layout_.XOf(line, b), line.top + line.height));
+      painter.setPen(QPen(matchFrame, kMatchFrame, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRect(cells.adjusted(kMatchFrame / 2.0, kMatchFrame / 2.0, -kMatchFrame / 2.0,
+                                      -kMatchFrame / 2.0));
+    }
     if (from == to) continue;
     mark(line, from, to, selected);
     // A selected paragraph end shows as a space's width of selection after the text, as a

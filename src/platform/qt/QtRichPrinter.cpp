@@ -197,10 +197,20 @@ QtRichPrinter::QtRichPrinter(const ListingView& viewer, QWidget* parent)
   if (QPrinterInfo::availablePrinters().isEmpty() ||
       printer_->outputFormat() == QPrinter::PdfFormat) {
     printer_->setOutputFormat(QPrinter::PdfFormat);
-    if (printer_->outputFileName().isEmpty())
-      printer_->setOutputFileName(QDir::home().filePath(QStringLiteral("listing.pdf")));
+    if (printer_->outputFileName().isEmpty()) {
+      defaultFile_ = QDir::home().filePath(QStringLiteral("listing.pdf"));
+      printer_->setOutputFileName(defaultFile_);
+    }
   }
   ApplyListingPageLayout(*printer_);
+}
+
+void QtRichPrinter::NameDocument(const QString& name) {
+  printer_->setDocName(name);
+  if (name.isEmpty() || defaultFile_.isEmpty() || printer_->outputFileName() != defaultFile_)
+    return;
+  defaultFile_ = QDir::home().filePath(name + QStringLiteral(".pdf"));
+  printer_->setOutputFileName(defaultFile_);
 }
 
 QtRichPrinter::~QtRichPrinter() = default;

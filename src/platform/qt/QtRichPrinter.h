@@ -2,6 +2,7 @@
 // QPrintPreviewDialog, QPageSetupDialog and our own page layout (platform/RichPrinter.h).
 #pragma once
 
+#include <QString>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,10 @@ class QtRichPrinter final : public RichPrinter {
   // The shared printer: set up by the print and page-setup dialogs, measured for the column
   // count, printed on. Each preview works on its own copy of its settings.
   QPrinter& Printer() { return *printer_; }
+  // Names what is printed after the program `name`: the document's title (the PDF's too)
+  // and, while printing goes to a PDF file the user has not chosen, that file:
+  // ~/NAME.pdf.
+  void NameDocument(const QString& name);
 
   // The preview window for the viewer's current content, shown modeless and deleted when
   // closed; PrintRichEditPreview without the window for tests to look at.
@@ -64,6 +69,7 @@ class QtRichPrinter final : public RichPrinter {
   const ListingView& viewer_;
   QWidget* parent_;
   std::unique_ptr<QPrinter> printer_;
+  QString defaultFile_;  // the PDF file set here, not by the user; empty: none
 };
 
 // PrintDialog1: the standard print dialog on the shared printer, modal over `parent`.
