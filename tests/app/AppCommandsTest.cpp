@@ -218,7 +218,7 @@ TEST_F(AppCommandsTest, OpeningAFileThatCannotBeOpenedSaysWhyAndKeepsTheListing)
   } failures[] = {
       {dir / "missing.z80",
        "Open: cannot open " + dir / "missing.z80" + ": No such file or directory"},
-      {dir.Path(), "Open: cannot read " + dir.Path() + ": not a regular file"},
+      {dir.path().string(), "Open: cannot read " + dir.path().string() + ": not a regular file"},
   };
   for (const auto& f : failures) {
     SCOPED_TRACE(f.path);
@@ -342,7 +342,7 @@ TEST_F(AppCommandsTest, SaveAsksForANameAndReportsWhatCouldNotBeSaved) {
 }
 
 TEST_F(AppCommandsTest, OutsideViewersGoThroughTheProcessStarter) {
-  ScopedEnv tmp("tmp", dir.Path());
+  ScopedEnv tmp("tmp", dir.path().string());
   ScopedEnv notepad("LISTORAMA_NOTEPAD", "my-editor");
   ScopedEnv office("LISTORAMA_WORD", std::nullopt);
   commands.LocateWord();  // nothing found

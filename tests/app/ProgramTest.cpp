@@ -41,7 +41,7 @@ int RunUntilSignalled(const TempDir& dir, const std::string& arg, int signal,
   fs::create_directory(dir / "home");
   const pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(dir.Path().c_str()) != 0 || !freopen("err.txt", "w", stderr)) _exit(126);
+    if (chdir(dir.path().string().c_str()) != 0 || !freopen("err.txt", "w", stderr)) _exit(126);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("TMP", (dir / "tmp").c_str(), 1);
     setenv("HOME", (dir / "home").c_str(), 1);
@@ -112,7 +112,7 @@ TEST(ProgramTest, FailedSettingsSaveIsReported) {
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
   EXPECT_NE(Text(dir / "err.txt")
                 .find("listorama: The settings could not be saved: cannot write " +
-                      fs::canonical(dir.Path()).string() + "/Listorama.ini: "),
+                      fs::canonical(dir.path().string()).string() + "/Listorama.ini: "),
             std::string::npos)
       << Text(dir / "err.txt");
 }

@@ -144,7 +144,7 @@ TEST_F(RunexecTest, CopyFolderIsTmpThenTMPThenTMPDIRThenSlashTmp) {
 }
 
 TEST_F(RunexecTest, FailedStartDisablesTheWordPadItemExceptForWord) {
-  ScopedEnv tmpFolder("tmp", dir.Path());
+  ScopedEnv tmpFolder("tmp", dir.path().string());
   const std::string missing = dir / "no-such-program";
   ScopedEnv notepadProgram("LISTORAMA_NOTEPAD", missing);
   ScopedEnv wordpadProgram("LISTORAMA_WORDPAD", missing);
@@ -206,7 +206,7 @@ TEST_F(RunexecTest, LocateWordTakesTheVariableThenSofficeThenLibreoffice) {
     SCOPED_TRACE(c.name);
     TempDir bin;
     for (const std::string& p : c.programs) WriteProgram(bin / p, "#!/bin/sh\n");
-    ScopedEnv path("PATH", bin.Path());
+    ScopedEnv path("PATH", bin.path().string());
     ScopedEnv variable("LISTORAMA_WORD", c.variable);
     RunexecState state;
     int disabled = 0;
@@ -239,7 +239,7 @@ TEST_F(RunexecTest, ViewersAreTheFirstSuitableProgramsAlongPath) {
       trace += p + " ";
     }
     SCOPED_TRACE(trace);
-    ScopedEnv path("PATH", bin.Path());
+    ScopedEnv path("PATH", bin.path().string());
     auto inBin = [&bin](Command command) {
       if (!command.empty()) command.front() = bin / command.front();
       return command;
