@@ -28,28 +28,24 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(package_doc ${CMAKE_BINARY_DIR}/package-doc)
 file(MAKE_DIRECTORY ${package_doc})
 configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${package_doc}/copyright COPYONLY)
-# The change log in Debian's form is one entry for this version that points to
-# CHANGELOG.md, installed beside it. Its date is SOURCE_DATE_EPOCH's, else the last
-# commit's, so that a package made again from the same sources has the same bytes.
-set(changelog_epoch "$ENV{SOURCE_DATE_EPOCH}")
-if(NOT changelog_epoch)
-  execute_process(COMMAND git -C ${CMAKE_SOURCE_DIR} log -1 --format=%ct
-                  OUTPUT_VARIABLE changelog_epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+# The change log in Debian's form (DebianChangelog.cmake) is written at build time, again
+# whenever CHANGELOG.md changes or a commit is made (the date is the last commit's).
+execute_process(COMMAND git -C ${CMAKE_SOURCE_DIR} rev-parse --path-format=absolute
+                        --git-path logs/HEAD
+                OUTPUT_VARIABLE head_log OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+set(changelog_depends
+  ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/cmake/DebianChangelog.cmake)
+if(head_log AND EXISTS ${head_log})
+  list(APPEND changelog_depends ${head_log})
 endif()
-if(changelog_epoch)
-  set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
-  set(ENV{SOURCE_DATE_EPOCH} "${changelog_epoch}")
-  string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-  set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
-else()
-  string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-endif()
-file(WRITE ${package_doc}/changelog
-  "${CPACK_PACKAGE_NAME} (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
-  "  * Listorama ${PROJECT_VERSION}: the changes are listed in CHANGELOG.md.\n\n"
-  " -- ${CPACK_PACKAGE_CONTACT}  ${changelog_date}\n")
-execute_process(COMMAND gzip -9 -n -c ${package_doc}/changelog
-                OUTPUT_FILE ${package_doc}/changelog.gz)
+add_custom_command(OUTPUT ${package_doc}/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -DNAME=${CPACK_PACKAGE_NAME} -DVERSION=${PROJECT_VERSION}
+          "-DCONTACT=${CPACK_PACKAGE_CONTACT}" -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+          -DOUTPUT=${package_doc}/changelog.gz -P ${CMAKE_SOURCE_DIR}/cmake/DebianChangelog.cmake
+  DEPENDS ${changelog_depends}
+  COMMENT "Writing the package's change log"
+  VERBATIM)
+add_custom_target(listorama_package_changelog ALL DEPENDS ${package_doc}/changelog.gz)
 install(FILES ${package_doc}/copyright ${package_doc}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_PACKAGE_NAME})
 include(CPack)

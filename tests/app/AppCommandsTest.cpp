@@ -219,7 +219,7 @@ TEST_F(AppCommandsTest, OpeningAFileThatCannotBeOpenedSaysWhyAndKeepsTheListing)
   } failures[] = {
       {dir / "missing.z80",
        "Open: cannot open " + dir / "missing.z80" + ": No such file or directory"},
-      {dir.Path(), "Open: cannot read " + dir.Path() + ": not a regular file"},
+      {dir.path().string(), "Open: cannot read " + dir.path().string() + ": not a regular file"},
   };
   for (const auto& f : failures) {
     SCOPED_TRACE(f.path);
@@ -416,7 +416,7 @@ TEST_F(AppCommandsTest, SaveRefusesTheProgramFileBeforeAskingToReplace) {
 }
 
 TEST_F(AppCommandsTest, OutsideViewersGoThroughTheProcessStarter) {
-  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path());
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path().string());
   ScopedEnv notepad("LISTORAMA_NOTEPAD", "my-editor");
   ScopedEnv office("LISTORAMA_WORD", std::nullopt);
   commands.LocateWord();  // nothing found

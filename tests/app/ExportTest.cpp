@@ -29,6 +29,7 @@
 #include "platform/qt/PosixProcess.h"
 #include "platform/qt/QtPrinterDevice.h"
 #include "platform/qt/QtRichPrinter.h"
+#include "support/PeerTools.h"
 #include "support/QtTestApp.h"
 
 namespace listorama {
@@ -247,7 +248,7 @@ QString WriteMemoryImage(const ListingState& state, const QString& name) {
 
 // The converter's PDF is, page for page, what the desktop program prints to PDF.
 TEST_F(ExportTest, ConverterPdfIsThePrintedPdf) {
-  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils not installed";
+  LISTORAMA_NEED_PEER(HavePoppler(), "poppler-utils");
   const ListingState state = LongListing(8);
   const QString image = WriteMemoryImage(state, QStringLiteral("long.mem"));
 
@@ -342,7 +343,7 @@ QByteArray FileBytes(const QString& path) {
 // video marked on the ZX81), an HTML page, and BASIC text labelled by the tape's header. It
 // writes over no program file.
 TEST_F(ExportTest, DesktopExportsTextAsTheConverterWrites) {
-  if (FindProgram("zmakebas").empty()) GTEST_SKIP() << "zmakebas not installed";
+  LISTORAMA_NEED_PEER(!FindProgram("zmakebas").empty(), "zmakebas");
   const QString tape = OutputDir() + QStringLiteral("/colours.tap");
   ASSERT_EQ(RunProgram(QStringLiteral("zmakebas"),
                        {QStringLiteral("-n"), QStringLiteral("colours"), QStringLiteral("-a"),
@@ -390,7 +391,7 @@ TEST_F(ExportTest, DesktopExportsTextAsTheConverterWrites) {
 }
 
 TEST_F(ExportTest, ConverterPdfEmbedsTheFontAndCarriesTheText) {
-  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils not installed";
+  LISTORAMA_NEED_PEER(HavePoppler(), "poppler-utils");
   const QString pdf = OutputDir() + QStringLiteral("/colours.pdf");
   ASSERT_EQ(RunProgram(kCli, {kExample, QStringLiteral("-o"), pdf}).status, 0);
   const Ran fonts = RunProgram(QStringLiteral("pdffonts"), {pdf});
@@ -428,7 +429,7 @@ TEST_F(ExportTest, ConverterImagesHaveTheSizeOfTheListing) {
 
 TEST_F(ExportTest, SvgOpensInABrowser) {
   const std::string chromium = FindProgram("chromium");
-  if (chromium.empty()) GTEST_SKIP() << "chromium not installed";
+  LISTORAMA_NEED_PEER(!chromium.empty(), "chromium");
   const QString svg = OutputDir() + QStringLiteral("/colours.svg");
   const QString shot = OutputDir() + QStringLiteral("/colours-svg-shot.png");
   QFile::remove(shot);

@@ -23,6 +23,7 @@
 #include "platform/qt/PosixProcess.h"
 #include "platform/qt/QtPrinterDevice.h"
 #include "platform/qt/QtRichPrinter.h"
+#include "support/PeerTools.h"
 
 namespace listorama {
 namespace {
@@ -126,9 +127,9 @@ TEST_F(PrintPdfTest, MarginsAndColumnsOfTheListingPage) {
 }
 
 TEST_F(PrintPdfTest, LongListingPrintsInItsFontAndColoursWithPageFooters) {
-  if (FindProgram("pdftotext").empty() || FindProgram("pdfinfo").empty() ||
-      FindProgram("pdftoppm").empty())
-    GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo, pdftoppm) not installed";
+  LISTORAMA_NEED_PEER(!FindProgram("pdftotext").empty() && !FindProgram("pdfinfo").empty() &&
+                          !FindProgram("pdftoppm").empty(),
+                      "poppler-utils (pdftotext, pdfinfo, pdftoppm)");
   const QString pdf = OutputDir() + QStringLiteral("/long-listing.pdf");
   QFile::remove(pdf);
   printer.Printer().setOutputFileName(pdf);

@@ -42,7 +42,7 @@ int RunUntilSignalled(const TempDir& dir, const std::string& arg, int signal,
   fs::create_directory(dir / "home");
   const pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(dir.Path().c_str()) != 0 || !freopen("err.txt", "w", stderr)) _exit(126);
+    if (chdir(dir.path().string().c_str()) != 0 || !freopen("err.txt", "w", stderr)) _exit(126);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("TMP", (dir / "tmp").c_str(), 1);
     setenv("HOME", (dir / "home").c_str(), 1);
@@ -113,7 +113,7 @@ TEST(ProgramTest, FailedSettingsSaveIsReported) {
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
   EXPECT_NE(Text(dir / "err.txt")
                 .find("listorama: The settings could not be saved: cannot write " +
-                      fs::canonical(dir.Path()).string() + "/Listorama.ini: "),
+                      fs::canonical(dir.path().string()).string() + "/Listorama.ini: "),
             std::string::npos)
       << Text(dir / "err.txt");
 }
@@ -131,9 +131,9 @@ TEST(ProgramTest, HelpAndVersionAnswerOnStandardOutputAndEnd) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
     // No display at all: the answer needs none. A window would wait until the time is up.
-    const std::string command = "cd '" + dir.Path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
-                                "HOME=. TMP=. timeout 20 '" + program + "' " + c.option +
-                                " 2>err.txt";
+    const std::string command =
+        "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
+        "HOME=. TMP=. timeout 20 '" + program + "' " + c.option + " 2>err.txt";
     FILE* out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text;
@@ -144,7 +144,7 @@ TEST(ProgramTest, HelpAndVersionAnswerOnStandardOutputAndEnd) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(text.substr(0, c.start.size()), c.start) << text;
     EXPECT_EQ(Text(dir / "err.txt"), "");
-    EXPECT_FALSE(HasListingFile(dir.Path()));
+    EXPECT_FALSE(HasListingFile(dir.path().string()));
   }
 }
 

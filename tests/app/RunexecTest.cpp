@@ -73,7 +73,7 @@ class RunexecTest : public ::testing::Test {
   ScopedEnv word{"LISTORAMA_WORD", std::nullopt};
   ScopedEnv tmp{"tmp", std::nullopt};
   ScopedEnv runtime{"XDG_RUNTIME_DIR", std::nullopt};
-  ScopedEnv tmpdir{"TMPDIR", dir.Path()};
+  ScopedEnv tmpdir{"TMPDIR", dir.path().string()};
   ScopedEnv configHome{"XDG_CONFIG_HOME", dir / "config"};
   ScopedEnv configDirs{"XDG_CONFIG_DIRS", dir / "etc-xdg"};
   ScopedEnv dataHome{"XDG_DATA_HOME", dir / "data"};
@@ -246,7 +246,7 @@ TEST_F(RunexecTest, LocateWordTakesTheVariableThenSofficeThenLibreoffice) {
     SCOPED_TRACE(c.name);
     TempDir bin;
     for (const std::string& p : c.programs) WriteProgram(bin / p, "#!/bin/sh\n");
-    ScopedEnv path("PATH", bin.Path());
+    ScopedEnv path("PATH", bin.path().string());
     ScopedEnv variable("LISTORAMA_WORD", c.variable);
     RunexecState state;
     int disabled = 0;
@@ -282,7 +282,7 @@ TEST_F(RunexecTest, ViewersAreTheFirstSuitableProgramsAlongPath) {
       trace += p + " ";
     }
     SCOPED_TRACE(trace);
-    ScopedEnv path("PATH", bin.Path());
+    ScopedEnv path("PATH", bin.path().string());
     auto inBin = [&bin](Command command) {
       if (!command.empty()) command.front() = bin / command.front();
       return command;
@@ -300,7 +300,7 @@ TEST_F(RunexecTest, ViewersAreTheFirstSuitableProgramsAlongPath) {
 TEST_F(RunexecTest, RtfSourceGoesToTheDefaultApplicationForText) {
   TempDir bin;
   for (const char* p : {"myeditor", "vim", "gedit"}) WriteProgram(bin / p, "#!/bin/sh\n");
-  ScopedEnv path("PATH", bin.Path());
+  ScopedEnv path("PATH", bin.path().string());
   const auto entry = [](const std::string& exec, const std::string& more = "") {
     return "[Desktop Action new]\nExec=wrong\n[Desktop Entry]\nType=Application\nName=E\n" + more +
            "Exec=" + exec + "\n";

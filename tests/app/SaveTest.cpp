@@ -133,7 +133,7 @@ TEST(SaveListingAsTest, MissingListingLeavesAnExistingFileAsItWas) {
 // then the save runs in a child that has given up root.
 TEST(SaveListingAsTest, ReadOnlyFolderLeavesAnExistingFileAsItWas) {
   TempDir dir;
-  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir.path().string().c_str(), 0755), 0);
   const std::string listing = dir / "lrma1";
   WriteBytes(listing, AllBytes());
   ASSERT_EQ(mkdir((dir / "locked").c_str(), 0755), 0);

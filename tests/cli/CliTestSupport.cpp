@@ -12,22 +12,6 @@ namespace fs = std::filesystem;
 
 namespace listorama::testing {
 
-void CliFixture::SetUp() {
-  char pattern[] = "/tmp/lrmaclitestXXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  dir_ = pattern;
-}
-
-void CliFixture::TearDown() {
-  std::error_code ec;
-  // Folders a test made unreadable must be opened up again to be removed.
-  for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::end(it);
-       it.increment(ec))
-    if (it->is_directory(ec))
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(dir_, ec);
-}
-
 int CliFixture::Run(std::vector<std::string> args, const CliEnvironment& environment) {
   out_.str("");
   err_.str("");

@@ -10,18 +10,17 @@
 
 #include "cli/Cli.h"
 #include "engine/Interface.h"
+#include "support/TempDir.h"
 
 namespace listorama::testing {
 
 class CliFixture : public ::testing::Test {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
   int Run(std::vector<std::string> args, const CliEnvironment& environment = {});
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
-  std::string dir_;
+  const test::TempDir temp_;
+  const std::string dir_ = temp_.path().string();
   std::ostringstream out_, err_;
 };
 

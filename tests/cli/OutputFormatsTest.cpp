@@ -13,6 +13,7 @@
 #include "cli/Convert.h"
 #include "document/EmbeddedFont.h"
 #include "document/HtmlRender.h"
+#include "support/PeerTools.h"
 
 namespace listorama {
 namespace {
@@ -22,8 +23,7 @@ namespace {
 TEST(TextRender, AgreesWithListbasic) {
   const std::string example = testing::ExamplePath("colours.z80");
   if (example.empty()) GTEST_SKIP() << "examples/colours.z80 is missing";
-  if (std::system("command -v listbasic >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "listbasic (fuse-emulator-utils) is not installed";
+  LISTORAMA_NEED_PEER(test::HaveProgram("listbasic"), "listbasic (fuse-emulator-utils)");
 
   std::string theirs;
   {
@@ -153,8 +153,7 @@ TEST_F(BasicTextOutput, ExamplesConvertBack) {
   const std::string spectrum = testing::ExamplePath("colours.z80");
   const std::string zx81 = testing::ExamplePath("inverse.p");
   if (spectrum.empty() || zx81.empty()) GTEST_SKIP() << "the examples are missing";
-  if (std::system("command -v zmakebas >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "zmakebas is not installed";
+  LISTORAMA_NEED_PEER(test::HaveProgram("zmakebas"), "zmakebas");
 
   ASSERT_EQ(Run({spectrum, "-o", Path("colours.bas"), "--memory-out", Path("mem.bin")}), kExitOk)
       << err_.str();
@@ -182,8 +181,7 @@ TEST_F(BasicTextOutput, ExamplesConvertBack) {
 // A tape's name and LINE go into comment lines, so the tape zmakebas makes from the text
 // with them is the tape the text came from.
 TEST_F(BasicTextOutput, TapeComesBackWithItsNameAndLine) {
-  if (std::system("command -v zmakebas >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "zmakebas is not installed";
+  LISTORAMA_NEED_PEER(test::HaveProgram("zmakebas"), "zmakebas");
   auto zmakebas = [this](const std::string& from, const std::string& to) {
     const std::string command =
         "zmakebas -a 20 -n GAME -o '" + Path(to) + "' '" + from + "' >/dev/null 2>&1";

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "common/FileUtil.h"
+#include "support/TempDir.h"
 
 namespace listorama {
 namespace {
@@ -15,17 +16,12 @@ namespace fs = std::filesystem;
 
 class FileUtilTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/lrmafileutilXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   std::size_t Entries() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
   }
-  fs::path dir_;
+  const test::TempDir temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(FileUtilTest, WritesReadsAndReplacesKeepingThePermissions) {

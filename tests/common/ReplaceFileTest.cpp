@@ -18,6 +18,7 @@
 #include <iterator>
 
 #include "common/FileUtil.h"
+#include "support/TempDir.h"
 
 namespace listorama {
 namespace {
@@ -26,15 +27,6 @@ namespace fs = std::filesystem;
 
 class ReplaceFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/lrmareplaceXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    chmod(dir_.c_str(), 0700);
-    fs::remove_all(dir_);
-  }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   void Write(const std::string& name, const std::string& text, mode_t mode = 0644) const {
     std::ofstream(Path(name), std::ios::binary) << text;
@@ -53,7 +45,8 @@ class ReplaceFileTest : public ::testing::Test {
   std::size_t Entries() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
   }
-  fs::path dir_;
+  const test::TempDir temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_F(ReplaceFileTest, LinksAreFollowedAndKept) {

@@ -15,6 +15,8 @@
 #include "document/BasicText.h"
 #include "document/ZmakebasLine.h"
 #include "engine/Decode.h"
+#include "support/PeerTools.h"
+#include "support/TempDir.h"
 
 namespace listorama {
 namespace {
@@ -27,9 +29,8 @@ bool HaveZmakebas() {
 
 // The raw program zmakebas makes of `text`, or nothing when it fails.
 std::optional<Bytes> Zmakebas(const std::string& text) {
-  std::string folder = (std::filesystem::temp_directory_path() / "bastextXXXXXX").string();
-  if (!mkdtemp(folder.data())) return std::nullopt;
-  const std::filesystem::path dir = folder;
+  const test::TempDir temp;
+  const std::filesystem::path& dir = temp.path();
   std::ofstream(dir / "in.bas", std::ios::binary) << text;
   const std::string command = "zmakebas -r -o '" + (dir / "out.raw").string() + "' '" +
                               (dir / "in.bas").string() + "' >/dev/null 2>&1";
@@ -38,7 +39,6 @@ std::optional<Bytes> Zmakebas(const std::string& text) {
     std::ifstream in(dir / "out.raw", std::ios::binary);
     result = Bytes(std::istreambuf_iterator<char>(in), {});
   }
-  std::filesystem::remove_all(dir);
   return result;
 }
 
@@ -99,7 +99,7 @@ TEST(ZmakebasLine, AgreesWithZmakebas) {
       "15 PRINT \\t\\u\\a\\b to",
       "16 PLAY \"a\": SPECTRUM",
   };
-  if (!HaveZmakebas()) GTEST_SKIP() << "zmakebas is not installed";
+  LISTORAMA_NEED_PEER(HaveZmakebas(), "zmakebas");
   for (const char* line : lines) {
     SCOPED_TRACE(line);
     const auto model = ZmakebasLine(line);
@@ -116,7 +116,7 @@ TEST(ZmakebasLine, AgreesWithZmakebas) {
 }
 
 TEST(SpectrumBasicText, TrickyLinesComeBackThroughZmakebas) {
-  if (!HaveZmakebas()) GTEST_SKIP() << "zmakebas is not installed";
+  LISTORAMA_NEED_PEER(HaveZmakebas(), "zmakebas");
   struct Case {
     const char* name;
     Bytes body;
@@ -253,9 +253,8 @@ TEST(SpectrumBasicText, LinesAbove9999AreNotesOfTheirOwn) {
 
 // The ten name bytes of the tape header that `zmakebas -n name` writes, or nothing.
 std::optional<Bytes> ZmakebasHeaderName(const std::string& name) {
-  std::string folder = (std::filesystem::temp_directory_path() / "bastextXXXXXX").string();
-  if (!mkdtemp(folder.data())) return std::nullopt;
-  const std::filesystem::path dir = folder;
+  const test::TempDir temp;
+  const std::filesystem::path& dir = temp.path();
   std::ofstream(dir / "in.bas", std::ios::binary) << "10 PRINT\n";
   std::string quoted = "'";
   for (const char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -269,7 +268,6 @@ std::optional<Bytes> ZmakebasHeaderName(const std::string& name) {
     // Block length (2), flag, type, then the name.
     if (tap.size() >= 14) result = Bytes(tap.begin() + 4, tap.begin() + 14);
   }
-  std::filesystem::remove_all(dir);
   return result;
 }
 
@@ -391,7 +389,7 @@ Bytes RandomBody(std::mt19937& rng) {
 
 // Thousands of lines in batches, each batch one program through one zmakebas run.
 TEST(SpectrumBasicText, GeneratedProgramsComeBackThroughZmakebas) {
-  if (!HaveZmakebas()) GTEST_SKIP() << "zmakebas is not installed";
+  LISTORAMA_NEED_PEER(HaveZmakebas(), "zmakebas");
   std::mt19937 rng(20261222);
   int lines = 0;
   for (int batch = 0; batch < 20; ++batch) {

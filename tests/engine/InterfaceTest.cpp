@@ -9,6 +9,7 @@
 
 #include "EngineTestSupport.h"
 #include "common/FileUtil.h"
+#include "support/TempDir.h"
 
 namespace listorama::test {
 namespace {
@@ -74,9 +75,6 @@ TEST(Options, FlagSettersStoreOneForAnyNonZero) {
 class ListingFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/lrmatestXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     saved_ = std::getenv("TMP") ? std::getenv("TMP") : "";
     setenv("TMP", dir_.c_str(), 1);
   }
@@ -85,10 +83,10 @@ class ListingFileTest : public ::testing::Test {
       unsetenv("TMP");
     else
       setenv("TMP", saved_.c_str(), 1);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
-  std::string dir_, saved_;
+  const TempDir temp_;
+  const std::string dir_ = temp_.path().string();
+  std::string saved_;
 };
 
 TEST_F(ListingFileTest, NameIsMadeInTmpAndFileCreated) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/ListingTypes.h"
+#include "support/TempDir.h"
 
 namespace listorama::test {
 
@@ -64,19 +65,5 @@ bool AllZero(const MemoryImage& image, std::size_t from = 0, std::size_t to = kM
 
 void Append(Bytes& to, std::span<const std::uint8_t> from);
 void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
-
-// A fresh directory under the system's temp folder, removed at destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace listorama::test

@@ -10,6 +10,7 @@
 #include "FixtureWriters.h"
 #include "import/Catalogue.h"
 #include "import/Import.h"
+#include "support/PeerTools.h"
 
 namespace listorama {
 namespace {
@@ -39,7 +40,7 @@ MemoryImage SnaSafePattern() {
 }
 
 TEST(SnapconvCrossCheck, ConvertedSnapshotsLoadToTheSameImage) {
-  if (!HaveSnapconv()) GTEST_SKIP() << "snapconv not installed";
+  LISTORAMA_NEED_PEER(HaveSnapconv(), "snapconv (fuse-emulator-utils)");
   const MemoryImage pattern = SnaSafePattern();
   struct Case {
     const char* from;
@@ -71,7 +72,7 @@ TEST(SnapconvCrossCheck, ConvertedSnapshotsLoadToTheSameImage) {
 // A 128K .sna holds the memory as the machine sees it (banks 5, 2 and the paged one) in its
 // first 48K, which is where our .z80 reader must put a 128K snapshot's pages.
 TEST(SnapconvCrossCheck, Paged128KSnapshotMatchesSnapconvsView) {
-  if (!HaveSnapconv()) GTEST_SKIP() << "snapconv not installed";
+  LISTORAMA_NEED_PEER(HaveSnapconv(), "snapconv (fuse-emulator-utils)");
   for (int bank : {0, 3, 7}) {
     SCOPED_TRACE(bank);
     Bytes z80 = test::Z80Header(54, 4, 0x10 | bank);  // 128K, ROM 1, bank at 0xC000
@@ -103,8 +104,7 @@ TEST(SnapconvCrossCheck, Paged128KSnapshotMatchesSnapconvsView) {
 // tapeconv (fuse-emulator-utils) writes a .tzx of the blocks of our .tap: the same
 // programs, bytes and damage come out of both.
 TEST(SnapconvCrossCheck, TapeconvTzxHoldsTheSamePrograms) {
-  if (std::system("command -v tapeconv >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "tapeconv not installed";
+  LISTORAMA_NEED_PEER(test::HaveProgram("tapeconv"), "tapeconv (fuse-emulator-utils)");
   const auto [h1, d1] = test::SavedProgram("one", test::SmallProgram("ONE"), 10);
   const auto [h2, d2] = test::SavedProgram("two", test::SmallProgram("TWO"), 32768);
   Bytes bad = d2;

@@ -43,7 +43,10 @@ if [ -n "$library" ] && unshare -m --propagation private true 2> /dev/null; then
 else
   echo "not checked: the message without libarchive (no unshare -m here)"
 fi
-if [ -n "$lintian" ]; then
+if [ -z "$lintian" ] && [ "${LISTORAMA_REQUIRE_PEERS:-0}" != 0 ]; then
+  echo "lintian is not installed, and LISTORAMA_REQUIRE_PEERS is set"
+  status=1
+elif [ -n "$lintian" ]; then
   report=$("$lintian" --tag-display-limit 0 "$deb" 2>&1 || true)
   if grep -q '^[EW]:' <<< "$report"; then
     grep '^[EW]:' <<< "$report"

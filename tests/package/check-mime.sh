@@ -3,12 +3,14 @@
 # unpacks it into a scratch root and asks xdg-mime, with the XDG folders pointed at that root
 # and the system's own definitions, what type each kind of program file is and which program
 # opens it; the archive types' default program must be the one it was without the package.
-# Exits 77 (skipped) when a tool it needs is missing.
+# Exits 77 (skipped) when a tool it needs is missing, 1 when LISTORAMA_REQUIRE_PEERS is set.
 set -euo pipefail
 build=$1
 source=$2
+skip=77
+[ "${LISTORAMA_REQUIRE_PEERS:-0}" = 0 ] || skip=1
 for tool in cpack dpkg-deb update-mime-database xdg-mime gio; do
-  command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit $skip; }
 done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

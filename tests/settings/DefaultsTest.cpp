@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "settings/Defaults.h"
+#include "support/TempDir.h"
 
 namespace listorama {
 namespace {
@@ -22,13 +23,6 @@ namespace fs = std::filesystem;
 // A fresh directory per test, removed afterwards.
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "lrma-settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
   std::string Write(const std::string& text, const std::string& name = "Listorama.ini") const {
     std::ofstream(PathOf(name), std::ios::binary) << text;
@@ -39,7 +33,8 @@ class SettingsFileTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  fs::path dir_;
+  const test::TempDir temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 // Start-up defaults and the standard palette: the original 61 lines in their fixed order,
