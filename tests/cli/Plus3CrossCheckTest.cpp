@@ -11,6 +11,7 @@
 #include "../import/DiskFixtures.h"
 #include "CliTestSupport.h"
 #include "import/Catalogue.h"
+#include "support/PeerTools.h"
 
 namespace listorama {
 namespace {
@@ -40,7 +41,7 @@ class Plus3CrossCheck : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"zmakebas", "dskform", "cpmcp", "cpmls"})
-      if (!Have(tool)) GTEST_SKIP() << tool << " not installed (zmakebas, libdsk-utils, cpmtools)";
+      LISTORAMA_NEED_PEER(Have(tool), tool);
     WriteFile(dir_ / "game.txt", kProgram);
     ASSERT_EQ(Sh("zmakebas -a 20 -n game -o " + dir_ / "game.tap " + dir_ / "game.txt"), 0);
     ASSERT_EQ(Sh("zmakebas -r -o " + dir_ / "game.raw " + dir_ / "game.txt"), 0);
@@ -89,8 +90,8 @@ TEST_F(Plus3CrossCheck, ADiskMadeByLibdskAndCpmtoolsListsAsTheTape) {
 TEST_F(Plus3CrossCheck, Txt2basWritesWhatZmakebasWrites) {
   const std::filesystem::path tool =
       std::filesystem::path(LISTORAMA_SOURCE_DIR) / "tests/tools/node_modules/.bin/txt2bas";
-  if (!Have("node") || !std::filesystem::exists(tool))
-    GTEST_SKIP() << "txt2bas not installed (needs node and `npm ci` in tests/tools)";
+  LISTORAMA_NEED_PEER(Have("node") && std::filesystem::exists(tool),
+                      "txt2bas (node, and `npm ci` in tests/tools)");
   ASSERT_EQ(Sh(tool.string() + " -A 20 -i " + dir_ / "game.txt" + " -o " + dir_ / "game.bas"), 0);
   const ProgramList list = ReadPrograms("game.bas", AsBytes(ReadFile(dir_ / "game.bas")));
   EXPECT_TRUE(list.problems.empty());

@@ -10,6 +10,7 @@
 
 #include "FixtureWriters.h"
 #include "import/Catalogue.h"
+#include "support/PeerTools.h"
 
 namespace listorama {
 namespace {
@@ -44,7 +45,7 @@ std::vector<std::string> Intact(const ProgramList& list) {
 
 TEST(RecordingPeers, RecordingsByOtherToolsListAsTheirTapes) {
   for (const char* tool : {"zmakebas", "tape2wav", "tapeconv", "sox"})
-    if (!Have(tool)) GTEST_SKIP() << tool << " is not installed";
+    LISTORAMA_NEED_PEER(Have(tool), tool);
   test::TempDir dir;
   {
     std::ofstream(dir / "a.bas") << "10 REM first\n20 PRINT \"HELLO\"; 1+2\n30 GO TO 20\n";
