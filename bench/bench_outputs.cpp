@@ -70,13 +70,9 @@ const HtmlPage kPage = PageWithListingFont("largest.sna", {}, {});
 void BM_Html(benchmark::State& state) {
   ListingState s = Largest(state.range(0) != 0);
   for (auto _ : state) {
-    const std::string h = RenderHtmlFrom(
-        [&s](ListingVisitor& visitor) {
-          ListingDocument header;
-          RenderListingModel(s, InverseStyle::None, visitor, header);
-          return header;
-        },
-        kPage, 0);
+    std::string rtf;
+    const std::string h =
+        RenderHtmlFrom(ListingModelSource(s, rtf), kPage, ForeseenDocumentSize(s));
     benchmark::DoNotOptimize(h.data());
   }
 }

@@ -31,15 +31,6 @@ Result<std::string> DrawOutput(ListingState& state, OutputFormat format, const D
                                               ListingPaper(state), udgShapes});
 }
 
-// The listing model of `state` as an HTML page's source, its RTF kept in `rtf`.
-ListingSource ModelSource(ListingState& state, std::string& rtf) {
-  return [&state, &rtf](ListingVisitor& visitor) {
-    ListingDocument header;
-    rtf = RenderListingModel(state, InverseStyle::None, visitor, header);
-    return header;
-  };
-}
-
 }  // namespace
 
 Result<std::string> RenderOutput(ListingState& state, OutputFormat format, const std::string& title,
@@ -60,7 +51,8 @@ Result<std::string> RenderOutput(ListingState& state, OutputFormat format, const
     return text.Take();
   }
   std::string rtf;
-  std::string page = RenderHtmlFrom(ModelSource(state, rtf), ListingPage(state, title), 0);
+  std::string page = RenderHtmlFrom(ListingModelSource(state, rtf), ListingPage(state, title),
+                                    ForeseenDocumentSize(state));
   if (rtf.size() > kMaxListingSize) return rtf;
   return page;
 }
@@ -74,7 +66,7 @@ Result<std::size_t> RenderOutputInto(ListingState& state, const ConvertSettings&
   if (settings.format == OutputFormat::Html) {
     std::string rtf;
     const std::size_t size =
-        RenderHtmlFrom(ModelSource(state, rtf), ListingPage(state, title), sink);
+        RenderHtmlFrom(ListingModelSource(state, rtf), ListingPage(state, title), sink);
     if (rtf.size() <= kMaxListingSize) return size;
     sink.Restart();  // a page of a listing cut off is none
     return rtf.size();

@@ -514,17 +514,6 @@ class HtmlWriter final : public ListingVisitor {
   bool full_ = false;      // past kMaxListingSize: the rest is left out
 };
 
-// The document's paragraphs as the reader would hand them over.
-void Visit(const ListingDocument& document, ListingVisitor& visitor) {
-  for (const Paragraph& paragraph : document.paragraphs) {
-    for (std::size_t l = 0; l < paragraph.lines.size(); ++l) {
-      if (l > 0) visitor.OnLineEnd();
-      for (const Run& run : paragraph.lines[l].runs) visitor.OnRun(run.text, run.style);
-    }
-    visitor.OnParagraphEnd(paragraph.spaceAfter);
-  }
-}
-
 // The page's size less its body, with room for the rules of the colours and the UDGs.
 std::size_t HeadSizeEstimate(const ListingDocument& header, const HtmlPage& page) {
   const auto encoded = [](std::span<const std::uint8_t> bytes, std::string_view base64) {
@@ -566,11 +555,11 @@ std::string Base64(std::span<const std::uint8_t> bytes) {
 
 std::string RenderHtml(const ListingDocument& document, const HtmlPage& page) {
   PageFacts facts(page.udgShapes.has_value());
-  Visit(document, facts);
+  VisitDocument(document, facts);
   std::string out;
   out.reserve(HeadSizeEstimate(document, page) + facts.BodySizeEstimate());
   HtmlWriter writer(out, page, document, facts);
-  Visit(document, writer);
+  VisitDocument(document, writer);
   writer.Finish();
   return out;
 }

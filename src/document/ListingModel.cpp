@@ -1,5 +1,8 @@
 #include "document/ListingModel.h"
 
+#include <memory>
+#include <utility>
+
 #include "document/ListingOutputs.h"
 
 namespace listorama {
@@ -25,6 +28,19 @@ ListingDocument ListingModel(ListingState& state, InverseStyle marking, std::str
   document.paragraphs = builder.Take();
   if (rtf != nullptr) *rtf = std::move(written);
   return document;
+}
+
+// The listing model of `state` as an HTML page's source, its RTF kept in `rtf`: written
+// while the page is the first time; a page that needs the body again (UDG shapes, or
+// a head the first pass could not tell) takes it from the document, made once.
+ListingSource ListingModelSource(ListingState& state, std::string& rtf) {
+  auto written = std::make_shared<bool>(false);
+  return [&state, &rtf, written](ListingVisitor& visitor) {
+    if (std::exchange(*written, true)) return ReadListingRtf(rtf, visitor);
+    ListingDocument header;
+    rtf = RenderListingModel(state, InverseStyle::None, visitor, header);
+    return header;
+  };
 }
 
 }  // namespace listorama

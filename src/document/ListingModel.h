@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "document/HtmlRender.h"
 #include "document/ListingDocument.h"
 #include "document/RtfReader.h"
 #include "document/TextRender.h"
@@ -35,5 +36,11 @@ std::string RenderListingModel(ListingState& state, InverseStyle marking, Listin
 // The whole ListingDocument of the listing, equal to ReadListingRtf of its RTF, which goes
 // to `rtf` when given.
 ListingDocument ListingModel(ListingState& state, InverseStyle marking, std::string* rtf = nullptr);
+
+// The listing model of `state` as the source of an HTML page (RenderHtmlFrom), its RTF kept
+// in `rtf`: written while the page is, the first time. A page that needs the body again (UDG
+// shapes, or a head the first pass could not tell) reads it from that RTF, which gives the
+// same body: reading costs less than writing again or holding every run.
+ListingSource ListingModelSource(ListingState& state, std::string& rtf);
 
 }  // namespace listorama

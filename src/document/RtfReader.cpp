@@ -482,6 +482,16 @@ class RtfBodyReader {
   bool fontDone_ = false;
 };
 
+void VisitDocument(const ListingDocument& document, ListingVisitor& visitor) {
+  for (const Paragraph& paragraph : document.paragraphs) {
+    for (std::size_t l = 0; l < paragraph.lines.size(); ++l) {
+      if (l > 0) visitor.OnLineEnd();
+      for (const Run& run : paragraph.lines[l].runs) visitor.OnRun(run.text, run.style);
+    }
+    visitor.OnParagraphEnd(paragraph.spaceAfter);
+  }
+}
+
 ListingDocument ReadListingRtf(std::string_view rtf, ListingVisitor& visitor) {
   RtfBodyReader reader(visitor);
   reader.Read(rtf);

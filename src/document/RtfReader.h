@@ -45,6 +45,9 @@ class ListingVisitor {
 // returned has the font name and the colour table, and no paragraphs.
 ListingDocument ReadListingRtf(std::string_view rtf, ListingVisitor& visitor);
 
+// Hands `document`'s paragraphs to `visitor` as the reader would (no OnBodyStart).
+void VisitDocument(const ListingDocument& document, ListingVisitor& visitor);
+
 class RtfBodyReader;
 
 // The same reading of a document handed over in pieces, as the listing writer takes them

@@ -86,17 +86,6 @@ const GlyphTexts& GlyphTextsOf(InverseStyle style) {
 // The longest glyph text and the bytes a copy of one takes.
 constexpr std::size_t kGlyphCopy = 8;
 
-// The document's paragraphs as the reader would hand them over.
-void Visit(const ListingDocument& document, ListingVisitor& visitor) {
-  for (const Paragraph& paragraph : document.paragraphs) {
-    for (std::size_t l = 0; l < paragraph.lines.size(); ++l) {
-      if (l > 0) visitor.OnLineEnd();
-      for (const Run& run : paragraph.lines[l].runs) visitor.OnRun(run.text, run.style);
-    }
-    visitor.OnParagraphEnd(paragraph.spaceAfter);
-  }
-}
-
 }  // namespace
 
 TextWriter::TextWriter(InverseStyle inverse) : style_(inverse) {
@@ -163,7 +152,7 @@ std::string TextWriter::Take() {
 
 std::string RenderText(const ListingDocument& document, InverseStyle style) {
   TextWriter writer(style);
-  Visit(document, writer);
+  VisitDocument(document, writer);
   return writer.Take();
 }
 
