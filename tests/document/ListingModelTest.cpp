@@ -146,6 +146,51 @@ TEST(ListingModel, EqualsTheRtfReadBackForEveryOption) {
   }
 }
 
+// The converter's text and HTML from the model, against the same rendered from the RTF read
+// back: each marking of inverse video, and pages in one pass and in two (UDG shapes, the
+// second reading the RTF the first kept).
+TEST(ListingModel, TextAndHtmlAreThoseOfTheRtfReadBack) {
+  UdgShapes shapes{};
+  for (std::size_t i = 0; i < shapes.size(); ++i) shapes[i].fill(static_cast<std::uint8_t>(i));
+  for (const ListingOptions& options : OptionSets()) {
+    for (const MachineKind kind : {MachineKind::Spectrum, MachineKind::ZX81}) {
+      SCOPED_TRACE(testing::Message() << "machine " << static_cast<int>(kind) << ", columns "
+                                      << options.column32 << ", font " << options.font);
+      ListingState state;
+      state.machineKind = kind;
+      state.options = options;
+      if (kind == MachineKind::ZX81)
+        Zx81Cases().Store(state.memoryImage);
+      else
+        SpectrumCases().Store(state.memoryImage);
+      for (const InverseStyle marking : {InverseStyle::None, InverseStyle::Percent,
+                                         InverseStyle::Brackets, InverseStyle::LowerCase}) {
+        TextWriter text(marking);
+        ListingDocument header;
+        RenderListingModel(state, marking, text, header);
+        EXPECT_EQ(text.Take(),
+                  RenderText(ReadListingRtf(RenderMarkedListing(state, marking)), marking));
+      }
+      const std::string rtf = RenderListing(state);
+      for (const bool udgs : {false, true}) {
+        HtmlPage page{"model", std::nullopt, {}};
+        if (udgs) page.udgShapes = shapes;
+        std::string kept;
+        int calls = 0;
+        const ListingSource model = ListingModelSource(state, kept);
+        const ListingSource counted = [&](ListingVisitor& visitor) {
+          ++calls;
+          return model(visitor);
+        };
+        EXPECT_EQ(RenderHtmlFrom(counted, page, 0), RenderHtml(ReadListingRtf(rtf), page))
+            << (udgs ? "with UDG shapes" : "");
+        EXPECT_EQ(kept, rtf);
+        EXPECT_EQ(calls, udgs ? 2 : 1);
+      }
+    }
+  }
+}
+
 TEST(ListingModel, EqualsTheRtfReadBackForRandomImages) {
   // Random program and variables bytes behind sound system variables: any byte anywhere.
   std::mt19937 engine(28);
