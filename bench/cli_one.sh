@@ -1,8 +1,8 @@
 #!/bin/bash
 # One file as a process: listorama-cli on the largest 48K program (bench/BenchPrograms.h,
-# written as a .sna by write_largest_sna) into an RTF and an HTML file, against listbasic
-# (fuse-emulator-utils) listing the same file to /dev/null, and listorama-cli to /dev/null
-# too. Each output file is new (removed before its run, outside the timing).
+# written as a .sna by write_largest_sna) into an RTF, a text and an HTML file, against
+# listbasic (fuse-emulator-utils) listing the same file to /dev/null, and listorama-cli to
+# /dev/null too. Each output file is new (removed before its run, outside the timing).
 #
 #   bench/cli_one.sh [BUILD_DIR] [ROUNDS]      defaults: build, 101
 #
@@ -25,20 +25,21 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/lrma-one-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$writer" "$work/largest.sna"
 
-names=(true listbasic stdout rtf html)
+names=(true listbasic stdout rtf txt html)
 run() {
   case $1 in
     true) /bin/true ;;
     listbasic) listbasic "$work/largest.sna" >/dev/null 2>&1 || true ;;
     stdout) "$cli" "$work/largest.sna" >/dev/null ;;
     rtf) "$cli" "$work/largest.sna" -o "$work/a.rtf" ;;
+    txt) "$cli" "$work/largest.sna" -o "$work/a.txt" ;;
     html) "$cli" "$work/largest.sna" -o "$work/a.html" ;;
   esac
 }
 declare -A times
 for ((r = 0; r < rounds; r++)); do
   for name in "${names[@]}"; do
-    rm -f "$work/a.rtf" "$work/a.html"  # a new file each time, as for a new listing
+    rm -f "$work/a.rtf" "$work/a.txt" "$work/a.html"  # a new file each time, as for a new listing
     start=$EPOCHREALTIME
     run "$name"
     end=$EPOCHREALTIME
@@ -50,7 +51,7 @@ base=$(median true)
 lb=$(( $(median listbasic) - base ))
 echo "median of $rounds interleaved runs, less $base us for starting /bin/true:"
 printf 'listbasic FILE                 %6d us\n' "$lb"
-for name in stdout rtf html; do
+for name in stdout rtf txt html; do
   t=$(( $(median "$name") - base ))
   case $name in stdout) shown="FILE >/dev/null" ;; *) shown="FILE -o a.$name" ;; esac
   printf 'listorama-cli %-16s %6d us = %s x listbasic'"'"'s time\n' "$shown" "$t" \

@@ -3,7 +3,7 @@
 #include "common/FileUtil.h"
 #include "common/Limits.h"
 #include "document/HtmlRender.h"
-#include "document/RtfReader.h"
+#include "document/ListingModel.h"
 #include "import/Catalogue.h"
 #include "import/Import.h"
 
@@ -21,9 +21,9 @@ Result<std::string> DrawOutput(ListingState& state, OutputFormat format, const D
   const DrawingLibrary& drawing = **library;
   if (format == OutputFormat::Pdf && state.options.resizemode)
     SetColumn32(state.options, drawing.pageColumns(draw.paper, state.options.font));
-  const std::string rtf = RenderListing(state);
+  std::string rtf;
+  const ListingDocument document = ListingModel(state, InverseStyle::None, &rtf);
   if (rtf.size() > kMaxListingSize) return rtf;
-  const ListingDocument document = ReadListingRtf(rtf);
   std::optional<UdgShapes> udgShapes;
   if (state.options.udgshapes) udgShapes = ProgramUdgShapes(state);
   if (format == OutputFormat::Pdf) return drawing.pdf(document, draw.paper, udgShapes);
@@ -39,14 +39,22 @@ Result<std::string> RenderOutput(ListingState& state, OutputFormat format, const
   // BASIC text is made from the program's bytes, which the listing does not keep.
   if (format == OutputFormat::Bas) return ListingBasicText(state, label).text;
   if (IsDrawnFormat(format)) return DrawOutput(state, format, draw);
-  const InverseStyle marking = format == OutputFormat::Text
-                                   ? TextInverseStyle(inverse, state.machineKind)
-                                   : InverseStyle::None;
-  std::string rtf = RenderMarkedListing(state, marking);
-  // A listing cut off at its size limit is not worth rendering; its size reports it.
-  if (format == OutputFormat::Rtf || rtf.size() > kMaxListingSize) return rtf;
-  if (format == OutputFormat::Text) return RenderText(ReadListingRtf(rtf), marking);
-  return RenderHtmlFromRtf(rtf, ListingPage(state, title));
+  if (format == OutputFormat::Rtf) return RenderListing(state);
+  // Text and HTML from the listing model as the engine writes it. A listing cut off at its
+  // size limit is not worth its output; its RTF, whose size reports it, is given instead.
+  if (format == OutputFormat::Text) {
+    const InverseStyle marking = TextInverseStyle(inverse, state.machineKind);
+    TextWriter text(marking);
+    ListingDocument header;
+    std::string rtf = RenderListingModel(state, marking, text, header);
+    if (rtf.size() > kMaxListingSize) return rtf;
+    return text.Take();
+  }
+  std::string rtf;
+  std::string page = RenderHtmlFrom(ListingModelSource(state, rtf), ListingPage(state, title),
+                                    ForeseenDocumentSize(state));
+  if (rtf.size() > kMaxListingSize) return rtf;
+  return page;
 }
 
 namespace {
@@ -56,9 +64,12 @@ Result<std::size_t> RenderOutputInto(ListingState& state, const ConvertSettings&
                                      const std::string& title, const ProgramLabel& label,
                                      PieceSink& sink) {
   if (settings.format == OutputFormat::Html) {
-    const std::string rtf = RenderListing(state);
-    if (rtf.size() > kMaxListingSize) return rtf.size();
-    return RenderHtmlFromRtf(rtf, ListingPage(state, title), sink);
+    std::string rtf;
+    const std::size_t size =
+        RenderHtmlFrom(ListingModelSource(state, rtf), ListingPage(state, title), sink);
+    if (rtf.size() <= kMaxListingSize) return size;
+    sink.Restart();  // a page of a listing cut off is none
+    return rtf.size();
   }
   const Result<std::string> whole =
       RenderOutput(state, settings.format, title, label, settings.inverse, settings.draw);

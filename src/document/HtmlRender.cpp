@@ -514,17 +514,6 @@ class HtmlWriter final : public ListingVisitor {
   bool full_ = false;      // past kMaxListingSize: the rest is left out
 };
 
-// The document's paragraphs as the reader would hand them over.
-void Visit(const ListingDocument& document, ListingVisitor& visitor) {
-  for (const Paragraph& paragraph : document.paragraphs) {
-    for (std::size_t l = 0; l < paragraph.lines.size(); ++l) {
-      if (l > 0) visitor.OnLineEnd();
-      for (const Run& run : paragraph.lines[l].runs) visitor.OnRun(run.text, run.style);
-    }
-    visitor.OnParagraphEnd(paragraph.spaceAfter);
-  }
-}
-
 // The page's size less its body, with room for the rules of the colours and the UDGs.
 std::size_t HeadSizeEstimate(const ListingDocument& header, const HtmlPage& page) {
   const auto encoded = [](std::span<const std::uint8_t> bytes, std::string_view base64) {
@@ -566,53 +555,64 @@ std::string Base64(std::span<const std::uint8_t> bytes) {
 
 std::string RenderHtml(const ListingDocument& document, const HtmlPage& page) {
   PageFacts facts(page.udgShapes.has_value());
-  Visit(document, facts);
+  VisitDocument(document, facts);
   std::string out;
   out.reserve(HeadSizeEstimate(document, page) + facts.BodySizeEstimate());
   HtmlWriter writer(out, page, document, facts);
-  Visit(document, writer);
+  VisitDocument(document, writer);
   writer.Finish();
   return out;
 }
 
-std::size_t RenderHtmlFromRtf(std::string_view rtf, const HtmlPage& page, PieceSink& sink) {
+std::size_t RenderHtmlFrom(const ListingSource& source, const HtmlPage& page, PieceSink& sink) {
   std::string out;
   out.reserve(kPiece + 16 * 1024);  // and a paragraph
   // As below, written as it is read where the head can be told from the tables that come
   // first and the size of the first run.
   if (!page.udgShapes) {
     HtmlWriter writer(out, page, &sink);
-    if (writer.Finish(ReadListingRtf(rtf, writer))) return writer.Written();
+    if (writer.Finish(source(writer))) return writer.Written();
     sink.Restart();
     out.clear();
   }
   PageFacts facts(page.udgShapes.has_value());
-  const ListingDocument header = ReadListingRtf(rtf, facts);
+  const ListingDocument header = source(facts);
   HtmlWriter writer(out, page, header, facts, &sink);
-  ReadListingRtf(rtf, writer);
+  source(writer);
   writer.Finish();
   return writer.Written();
 }
 
-std::string RenderHtmlFromRtf(std::string_view rtf, const HtmlPage& page) {
+std::string RenderHtmlFrom(const ListingSource& source, const HtmlPage& page,
+                           std::size_t sizeHint) {
   std::string out;
   if (!page.udgShapes) {
     // In one pass, the head written as the body begins: a listing's tables come first and
     // its text has the size of its first run. Anything else takes the two passes below.
     // A listing's page is about twice its RTF's size; more room only costs address space.
-    out.reserve(HeadSizeEstimate({}, page) + std::min(3 * rtf.size(), kMaxListingSize));
+    out.reserve(HeadSizeEstimate({}, page) + std::min(3 * sizeHint, kMaxListingSize));
     HtmlWriter writer(out, page);
-    if (writer.Finish(ReadListingRtf(rtf, writer))) return out;
+    if (writer.Finish(source(writer))) return out;
     out.clear();
   }
   // Twice through the source otherwise: reading costs less than holding every run.
   PageFacts facts(page.udgShapes.has_value());
-  const ListingDocument header = ReadListingRtf(rtf, facts);
+  const ListingDocument header = source(facts);
   out.reserve(HeadSizeEstimate(header, page) + facts.BodySizeEstimate());
   HtmlWriter writer(out, page, header, facts);
-  ReadListingRtf(rtf, writer);
+  source(writer);
   writer.Finish();
   return out;
+}
+
+std::size_t RenderHtmlFromRtf(std::string_view rtf, const HtmlPage& page, PieceSink& sink) {
+  return RenderHtmlFrom([rtf](ListingVisitor& visitor) { return ReadListingRtf(rtf, visitor); },
+                        page, sink);
+}
+
+std::string RenderHtmlFromRtf(std::string_view rtf, const HtmlPage& page) {
+  return RenderHtmlFrom([rtf](ListingVisitor& visitor) { return ReadListingRtf(rtf, visitor); },
+                        page, rtf.size());
 }
 
 }  // namespace listorama

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "common/PieceSink.h"
 #include "document/ListingDocument.h"
+#include "document/RtfReader.h"
 #include "engine/ListingTypes.h"
 
 namespace listorama {
@@ -43,6 +45,18 @@ std::string RenderHtmlFromRtf(std::string_view rtf, const HtmlPage& page);
 // The same page as the function above, handed to `sink` in pieces of a few tens of KB;
 // gives its size.
 std::size_t RenderHtmlFromRtf(std::string_view rtf, const HtmlPage& page, PieceSink& sink);
+
+// Hands a listing's body to the visitor it is given and gives back its font name and colour
+// table, as ReadListingRtf(rtf, visitor) does or the listing model as the engine writes it;
+// the same body each time it is called.
+using ListingSource = std::function<ListingDocument(ListingVisitor&)>;
+
+// RenderHtml of the document `source` hands over, byte for byte, without holding it: the
+// source is called once, or twice where the head needs what the whole body holds (UDG
+// shapes, or a first run not in the listing's size). `sizeHint`: about the body's bytes.
+std::string RenderHtmlFrom(const ListingSource& source, const HtmlPage& page, std::size_t sizeHint);
+// The same page handed to `sink` in pieces; gives its size.
+std::size_t RenderHtmlFrom(const ListingSource& source, const HtmlPage& page, PieceSink& sink);
 
 // Standard base64 with padding.
 std::string Base64(std::span<const std::uint8_t> bytes);

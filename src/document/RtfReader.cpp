@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "common/FileUtil.h"
@@ -126,48 +127,18 @@ constexpr std::array<bool, 256> kEndsText = [] {
   return ends;
 }();
 
-// Builds the paragraphs of a ListingDocument; each vector gets exactly the size it needs,
-// the current line's runs and the current paragraph's lines growing in vectors kept for the
-// next.
-class DocumentBuilder final : public ListingVisitor {
+}  // namespace
+
+// Reads the listing's RTF, piece after piece, handing its body to a visitor.
+class RtfBodyReader {
  public:
-  explicit DocumentBuilder(std::size_t sourceSize) {
-    // A coloured listing line takes well over 128 source bytes: few reallocations, little waste.
-    paragraphs_.reserve(sourceSize / 128 + 1);
-  }
+  explicit RtfBodyReader(ListingVisitor& body) : body_(body) {}
 
-  void OnRun(std::string_view text, const RunStyle& style) override {
-    runs_.push_back(Run{std::string(text), style});
-  }
-  void OnLineEnd() override { EndLine(); }
-  void OnParagraphEnd(int spaceAfter) override {
-    EndLine();
-    paragraphs_.push_back(Paragraph{spaceAfter, Exactly(lines_)});
-  }
-
-  std::vector<Paragraph> Take() { return std::move(paragraphs_); }
-
- private:
-  void EndLine() { lines_.push_back(Line{Exactly(runs_)}); }
-
-  // The elements of `from`, moved into a vector of their number; `from` is left empty.
-  template <typename T>
-  static std::vector<T> Exactly(std::vector<T>& from) {
-    std::vector<T> to(std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
-    from.clear();
-    return to;
-  }
-
-  std::vector<Paragraph> paragraphs_;
-  std::vector<Line> lines_;
-  std::vector<Run> runs_;
-};
-
-class Reader {
- public:
-  Reader(std::string_view rtf, ListingVisitor& body) : in_(rtf), body_(body) {}
-
-  ListingDocument Read() {
+  // The next piece of the document; everything after the outermost group is passed over.
+  void Read(std::string_view piece) {
+    if (closed_) return;
+    in_ = piece;
+    pos_ = 0;
     while (pos_ < in_.size()) {
       const char c = in_[pos_];
       if (c == '{') {
@@ -175,7 +146,10 @@ class Reader {
         OpenGroup();
       } else if (c == '}') {
         ++pos_;
-        if (CloseGroup()) break;
+        if (CloseGroup()) {
+          closed_ = true;
+          break;
+        }
       } else if (c == '\\') {
         ++pos_;
         ReadControl();
@@ -185,6 +159,9 @@ class Reader {
         ReadText();
       }
     }
+  }
+
+  ListingDocument Finish() {
     FlushRun();
     if (hasContent_) Body().OnParagraphEnd(contentSpaceAfter_);
     return std::move(header_);
@@ -486,8 +463,9 @@ class Reader {
     contentSpaceAfter_ = state_.spaceAfter;
   }
 
-  std::string_view in_;
+  std::string_view in_;  // the piece being read
   ListingVisitor& body_;
+  bool closed_ = false;  // the outermost group has closed
   bool bodyStarted_ = false;
   std::size_t pos_ = 0;
   GroupState state_;
@@ -504,10 +482,32 @@ class Reader {
   bool fontDone_ = false;
 };
 
-}  // namespace
+void VisitDocument(const ListingDocument& document, ListingVisitor& visitor) {
+  for (const Paragraph& paragraph : document.paragraphs) {
+    for (std::size_t l = 0; l < paragraph.lines.size(); ++l) {
+      if (l > 0) visitor.OnLineEnd();
+      for (const Run& run : paragraph.lines[l].runs) visitor.OnRun(run.text, run.style);
+    }
+    visitor.OnParagraphEnd(paragraph.spaceAfter);
+  }
+}
 
 ListingDocument ReadListingRtf(std::string_view rtf, ListingVisitor& visitor) {
-  return Reader(rtf, visitor).Read();
+  RtfBodyReader reader(visitor);
+  reader.Read(rtf);
+  return reader.Finish();
+}
+
+ListingRtfPieces::ListingRtfPieces(ListingVisitor& visitor)
+    : reader_(std::make_unique<RtfBodyReader>(visitor)) {}
+ListingRtfPieces::~ListingRtfPieces() = default;
+
+void ListingRtfPieces::Read(std::string_view piece) {
+  reader_->Read(piece);
+}
+
+ListingDocument ListingRtfPieces::Finish() {
+  return reader_->Finish();
 }
 
 ListingDocument ReadListingRtf(std::string_view rtf) {

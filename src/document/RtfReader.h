@@ -11,8 +11,11 @@
 #pragma once
 
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/Result.h"
 #include "document/ListingDocument.h"
@@ -41,6 +44,67 @@ class ListingVisitor {
 // Reads `rtf` as the function above does, handing the body to `visitor`. The document
 // returned has the font name and the colour table, and no paragraphs.
 ListingDocument ReadListingRtf(std::string_view rtf, ListingVisitor& visitor);
+
+// Hands `document`'s paragraphs to `visitor` as the reader would (no OnBodyStart).
+void VisitDocument(const ListingDocument& document, ListingVisitor& visitor);
+
+class RtfBodyReader;
+
+// The same reading of a document handed over in pieces, as the listing writer takes them
+// (its header, then each line with its break): the visitor sees what ReadListingRtf of the
+// whole would hand it, provided no piece ends inside a control word or escape, as none of
+// the writer's does (each ends with CR LF).
+class ListingRtfPieces {
+ public:
+  explicit ListingRtfPieces(ListingVisitor& visitor);
+  ~ListingRtfPieces();
+  ListingRtfPieces(const ListingRtfPieces&) = delete;
+  ListingRtfPieces& operator=(const ListingRtfPieces&) = delete;
+
+  void Read(std::string_view piece);
+  // After the last piece: ends the last paragraph, and gives the font name and colour table.
+  ListingDocument Finish();
+
+ private:
+  std::unique_ptr<RtfBodyReader> reader_;
+};
+
+// Builds the paragraphs of a ListingDocument; each vector gets exactly the size it needs,
+// the current line's runs and the current paragraph's lines growing in vectors kept for the
+// next.
+class DocumentBuilder final : public ListingVisitor {
+ public:
+  explicit DocumentBuilder(std::size_t sourceSize) {
+    // A coloured listing line takes well over 128 source bytes: few reallocations, little waste.
+    paragraphs_.reserve(sourceSize / 128 + 1);
+  }
+
+  void OnRun(std::string_view text, const RunStyle& style) override {
+    runs_.push_back(Run{std::string(text), style});
+  }
+  void OnLineEnd() override { EndLine(); }
+  void OnParagraphEnd(int spaceAfter) override {
+    EndLine();
+    paragraphs_.push_back(Paragraph{spaceAfter, Exactly(lines_)});
+  }
+
+  std::vector<Paragraph> Take() { return std::move(paragraphs_); }
+
+ private:
+  void EndLine() { lines_.push_back(Line{Exactly(runs_)}); }
+
+  // The elements of `from`, moved into a vector of their number; `from` is left empty.
+  template <typename T>
+  static std::vector<T> Exactly(std::vector<T>& from) {
+    std::vector<T> to(std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    from.clear();
+    return to;
+  }
+
+  std::vector<Paragraph> paragraphs_;
+  std::vector<Line> lines_;
+  std::vector<Run> runs_;
+};
 
 // Reads a file and parses it. Fails as "cannot open x.rtf: No such file or directory" or
 // "cannot read x.rtf: Is a directory".

@@ -1,6 +1,8 @@
 #include "document/TextRender.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "common/Limits.h"
 #include "engine/ListingFont.h"
@@ -18,14 +20,27 @@ std::string GlyphToUtf8(std::uint8_t g) {
   return out;
 }
 
+// One glyph's text as the writer copies it: a fixed eight bytes, of which `size` count.
+struct GlyphText {
+  char bytes[15];
+  std::uint8_t size;
+};
+
 namespace {
 
 constexpr std::uint8_t kBlank = 0xA0;  // the writer's blank glyph
 
 // Text for each glyph: as it stands, inside an inverse run, and as a number value's bytes.
 struct GlyphTexts {
-  std::array<std::string, 256> asIs, plain, inverse;
+  std::array<GlyphText, 256> asIs, plain, inverse;
 };
+
+GlyphText Fixed(const std::string& text) {
+  GlyphText g{};
+  text.copy(g.bytes, sizeof g.bytes);
+  g.size = static_cast<std::uint8_t>(text.size());
+  return g;
+}
 
 GlyphTexts MakeGlyphTexts(InverseStyle style) {
   GlyphTexts t;
@@ -33,9 +48,7 @@ GlyphTexts MakeGlyphTexts(InverseStyle style) {
     const auto glyph = static_cast<std::uint8_t>(g);
     const std::string text = GlyphToUtf8(glyph);
     const bool space = glyph == ' ' || glyph == kBlank;
-    std::string& plain = t.plain[glyph];
-    std::string& inverse = t.inverse[glyph];
-    t.asIs[glyph] = plain = inverse = text;
+    std::string plain = text, inverse = text;
     switch (style) {
       case InverseStyle::None:
         break;
@@ -54,38 +67,93 @@ GlyphTexts MakeGlyphTexts(InverseStyle style) {
                                                : "\\" + text;
         break;
     }
+    t.asIs[glyph] = Fixed(text);
+    t.plain[glyph] = Fixed(plain);
+    t.inverse[glyph] = Fixed(inverse);
   }
   return t;
 }
 
+// Made once for each style: a listing's text is a few hundred microseconds, the tables
+// a few thousand strings.
+const GlyphTexts& GlyphTextsOf(InverseStyle style) {
+  static const std::array<GlyphTexts, 4> tables = {
+      MakeGlyphTexts(InverseStyle::None), MakeGlyphTexts(InverseStyle::Percent),
+      MakeGlyphTexts(InverseStyle::Brackets), MakeGlyphTexts(InverseStyle::LowerCase)};
+  return tables[static_cast<std::size_t>(style)];
+}
+
+// The longest glyph text and the bytes a copy of one takes.
+constexpr std::size_t kGlyphCopy = 8;
+
 }  // namespace
 
-std::string RenderText(const ListingDocument& document, InverseStyle style) {
-  const GlyphTexts glyphs = MakeGlyphTexts(style);
-  std::string out;
-  for (std::size_t p = 0; p < document.paragraphs.size(); ++p) {
-    if (out.size() > kMaxListingSize) break;  // too large: its size tells the caller
-    const Paragraph& paragraph = document.paragraphs[p];
-    for (const Line& line : paragraph.lines) {
-      for (const Run& run : line.runs) {
-        // A number value stays as the listing shows it; with brackets for inverse video it
-        // says what it is.
-        const bool value = run.style.superscript;
-        std::string_view text = run.text;
-        if (value && style == InverseStyle::Brackets && !text.empty() && text[0] == '[') {
-          out += "[=";
-          text.remove_prefix(1);
-        }
-        const auto& table = value                 ? glyphs.asIs
-                            : run.style.underline ? glyphs.inverse
-                                                  : glyphs.plain;
-        for (const char c : text) out += table[static_cast<std::uint8_t>(c)];
-      }
-      out += '\n';
-    }
-    if (paragraph.spaceAfter > 0 && p + 1 < document.paragraphs.size()) out += '\n';
+TextWriter::TextWriter(InverseStyle inverse) : style_(inverse) {
+  const GlyphTexts& texts = GlyphTextsOf(inverse);
+  asIs_ = texts.asIs.data();
+  plain_ = texts.plain.data();
+  inverse_ = texts.inverse.data();
+}
+
+char* TextWriter::Room(std::size_t n) {
+  if (out_.size() - used_ < n) out_.resize(std::max(out_.size() * 2, used_ + n + 4096));
+  return out_.data() + used_;
+}
+
+bool TextWriter::Begin() {
+  if (!begun_) {
+    begun_ = true;
+    if (blankLine_ && !full_) *Room(1) = '\n', ++used_;
+    blankLine_ = false;
+    if (used_ > kMaxListingSize) full_ = true;  // too large: its size tells the caller
   }
-  return out;
+  return !full_;
+}
+
+void TextWriter::OnRun(std::string_view text, const RunStyle& style) {
+  if (!Begin()) return;
+  // A number value stays as the listing shows it; with brackets for inverse video it says
+  // what it is.
+  const bool value = style.superscript;
+  char* out = Room(text.size() * kGlyphCopy + 2);
+  if (value && style_ == InverseStyle::Brackets && !text.empty() && text[0] == '[') {
+    std::memcpy(out, "[=", 2);
+    out += 2;
+    text.remove_prefix(1);
+  }
+  const GlyphText* const table = value ? asIs_ : style.underline ? inverse_ : plain_;
+  for (const char c : text) {
+    const GlyphText& glyph = table[static_cast<std::uint8_t>(c)];
+    std::memcpy(out, glyph.bytes, kGlyphCopy);
+    out += glyph.size;
+  }
+  used_ = static_cast<std::size_t>(out - out_.data());
+}
+
+void TextWriter::OnLineEnd() {
+  if (Begin()) *Room(1) = '\n', ++used_;
+}
+
+void TextWriter::OnParagraphEnd(int spaceAfter) {
+  if (Begin()) {
+    *Room(1) = '\n', ++used_;
+    blankLine_ = spaceAfter > 0;
+  }
+  begun_ = false;
+}
+
+std::string TextWriter::Take() {
+  out_.resize(used_);
+  std::string text = std::move(out_);
+  out_.clear();
+  used_ = 0;
+  return text;
+}
+
+std::string RenderText(const ListingDocument& document, InverseStyle style) {
+  TextWriter writer(style);
+  VisitDocument(document, writer);
+  return writer.Take();
 }
 
 }  // namespace listorama

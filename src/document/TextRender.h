@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/Utf8.h"
 #include "document/ListingDocument.h"
+#include "document/RtfReader.h"
 
 namespace listorama {
 
@@ -30,5 +32,36 @@ enum class InverseStyle {
 // Every line followed by "\n"; a paragraph with space after it (separate lines) is followed
 // by an empty line, except the last. A text past kMaxListingSize ends after that paragraph.
 std::string RenderText(const ListingDocument& document, InverseStyle inverse = InverseStyle::None);
+
+struct GlyphText;
+
+// The same text made from a body handed over as it is read (ReadListingRtf) or written (the
+// listing model): RenderText of the document it makes, byte for byte.
+class TextWriter final : public ListingVisitor {
+ public:
+  explicit TextWriter(InverseStyle inverse = InverseStyle::None);
+
+  void OnRun(std::string_view text, const RunStyle& style) override;
+  void OnLineEnd() override;
+  void OnParagraphEnd(int spaceAfter) override;
+  // The text so far: all of it, once the whole body has been handed over.
+  std::string Take();
+
+ private:
+  // The first call of a paragraph: the empty line the one before asked for, and the size
+  // check; false when the text is past its limit and takes nothing more.
+  bool Begin();
+  char* Room(std::size_t n);
+
+  InverseStyle style_;
+  const GlyphText* asIs_;
+  const GlyphText* plain_;
+  const GlyphText* inverse_;
+  std::string out_;  // its first used_ bytes are the text, the rest room to write in
+  std::size_t used_ = 0;
+  bool begun_ = false;  // the current paragraph has had a call
+  bool blankLine_ = false;
+  bool full_ = false;
+};
 
 }  // namespace listorama

@@ -53,12 +53,8 @@ void SetSeparateLines(ListingOptions& o, std::uint8_t flag) {
   o.separatelines = Flag(flag);
 }
 
-namespace {
-
-// Room for the whole document, foreseen from the size of the program (and of the variables
-// when they are listed), so that it is not moved while it grows. A listing takes about two
-// bytes for each program byte; the number annotations add some six, continuation lines
-// and bold keywords two.
+// A listing takes about two bytes for each program byte; the number annotations add some
+// six, continuation lines and bold keywords two.
 std::size_t ForeseenDocumentSize(const ListingState& state) {
   const bool zx81 = state.machineKind == MachineKind::ZX81;
   const int programStart =
@@ -72,8 +68,6 @@ std::size_t ForeseenDocumentSize(const ListingState& state) {
                               (o.separatelines || o.splitlines || o.keywordhighlight ? 2 : 0);
   return std::min(bytes, kMemoryImageSize) * perByte + 4096;
 }
-
-}  // namespace
 
 std::string RenderListing(ListingState& state) {
   std::string document;

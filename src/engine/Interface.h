@@ -48,6 +48,10 @@ void SetSeparateLines(ListingOptions& o, std::uint8_t flag);
 // One larger than kMaxListingSize was cut off there (see ListingWriter).
 std::string RenderListing(ListingState& state);
 
+// Room for the whole document, foreseen from the size of the program (and of the variables
+// when they are listed), so that it is not moved while it grows.
+std::size_t ForeseenDocumentSize(const ListingState& state);
+
 // Regenerates state.listingFile (created or truncated). Returns false when the file could
 // not be written.
 bool ConvertListing(ListingState& state);

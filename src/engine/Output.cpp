@@ -114,6 +114,7 @@ void ListingWriter::BeginListing() {
   AppendNumber(doc_, "\\fs", std::int64_t{options_.font} * 12 + 12, " ");
   if (options_.separatelines) doc_ += "\\sa120 ";
   doc_ += "\r\n";
+  if (s_.sink != nullptr) s_.sink->Take(doc_);
 
   s_.lineBuffer.clear();
   s_.firstLine = true;
@@ -131,7 +132,9 @@ void ListingWriter::BeginListing() {
 
 void ListingWriter::EndListing() {
   NewLine(BreakKind::LineEnd);
-  doc_ += "}}\r\n";
+  constexpr std::string_view kEnd = "}}\r\n";
+  doc_ += kEnd;
+  if (s_.sink != nullptr) s_.sink->Take(kEnd);
 }
 
 void ListingWriter::NewLine(BreakKind kind) {
@@ -156,12 +159,15 @@ void ListingWriter::WriteLine(BreakKind kind) {
   // no option and no image makes a listing without bound.
   if (doc_.size() <= kMaxListingSize) {
     LineBuffer& line = s_.lineBuffer;
+    std::string_view framed;
     if (s_.firstLine)
-      doc_ += line.Framed("");
+      framed = line.Framed("");
     else if (s_.lastBreak == BreakKind::LineEnd)
-      doc_ += options_.separatelines ? line.Framed("\\sa120\\par ") : line.Framed("\\par ");
+      framed = options_.separatelines ? line.Framed("\\sa120\\par ") : line.Framed("\\par ");
     else
-      doc_ += options_.separatelines ? line.Framed("\\sa0\\line ") : line.Framed("\\line ");
+      framed = options_.separatelines ? line.Framed("\\sa0\\line ") : line.Framed("\\line ");
+    doc_ += framed;
+    if (s_.sink != nullptr) s_.sink->Take(framed);
   }
   s_.lineBuffer.clear();
   s_.firstLine = false;

@@ -23,6 +23,17 @@
 
 namespace listorama {
 
+// Takes the document's bytes as the writer takes them into it: the header, each line with
+// the break before it, then the closing braces; never a line dropped past the size limit.
+// A listing model made from them needs no second pass over the whole document.
+class ListingSink {
+ public:
+  virtual void Take(std::string_view bytes) = 0;
+
+ protected:
+  ~ListingSink() = default;
+};
+
 // Why an output line ends.
 enum class BreakKind : std::int32_t { Wrap = 0, LineEnd = 1, StatementSplit = 2 };
 
@@ -46,6 +57,8 @@ struct WriterState {
   // swapped colours (the text renderer); never set for the listing document itself, whose
   // bytes it would change. Kept across documents.
   bool markInverse = false;
+  // Given the document as it is written, when set; kept across documents.
+  ListingSink* sink = nullptr;
 
   struct Saved {
     bool inverse = false, bold = false, italic = false, bright = false;

@@ -1,0 +1,111 @@
+// The CLI's outputs of the largest 48K program side by side in one run, at the default
+// options (0) and with options on (1): the RTF document alone, and the text, HTML and the
+// drawn formats' document made from the listing model as the engine writes, each beside the
+// same made from the finished RTF read back.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "BenchPrograms.h"
+#include "document/EmbeddedFont.h"
+#include "document/HtmlRender.h"
+#include "document/ListingModel.h"
+#include "document/ListingOutputs.h"
+#include "document/RtfReader.h"
+#include "document/TextRender.h"
+#include "engine/Interface.h"
+
+namespace {
+
+using namespace listorama;
+
+ListingState Largest(bool allOptions) {
+  ListingState s;
+  s.machineKind = MachineKind::Spectrum;
+  s.memoryImage = bench::LargestSpectrumProgram();
+  if (allOptions) {
+    s.options.actualnumber = 1;
+    s.options.keywordhighlight = 1;
+    s.options.separatelines = 1;
+    s.options.splitlines = 1;
+    s.options.wordwrap = 1;
+  }
+  return s;
+}
+
+void BM_Rtf(benchmark::State& state) {
+  ListingState s = Largest(state.range(0) != 0);
+  for (auto _ : state) {
+    const std::string rtf = RenderListing(s);
+    benchmark::DoNotOptimize(rtf.data());
+  }
+}
+BENCHMARK(BM_Rtf)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Text as the CLI makes it: from the listing model while the engine writes.
+void BM_Text(benchmark::State& state) {
+  ListingState s = Largest(state.range(0) != 0);
+  for (auto _ : state) {
+    TextWriter text;
+    ListingDocument header;
+    const std::string rtf = RenderListingModel(s, InverseStyle::None, text, header);
+    const std::string t = text.Take();
+    benchmark::DoNotOptimize(t.data());
+  }
+}
+BENCHMARK(BM_Text)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same text from the finished RTF read back, as before the model.
+void BM_TextReadBack(benchmark::State& state) {
+  ListingState s = Largest(state.range(0) != 0);
+  for (auto _ : state) {
+    const std::string t = RenderText(ReadListingRtf(RenderListing(s)));
+    benchmark::DoNotOptimize(t.data());
+  }
+}
+BENCHMARK(BM_TextReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+const HtmlPage kPage = PageWithListingFont("largest.sna", {}, {});
+
+void BM_Html(benchmark::State& state) {
+  ListingState s = Largest(state.range(0) != 0);
+  for (auto _ : state) {
+    std::string rtf;
+    const std::string h =
+        RenderHtmlFrom(ListingModelSource(s, rtf), kPage, ForeseenDocumentSize(s));
+    benchmark::DoNotOptimize(h.data());
+  }
+}
+BENCHMARK(BM_Html)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_HtmlReadBack(benchmark::State& state) {
+  ListingState s = Largest(state.range(0) != 0);
+  for (auto _ : state) {
+    const std::string h = RenderHtmlFromRtf(RenderListing(s), kPage);
+    benchmark::DoNotOptimize(h.data());
+  }
+}
+BENCHMARK(BM_HtmlReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The document the drawn formats take, from the model and read back.
+void BM_Document(benchmark::State& state) {
+  ListingState s = Largest(state.range(0) != 0);
+  for (auto _ : state) {
+    const ListingDocument d = ListingModel(s, InverseStyle::None);
+    benchmark::DoNotOptimize(d.paragraphs.data());
+  }
+}
+BENCHMARK(BM_Document)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_DocumentReadBack(benchmark::State& state) {
+  ListingState s = Largest(state.range(0) != 0);
+  for (auto _ : state) {
+    const ListingDocument d = ReadListingRtf(RenderListing(s));
+    benchmark::DoNotOptimize(d.paragraphs.data());
+  }
+}
+BENCHMARK(BM_DocumentReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
