@@ -2,10 +2,14 @@
 # Installs what is missing, builds everything and runs every test.
 #   ./test.sh              normal build in build/
 #   ./test.sh --sanitize   AddressSanitizer + UBSan build in build-asan/
+#   ./test.sh --web        the browser page in build-web/web/ (scripts/web-check.sh)
 # The normal build also cross-builds listorama-cli.exe in build-windows/ and checks it
 # under Wine (scripts/windows-check.sh) when mingw-w64 and Wine are installed.
 set -euo pipefail
 cd "$(dirname "$0")"
+if [ "${1:-}" = "--web" ]; then
+  exec ./scripts/web-check.sh
+fi
 ./scripts/install-deps.sh
 
 build=build

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and testing need, only those missing.
+#   ./scripts/install-deps.sh          the native builds
+#   ./scripts/install-deps.sh --web    and the browser page's: emscripten, Debian's node for
+#                                      it, and the page's npm packages (web/package-lock.json)
 set -euo pipefail
+web=false
+[ "${1:-}" = "--web" ] && web=true
 packages=(
   build-essential cmake ninja-build pkg-config clang-format git
   clang libclang-rt-14-dev
@@ -14,6 +19,11 @@ packages=(
   dpkg-dev lintian shared-mime-info xdg-utils libglib2.0-bin desktop-file-utils
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
 )
+if $web; then
+  packages+=(emscripten nodejs node-acorn)
+  # npm comes with Debian's nodejs as a package of its own, inside other nodejs builds.
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -28,4 +38,9 @@ fi
 # txt2bas, pinned in tests/tools, for the +3DOS cross-check; skipped without Node.
 if command -v npm >/dev/null 2>&1; then
   (cd "$(dirname "$0")/../tests/tools" && npm ci --no-audit --no-fund --silent)
+fi
+# The page's packages, pinned by their lock file: fflate inflates archives in the page,
+# playwright-core drives Chromium in its test.
+if $web; then
+  (cd "$(dirname "$0")/../web" && npm ci --no-audit --no-fund --silent)
 fi

@@ -48,7 +48,9 @@ Status SyncOutputs(const std::string& folder) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return Error::FromErrno("cannot flush to disk", folder);
   Status status;
+#ifndef __EMSCRIPTEN__  // a browser's files live in memory
   if (syncfs(fd) != 0) status = Error::FromErrno("cannot flush to disk", folder);
+#endif
   close(fd);
   return status;
 }

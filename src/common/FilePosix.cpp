@@ -34,7 +34,11 @@ void RemoveName(const char* name) {
 
 void StartWriteback(int fd) {
   // Failure only means that writeback starts later, at the usual time.
+#ifdef __EMSCRIPTEN__
+  (void)fd;  // a browser's files live in memory
+#else
   (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 unsigned NewFileMode() {

@@ -72,9 +72,11 @@ Status WriteInPlace(const std::string& target, const std::string& shown, std::st
   } else {
     // Room first, where the file system can promise it: a full disk then fails before the
     // old contents are touched.
+#ifndef __EMSCRIPTEN__  // a browser's files live in memory: there is no disk to fill
     if (regular && !bytes.empty() && fallocate(fd, 0, 0, static_cast<off_t>(bytes.size())) != 0 &&
         errno != EOPNOTSUPP)
       status = Error::FromErrno(kCannotWrite, shown);
+#endif
     if (status) status = WriteAll(fd, bytes, shown);
     if (status && regular && ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
       status = Error::FromErrno(kCannotWrite, shown);

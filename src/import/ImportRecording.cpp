@@ -13,8 +13,8 @@
 #include "common/FileUtil.h"
 #include "common/SystemFile.h"
 #include "import/ImportDetail.h"
+#include "import/Inflate.h"
 #include "import/PulseDecoder.h"
-#include "import/Zlib.h"
 
 namespace listorama::detail {
 
@@ -193,7 +193,7 @@ constexpr std::uint32_t Tag(const char (&t)[5]) {
 
 template <int Width>
 float SampleOf(const std::uint8_t* p) {
-  if constexpr (Width == 1) return (static_cast<int>(p[0]) - 128) * (1.0f / 128);
+  if constexpr (Width == 1) return static_cast<float>(static_cast<int>(p[0]) - 128) * (1.0f / 128);
   if constexpr (Width == 2)
     return static_cast<float>(static_cast<std::int16_t>(p[0] | p[1] << 8)) * (1.0f / 32768);
   if constexpr (Width == 3) {
@@ -341,32 +341,27 @@ class RleReader {
 
 // Z-RLE: the RLE bytes deflated by zlib, inflated a chunk at a time.
 bool Inflate(Input& in, RleReader& rle, Reading& r) {
-  const ZlibCalls* zlib = Zlib();
-  if (!zlib) {
-    r.problems.emplace_back("its pulses are compressed, and zlib cannot be loaded");
+  InflateStream stream;
+  if (!stream.Available()) {
+    r.problems.emplace_back("its pulses are compressed, and nothing here can inflate them");
     return false;
   }
-  z_stream z{};
-  if (zlib->inflateInit_(&z, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) != Z_OK)
-    return false;
   std::vector<std::uint8_t> packed(kChunk), out(kChunk);
-  int status = Z_OK;
-  while (status == Z_OK) {
-    if (z.avail_in == 0) {
-      z.avail_in = static_cast<uInt>(in.Read(packed.data(), packed.size()));
-      z.next_in = packed.data();
-      if (z.avail_in == 0) break;
+  std::span<const std::uint8_t> pending;
+  for (;;) {
+    if (pending.empty()) {
+      pending = std::span<const std::uint8_t>(packed).first(in.Read(packed.data(), packed.size()));
+      if (pending.empty()) return true;
     }
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    status = zlib->inflate(&z, Z_NO_FLUSH);
-    rle.Bytes(std::span(out).first(out.size() - z.avail_out));
-    if (status == Z_BUF_ERROR) status = Z_OK;  // no progress: more input is wanted
+    std::size_t written = 0;
+    const InflateStream::Step step = stream.Next(pending, out, written);
+    rle.Bytes(std::span(out).first(written));
+    if (step == InflateStream::Step::End) return true;
+    if (step == InflateStream::Step::Damaged) {
+      r.problems.emplace_back("its compressed pulses are damaged; read as far as they go");
+      return true;
+    }
   }
-  zlib->inflateEnd(&z);
-  if (status != Z_OK && status != Z_STREAM_END)
-    r.problems.emplace_back("its compressed pulses are damaged; read as far as they go");
-  return true;
 }
 
 void ReadCswPulses(Input& in, unsigned compression, std::uint32_t rate, PulseFeed& feed,

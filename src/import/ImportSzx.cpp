@@ -2,39 +2,15 @@
 // ID, a 32-bit size and that many bytes. Memory comes from RAMP chunks (one 16K page each,
 // zlib-compressed or raw) and the paging from SPCR; every other chunk is skipped by its size.
 // The image is page 5, page 2 and the page at 0xC000, as the .z80 reader lays out 128K files.
-#ifdef LISTORAMA_ZLIB_SONAME
-#include <dlfcn.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "import/ImportDetail.h"
-#include "import/Zlib.h"
+#include "import/Inflate.h"
 
 namespace listorama::detail {
-
-// zlib's calls, or nullptr when the library cannot be loaded. Where the system can, zlib
-// is loaded with the first compressed page rather than when the program starts: loading
-// it took a twentieth of a one-file run, and few files are .szx.
-const ZlibCalls* Zlib() {
-#ifdef LISTORAMA_ZLIB_SONAME
-  static const ZlibCalls* const calls = []() -> const ZlibCalls* {
-    void* library = dlopen(LISTORAMA_ZLIB_SONAME, RTLD_NOW | RTLD_LOCAL);
-    if (!library) return nullptr;
-    static const ZlibCalls loaded{
-        reinterpret_cast<decltype(&::inflateInit_)>(dlsym(library, "inflateInit_")),
-        reinterpret_cast<decltype(&::inflate)>(dlsym(library, "inflate")),
-        reinterpret_cast<decltype(&::inflateEnd)>(dlsym(library, "inflateEnd"))};
-    return loaded.inflateInit_ && loaded.inflate && loaded.inflateEnd ? &loaded : nullptr;
-  }();
-  return calls;
-#else
-  static const ZlibCalls linked{&::inflateInit_, &::inflate, &::inflateEnd};
-  return &linked;
-#endif
-}
 
 namespace {
 
@@ -71,22 +47,6 @@ SzxMachine MachineOf(std::uint8_t id) {
   return id < kMachines.size() ? kMachines[id] : SzxMachine{M::Unknown, false};
 }
 
-// Inflates a zlib stream into one page with `zlib`; false when the stream is damaged or
-// ends early (the page then holds what came out, the rest zero).
-bool InflatePage(const ZlibCalls& zlib, std::span<const std::uint8_t> in,
-                 std::vector<std::uint8_t>& page) {
-  page.assign(kPage, 0);
-  z_stream z{};
-  if (zlib.inflateInit_(&z, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) != Z_OK) return false;
-  z.next_in = const_cast<Bytef*>(in.data());
-  z.avail_in = static_cast<uInt>(in.size());
-  z.next_out = page.data();
-  z.avail_out = static_cast<uInt>(kPage);
-  zlib.inflate(&z, Z_FINISH);  // a full page is all that is wanted, whatever the stream says
-  zlib.inflateEnd(&z);
-  return z.avail_out == 0;
-}
-
 }  // namespace
 
 void ReadSzxFile(std::span<const std::uint8_t> bytes, const std::vector<std::string>& source,
@@ -119,10 +79,16 @@ void ReadSzxFile(std::span<const std::uint8_t> bytes, const std::vector<std::str
       const auto stored = data.subspan(3);
       if (number < pages.size()) {
         std::vector<std::uint8_t>& page = pages[number];
-        if (compressed && !Zlib()) {
-          addDamage("page " + std::to_string(number) + " is compressed, and zlib cannot be loaded");
-        } else if (compressed) {
-          if (!InflatePage(*Zlib(), stored, page))
+        if (compressed) {
+          // A damaged stream leaves what came out, the rest zero.
+          std::vector<std::uint8_t> inflated(kPage, 0);
+          const Inflated result = InflateZlib(stored, inflated);
+          if (result == Inflated::Unavailable)
+            addDamage("page " + std::to_string(number) +
+                      " is compressed, and zlib cannot be loaded");
+          else
+            page = std::move(inflated);
+          if (result == Inflated::Short)
             addDamage("page " + std::to_string(number) + " does not decompress to 16384 bytes");
         } else {
           page.assign(kPage, 0);
