@@ -1,12 +1,8 @@
 #include "app/Runexec.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -40,54 +36,11 @@ void RemoveFile(const std::string& path) {
 
 }  // namespace
 
-namespace {
-
-// $XDG_RUNTIME_DIR when it is a folder of this user's that no one else may enter.
-std::string PrivateRuntimeFolder() {
-  const std::string folder = Environment("XDG_RUNTIME_DIR");
-  struct stat st {};
-  if (folder.empty() || lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-      st.st_uid != getuid() || (st.st_mode & 077) != 0)
-    return {};
-  return folder;
-}
-
-// Writes `bytes` to a new file of `path` that only the user may read; never over a file
-// or link already there.
-Status WritePrivateFile(const std::string& path, const std::string& bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return Error::FromErrno("cannot write", path);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      Error failed = Error::FromErrno("cannot write", path);
-      close(fd);
-      unlink(path.c_str());
-      return failed;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (close(fd) != 0) {
-    Error failed = Error::FromErrno("cannot write", path);
-    unlink(path.c_str());
-    return failed;
-  }
-  return {};
-}
-
-}  // namespace
-
 Result<std::string> ViewerCopyFolder(RunexecState& state) {
   if (!state.copyFolder.empty()) return state.copyFolder;
-  std::string base = PrivateRuntimeFolder();
-  if (base.empty()) base = Environment("TMPDIR");
-  if (base.empty()) base = "/tmp";
-  // mkdtemp makes the folder 0700 under a name no one can take first.
-  std::string pattern = base + "/listorama-XXXXXX";
-  if (!mkdtemp(pattern.data())) return Error::FromErrno("cannot write", base);
-  state.copyFolder = pattern;
+  const Result<std::string> folder = CreatePrivateFolder("listorama-");
+  if (!folder) return folder.error();
+  state.copyFolder = *folder;
   return state.copyFolder;
 }
 
@@ -298,7 +251,10 @@ void DeleteTemporaryFiles(const RunexecState& state, const std::string& listingF
   RemoveFile(listingFile);
   RemoveFile(state.ViewerCopy);
   // Only when empty: a copy still open elsewhere keeps it, as it keeps its own name.
-  if (!state.copyFolder.empty()) rmdir(state.copyFolder.c_str());
+  if (!state.copyFolder.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(PathOf(state.copyFolder), ignored);
+  }
 }
 
 }  // namespace listorama

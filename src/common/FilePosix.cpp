@@ -76,6 +76,34 @@ Result<std::string> CreateTemporaryFile(const std::string& prefix) {
   return std::string(name.data());
 }
 
+Result<std::string> CreatePrivateFolder(const std::string& prefix) {
+  std::string base;
+  // The runtime folder only when it is this user's and no one else may enter it.
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    struct stat st {};
+    if (lstat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+        (st.st_mode & 077) == 0)
+      base = runtime;
+  }
+  if (base.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    base = tmp && *tmp ? tmp : "/tmp";
+  }
+  // mkdtemp makes the folder 0700.
+  std::string pattern = base + "/" + prefix + "XXXXXX";
+  if (!mkdtemp(pattern.data())) return Error::FromErrno(kCannotWrite, base);
+  return pattern;
+}
+
+Status WritePrivateFile(const std::string& path, std::string_view bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return Error::FromErrno(kCannotWrite, path);
+  Status written = WriteAll(fd, bytes, path);
+  if (close(fd) != 0 && written) written = Error::FromErrno(kCannotWrite, path);
+  if (!written) unlink(path.c_str());
+  return written;
+}
+
 std::optional<FileId> IdentifyFile(const std::string& path) {
   struct stat st {};
   if ((path == "-" ? fstat(STDIN_FILENO, &st) : stat(path.c_str(), &st)) != 0) return std::nullopt;

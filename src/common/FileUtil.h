@@ -173,6 +173,15 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // reason".
 Result<std::string> CreateTemporaryFile(const std::string& prefix);
 
+// Makes a new folder that only the user may enter, "PREFIX..." inside the user's runtime
+// folder when that is private ($XDG_RUNTIME_DIR), else the temporary folder, under a name
+// no one can take first; gives its name.
+Result<std::string> CreatePrivateFolder(const std::string& prefix);
+
+// Writes `bytes` to the new file `path`, which only the user may read; never over a file or
+// a link already there. A failed write leaves no file.
+Status WritePrivateFile(const std::string& path, std::string_view bytes);
+
 // The mode a new file gets (0666 less the umask). Call it once before writing from several
 // threads: the umask can only be read by changing it for a moment.
 unsigned NewFileMode();

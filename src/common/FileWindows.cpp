@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -169,6 +170,36 @@ Result<std::string> CreateTemporaryFile(const std::string& prefix) {
   if (fd < 0) return WindowsError(kCannotWrite, folder);
   _close(fd);
   return name;
+}
+
+// The user's own temporary folder is private on Windows already.
+Result<std::string> CreatePrivateFolder(const std::string& prefix) {
+  const Result<std::string> file = CreateTemporaryFile(prefix);
+  if (!file) return file.error();
+  // The unique name becomes the folder's.
+  const std::wstring name = LongPath(*file);
+  DeleteFileW(name.c_str());
+  if (!CreateDirectoryW(name.c_str(), nullptr)) return WindowsError(kCannotWrite, *file);
+  return *file;
+}
+
+Status WritePrivateFile(const std::string& path, std::string_view bytes) {
+  const HANDLE file = CreateFileW(LongPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return WindowsError(kCannotWrite, path);
+  std::size_t done = 0;
+  bool ok = true;
+  while (ok && done < bytes.size()) {
+    DWORD wrote = 0;
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+    ok = WriteFile(file, bytes.data() + done, piece, &wrote, nullptr) && wrote > 0;
+    done += wrote;
+  }
+  Status written;
+  if (!ok) written = WindowsError(kCannotWrite, path);
+  if (!CloseHandle(file) && written) written = WindowsError(kCannotWrite, path);
+  if (!written) DeleteFileW(LongPath(path).c_str());
+  return written;
 }
 
 std::optional<FileId> IdentifyFile(const std::string& path) {
