@@ -29,7 +29,7 @@ constexpr FormatRow kFormats[] = {
     {"rtf", ".rtf", OutputFormat::Rtf},    {"text", ".txt", OutputFormat::Text},
     {"html", ".html", OutputFormat::Html}, {"bas", ".bas", OutputFormat::Bas},
     {"pdf", ".pdf", OutputFormat::Pdf},    {"png", ".png", OutputFormat::Png},
-    {"svg", ".svg", OutputFormat::Svg},
+    {"svg", ".svg", OutputFormat::Svg},    {"ansi", ".ansi", OutputFormat::Ansi},
 };
 
 }  // namespace
@@ -317,7 +317,7 @@ const OptionRow kOptionRows[] = {
     {"-o,--output", "PATH", kOutput,
      "write to file PATH (one input) or into\nfolder PATH (several inputs)", Takes::Value, false, 0,
      0, nullptr, LISTORAMA_TEXT(rq.output)},
-    {"--format", "rtf|text|html|bas|pdf|png|svg|json", kOutput,
+    {"--format", "rtf|text|ansi|html|bas|pdf|png|svg|json", kOutput,
      "output format; default: told by the ending\nof the -o name, else rtf; json goes\n"
      "with --list",
      Takes::Value, true, 0, 0, nullptr, LISTORAMA_TEXT(format)},

@@ -15,12 +15,12 @@
 
 namespace listorama {
 
-enum class OutputFormat { Rtf, Text, Html, Bas, Pdf, Png, Svg };
+enum class OutputFormat { Rtf, Text, Html, Bas, Pdf, Png, Svg, Ansi };
 
-// ".rtf", ".txt", ".html", ".bas", ".pdf", ".png" or ".svg".
+// ".rtf", ".txt", ".html", ".bas", ".pdf", ".png", ".svg" or ".ansi".
 const char* FormatEnding(OutputFormat format);
 // The format an output name asks for by its ending (any case): .rtf, .txt, .html, .htm, .bas,
-// .pdf, .png or .svg.
+// .pdf, .png, .svg or .ansi.
 std::optional<OutputFormat> FormatFromName(const std::string& path);
 
 // The listing options that have a flag of their own. A flag only ever switches its option

@@ -2,6 +2,7 @@
 
 #include "common/FileUtil.h"
 #include "common/Limits.h"
+#include "document/AnsiRender.h"
 #include "document/HtmlRender.h"
 #include "document/RtfReader.h"
 #include "import/Catalogue.h"
@@ -35,17 +36,21 @@ Result<std::string> DrawOutput(ListingState& state, OutputFormat format, const D
 
 Result<std::string> RenderOutput(ListingState& state, OutputFormat format, const std::string& title,
                                  const ProgramLabel& label, std::optional<InverseStyle> inverse,
-                                 const DrawSettings& draw) {
+                                 const DrawSettings& draw, bool blink) {
   // BASIC text is made from the program's bytes, which the listing does not keep.
   if (format == OutputFormat::Bas) return ListingBasicText(state, label).text;
   if (IsDrawnFormat(format)) return DrawOutput(state, format, draw);
+  // Ansi shows the inverse video the writer marks as reverse where colours do not.
   const InverseStyle marking = format == OutputFormat::Text
                                    ? TextInverseStyle(inverse, state.machineKind)
-                                   : InverseStyle::None;
+                               : format == OutputFormat::Ansi ? InverseStyle::Percent
+                                                              : InverseStyle::None;
   std::string rtf = RenderMarkedListing(state, marking);
   // A listing cut off at its size limit is not worth rendering; its size reports it.
   if (format == OutputFormat::Rtf || rtf.size() > kMaxListingSize) return rtf;
   if (format == OutputFormat::Text) return RenderText(ReadListingRtf(rtf), marking);
+  if (format == OutputFormat::Ansi)
+    return RenderAnsi(ReadListingRtf(rtf), {state.options.bandw == 0, blink});
   return RenderHtmlFromRtf(rtf, ListingPage(state, title));
 }
 
@@ -60,8 +65,8 @@ Result<std::size_t> RenderOutputInto(ListingState& state, const ConvertSettings&
     if (rtf.size() > kMaxListingSize) return rtf.size();
     return RenderHtmlFromRtf(rtf, ListingPage(state, title), sink);
   }
-  const Result<std::string> whole =
-      RenderOutput(state, settings.format, title, label, settings.inverse, settings.draw);
+  const Result<std::string> whole = RenderOutput(state, settings.format, title, label,
+                                                 settings.inverse, settings.draw, settings.blink);
   if (!whole) return whole.error();
   sink.Write(*whole);
   return whole->size();
@@ -141,7 +146,7 @@ Status CheckListed(const std::string& input, const Error* failure, std::size_t s
 Result<std::string> ListLoaded(const std::string& input, const ProgramLabel& label,
                                const ConvertSettings& settings, ListingState& state) {
   Result<std::string> output = RenderOutput(state, settings.format, std::string(NameOf(input)),
-                                            label, settings.inverse, settings.draw);
+                                            label, settings.inverse, settings.draw, settings.blink);
   if (Status listed =
           CheckListed(input, output ? nullptr : &output.error(), output ? output->size() : 0);
       !listed)

@@ -32,6 +32,7 @@ struct ConvertSettings {
   MachineKind rawImage = MachineKind::None;  // Spectrum/ZX81: the input is a raw 48K image
   ProgramChoice program;                     // which program of a file; `all` for EachProgram
   std::optional<InverseStyle> inverse;       // of text; unset: TextInverseStyle's default
+  bool blink = true;                         // ansi: FLASH as blink, else as reverse video
 };
 
 // Loads the chosen program of `input` into `state` (options and palette from `settings`),
@@ -76,13 +77,13 @@ std::string NumberedOutputName(const std::string& output, std::size_t number);
 bool IsDrawnFormat(OutputFormat format);
 
 // The listing of a loaded `state` in `format`; `title` names the program in an HTML page,
-// `label` in BASIC text; `inverse` is the marking of text. One larger than kMaxListingSize
-// is cut off just past it. Only a drawn format fails: its library missing, or an image too
-// large. A PDF in variable column mode is listed at the column count of its paper, as
+// `label` in BASIC text; `inverse` is the marking of text; `blink` how ansi shows FLASH. One larger
+// than kMaxListingSize is cut off just past it. Only a drawn format fails: its library missing, or
+// an image too large. A PDF in variable column mode is listed at the column count of its paper, as
 // Print does.
 Result<std::string> RenderOutput(ListingState& state, OutputFormat format, const std::string& title,
                                  const ProgramLabel& label = {},
                                  std::optional<InverseStyle> inverse = std::nullopt,
-                                 const DrawSettings& draw = {});
+                                 const DrawSettings& draw = {}, bool blink = true);
 
 }  // namespace listorama

@@ -124,7 +124,7 @@ TEST(CliOptions, ProblemsInTheOrderTheyCount) {
        "--jobs: Value 3x not in range 1 to 4096 (see --help)"},
       {"not a choice",
        {"--format", "gif", "a"},
-       "--format: gif not in {rtf,text,html,bas,pdf,png,svg,json} (see --help)"},
+       "--format: gif not in {rtf,text,ansi,html,bas,pdf,png,svg,json} (see --help)"},
       {"a flag's bad value",
        {"--numbers=maybe", "a"},
        "Could not convert: --numbers = maybe (see --help)"},
@@ -175,7 +175,7 @@ TEST(CliOptions, HelpPutsEachTextInItsColumn) {
            "\nInput:\n  -r,--recursive DIR              list every program file below folder DIR\n"
            "                                  (may be repeated)\n",
            "\n  --font-size small|medium|large  6, 12 or 18 point (default medium)\n",
-           "\n  --format rtf|text|html|bas|pdf|png|svg|json\n"
+           "\n  --format rtf|text|ansi|html|bas|pdf|png|svg|json\n"
            "                                  output format; default: told by the ending\n",
            "\n  --no-sync                       with several outputs, end without waiting\n",
        })
