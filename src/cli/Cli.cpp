@@ -114,6 +114,21 @@ bool IsFolderName(const std::string& path) {
   return !path.empty() && (IsPathSeparator(path.back()) || fs::is_directory(PathOf(path), ec));
 }
 
+// Whether a listing of `text` on standard output goes through the pager: for a person at
+// a terminal, longer than its screen (or of a screen size unknown), not turned off.
+bool Paged(const CliRequest& rq, const ConvertSettings& settings, const CliEnvironment& env,
+           const std::string& text) {
+  if (!env.outIsTerminal || !env.page || rq.noPager || IsDrawnFormat(settings.format)) return false;
+  if (env.pager && env.pager->empty()) return false;
+  return env.rows <= 0 ||
+         std::count(text.begin(), text.end(), '\n') > static_cast<std::ptrdiff_t>(env.rows);
+}
+
+// Terminals known to show no blink, where FLASH is better shown as reverse video.
+bool BlinksOn(const std::string& term) {
+  return term != "xterm-kitty" && !term.starts_with("alacritty");
+}
+
 int RunSingle(const CliRequest& rq, const ConvertSettings& settings, TextOut& out, TextOut& err,
               const CliEnvironment& env) {
   if (env.oneFile) env.oneFile->store(true);
@@ -151,6 +166,9 @@ int RunSingle(const CliRequest& rq, const ConvertSettings& settings, TextOut& ou
     if (const Status written = WriteFileAtomically(rq.memoryOut, memory); !written)
       return Message(err, kExitInputFailed, written.error());
   }
+  if (!file && Paged(rq, settings, env, *output) &&
+      env.page(env.pager.value_or("less -R"), *output))
+    return status;
   if (!file) {
     return out.Write(*output).Flush()
                ? status
@@ -224,6 +242,12 @@ int RunCli(const std::vector<std::string>& args, TextOut& out, TextOut& err,
       rq.files.size() > 1 || !rq.folders.empty() || rq.program.all || IsFolderName(rq.output);
   settings.format = rq.format.value_or(
       many ? OutputFormat::Rtf : FormatFromName(rq.output).value_or(OutputFormat::Rtf));
+  // A listing for a person at a terminal, in colour unless the terminal or the user wants
+  // none; a pipe or a file gets RTF as it always has.
+  if (environment.outIsTerminal && !many && rq.output.empty() && !rq.format)
+    settings.format =
+        environment.noColor || environment.term == "dumb" ? OutputFormat::Text : OutputFormat::Ansi;
+  settings.blink = BlinksOn(environment.term);
   settings.draw = DrawSettings{rq.letter ? PaperSize::Letter : PaperSize::A4, rq.scale};
   // Loaded here, on the main thread, where Qt must start; a missing library is one message.
   if (IsDrawnFormat(settings.format))

@@ -343,6 +343,9 @@ const OptionRow kOptionRows[] = {
     {"--no-sync", "", kOutput,
      "with several outputs, end without waiting\nfor the disk (see the manual page)",
      Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(noSync)},
+    {"--no-pager", "", kOutput,
+     "write a listing to the terminal without\npaging it through $PAGER (less -R)", Takes::Nothing,
+     false, 0, 0, LISTORAMA_FLAG(noPager)},
     {"--memory-out", "PATH", kOutput, "also write the 48K memory image as loaded\n(one input only)",
      Takes::Value, false, 0, 0, nullptr, LISTORAMA_TEXT(rq.memoryOut)},
 };

@@ -67,6 +67,7 @@ struct CliRequest {
   std::string memoryOut;                // --memory-out
   unsigned jobs = 0;                    // -j; 0 = one per core
   bool noSync = false;                  // --no-sync: no flush to disk at the end of a batch
+  bool noPager = false;                 // --no-pager: a terminal gets the listing unpaged
   ProgramChoice program;                // --program N|all
   bool list = false;                    // --list: the catalogue of the inputs instead of listings
   bool json = false;                    // --list --format json
