@@ -46,7 +46,8 @@ std::string NoProgramFilesMessage() {
 // --list: the catalogue of every input, files found with -r included, on `out` or into the
 // -o file. Inputs that cannot be read are reported and make the status 1; problems shown
 // (a file's, or a damaged program) make it 3.
-int RunList(const CliRequest& rq, const ListingOptions& options, TextOut& out, TextOut& err) {
+int RunList(const CliRequest& rq, const ListingOptions& options, TextOut& out, TextOut& err,
+            const CliEnvironment& env) {
   // Nothing is written, so two files whose listings would share a name are both listed.
   const BatchPlan plan = PlanBatch(rq.files, rq.folders, "", OutputFormat::Rtf, false);
   if (!rq.output.empty()) {
@@ -97,7 +98,13 @@ int RunList(const CliRequest& rq, const ListingOptions& options, TextOut& out, T
                            [](const Program& p) { return p.info.damaged(); });
     add({item.input, std::move(opened->list), std::move(facts)});
   }
-  text += rq.json ? CatalogueJsonEnd(any) : table.Text();
+  // A terminal gets the table fitted to its width, damage in colour where that is welcome.
+  CatalogueTable::Style style;
+  if (env.outIsTerminal && rq.output.empty()) {
+    style.width = env.columns > 0 ? static_cast<std::size_t>(env.columns) : 0;
+    style.colour = !env.noColor && env.term != "dumb";
+  }
+  text += rq.json ? CatalogueJsonEnd(any) : table.Text(style);
   const int status = failed ? kExitInputFailed : problems ? kExitProblems : kExitOk;
   if (rq.output.empty()) {
     return out.Write(text).Flush() && streamedOk
@@ -236,7 +243,7 @@ int RunCli(const std::vector<std::string>& args, TextOut& out, TextOut& err,
   if (rq.image == "zx81") settings.rawImage = MachineKind::ZX81;
   settings.program = rq.program;
   settings.inverse = rq.inverse;
-  if (rq.list) return RunList(rq, settings.setup.options, out, err);
+  if (rq.list) return RunList(rq, settings.setup.options, out, err, environment);
 
   const bool many =
       rq.files.size() > 1 || !rq.folders.empty() || rq.program.all || IsFolderName(rq.output);
