@@ -76,8 +76,13 @@ struct CliRequest {
 
 enum class ParseStatus { Run, Done };
 
-// Parses `args` (without the program name). --help and --version write their text to
-// `out` and give Done. A bad command line fails with a one-line message.
+// The completion script of listorama-cli for `shell` ("bash", "zsh" or "fish"; "" for any
+// other), made from the option table: the options, the values they take (choices, folders,
+// files, --set keys) and program files by their endings. --completion SHELL prints it.
+std::string CompletionScript(std::string_view shell);
+
+// Parses `args` (without the program name). --help, --version and --completion write their
+// text to `out` and give Done. A bad command line fails with a one-line message.
 Result<ParseStatus> ParseCommandLine(const std::vector<std::string>& args, CliRequest& request,
                                      TextOut& out);
 
