@@ -117,12 +117,18 @@ cell of paper around; a PNG of more than 32 megapixels and an SVG of more
 than 256 MiB are refused. These
 three need the drawing library (liblistorama-draw.so, built with Qt).
 
+On a terminal, without -o and --format, the listing is ansi: the text in
+colour (text where NO_COLOR is set or TERM=dumb), paged through $PAGER
+(default less -R) when longer than the screen; --no-pager writes it
+straight out. A pipe or a file gets RTF.
+
 Exit status: 0 all converted, 1 an input or output failed (the others are
 still converted), 2 bad command line, 3 converted with problems (a damaged
 program or part of a file not read, each reported), 130 interrupted.
 
 Examples:
   listorama-cli game.z80 -o game.rtf
+  listorama-cli game.tap                       (on a terminal: in colour)
   listorama-cli --columns 32 --bold-keywords game.z80 -o game.html
   listorama-cli --format text --numbers prog.p
   listorama-cli -r archive/ -o listings/ --format html -j 8
