@@ -107,6 +107,33 @@ TEST_F(AnsiCliTest, Zx81InverseIsReverseVideoInBlackAndWhite) {
   EXPECT_EQ(reversed, "LISTORAMA");
 }
 
+// FLASH blinks, except on terminals known not to blink, where it is reverse video.
+TEST_F(AnsiCliTest, FlashBlinksWhereTheTerminalCan) {
+  const std::string file = testing::ExamplePath("colours.z80");
+  if (file.empty()) return;
+  struct Case {
+    const char* term;
+    bool blink;
+  };
+  for (const Case c : {Case{"xterm-256color", true}, Case{"xterm-kitty", false},
+                       Case{"alacritty", false}, Case{"", true}}) {
+    SCOPED_TRACE(c.term);
+    CliEnvironment env;
+    env.term = c.term;
+    ASSERT_EQ(Run({"--format", "ansi", file}, env), kExitOk) << err_.str();
+    const auto decoded = DecodeAnsi(out_.str());
+    ASSERT_EQ(decoded.error, "");
+    std::string blinking, reversed;
+    for (const auto& line : decoded.lines)
+      for (const Cell& cell : line) {
+        if (cell.blink) blinking += cell.character;
+        if (cell.reverse) reversed += cell.character;
+      }
+    EXPECT_EQ(c.blink ? blinking : reversed, "flashing");
+    EXPECT_EQ(c.blink ? reversed : blinking, "");
+  }
+}
+
 TEST_F(AnsiCliTest, NumberAnnotationsAreDim) {
   const auto lines = Listed("colours.z80", {"--numbers"});
   ASSERT_FALSE(lines.empty());
