@@ -155,8 +155,15 @@ int RunSingle(const CliRequest& rq, const ConvertSettings& settings, TextOut& ou
   // waiting for the disk as well would double the run for a file made again at will.
   std::optional<FileInPieces> file;
   Result<std::string> output = std::string();
-  if (rq.output.empty()) {
-    output = ConvertProgram(rq.files.front(), settings, state, &damage, &problems);
+  // A drawn listing is whole before it is written; a long PNG or SVG is page images.
+  PageImages pages;
+  if (rq.output.empty() || IsDrawnFormat(settings.format)) {
+    output = ConvertProgram(rq.files.front(), settings, state, &damage, &problems,
+                            rq.output.empty() ? nullptr : &pages);
+    if (output && !rq.output.empty() && pages.empty()) {
+      file.emplace(rq.output, Durability::WritebackStarted);
+      file->Write(*output);
+    }
   } else {
     file.emplace(rq.output, Durability::WritebackStarted);
     if (const Result<std::size_t> listed =
@@ -173,6 +180,14 @@ int RunSingle(const CliRequest& rq, const ConvertSettings& settings, TextOut& ou
     if (const Status written = WriteFileAtomically(rq.memoryOut, memory); !written)
       return Message(err, kExitInputFailed, written.error());
   }
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    const std::string path = PageOutputName(rq.output, page + 1);
+    if (const Status refused = RefuseInput(inputs, path); !refused)
+      return Message(err, kExitInputFailed, refused.error().Message());
+    if (const Status written = WriteFileAtomically(path, pages[page]); !written)
+      return Message(err, kExitInputFailed, written.error());
+  }
+  if (!pages.empty()) return status;
   if (!file && Paged(rq, settings, env, *output) &&
       env.page(env.pager.value_or("less -R"), *output))
     return status;
@@ -255,7 +270,8 @@ int RunCli(const std::vector<std::string>& args, TextOut& out, TextOut& err,
     settings.format =
         environment.noColor || environment.term == "dumb" ? OutputFormat::Text : OutputFormat::Ansi;
   settings.blink = BlinksOn(environment.term);
-  settings.draw = DrawSettings{rq.letter ? PaperSize::Letter : PaperSize::A4, rq.scale};
+  settings.draw =
+      DrawSettings{rq.letter ? PaperSize::Letter : PaperSize::A4, rq.scale, rq.pageLines};
   // Loaded here, on the main thread, where Qt must start; a missing library is one message.
   if (IsDrawnFormat(settings.format))
     if (const Result<const DrawingLibrary*> drawing = LoadDrawingLibrary(); !drawing)

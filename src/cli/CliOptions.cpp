@@ -113,8 +113,10 @@ note.
 its pages, margins, footer and embedded font, as many columns as fit across
 the --paper in variable column mode. --format png and svg draw it as one image
 in the listing font, each font pixel --scale pixels square, one character
-cell of paper around; a PNG of more than 32 megapixels and an SVG of more
-than 256 MiB are refused. These
+cell of paper around; a listing longer than a PDF page (or than
+--page-lines) as page images, game.png -> game.p1.png, game.p2.png ...
+(game.2.p1.png with --program all), to files only. A page of more than 32
+megapixels as PNG and of more than 256 MiB as SVG is refused. These
 three need the drawing library (liblistorama-draw.so, built with Qt).
 
 On a terminal, without -o and --format, the listing is ansi: the text in
@@ -333,6 +335,12 @@ const OptionRow kOptionRows[] = {
      Takes::Number, false, kMinImageScale, kMaxImageScale, nullptr,
      [](Parsed& p, const std::string&, std::int64_t n) {
        p.rq.scale = static_cast<std::int32_t>(n);
+     }},
+    {"--page-lines", "N", kOutput,
+     "lines of each PNG or SVG page image of a\nlong listing (default: those of a PDF page)",
+     Takes::Number, false, 1, 100000, nullptr,
+     [](Parsed& p, const std::string&, std::int64_t n) {
+       p.rq.pageLines = static_cast<std::int32_t>(n);
      }},
     {"--inverse", "percent|brackets|lowercase|none", kOutput,
      "how text marks inverse video: %A, [A],\n"

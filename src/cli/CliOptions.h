@@ -63,6 +63,7 @@ struct CliRequest {
   std::optional<OutputFormat> format;
   bool letter = false;                  // --paper letter (else A4) for PDF
   std::int32_t scale = 2;               // --scale: image pixels per font pixel for PNG and SVG
+  std::int32_t pageLines = 0;           // --page-lines: of each PNG or SVG page; 0: the PDF's
   std::string output;                   // -o: a file, or a folder with several inputs
   std::string memoryOut;                // --memory-out
   unsigned jobs = 0;                    // -j; 0 = one per core
