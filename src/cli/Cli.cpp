@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -127,8 +128,25 @@ bool Paged(const CliRequest& rq, const ConvertSettings& settings, const CliEnvir
            const std::string& text) {
   if (!env.outIsTerminal || !env.page || rq.noPager || IsDrawnFormat(settings.format)) return false;
   if (env.pager && env.pager->empty()) return false;
-  return env.rows <= 0 ||
-         std::count(text.begin(), text.end(), '\n') > static_cast<std::ptrdiff_t>(env.rows);
+  if (env.rows <= 0) return true;
+  // The rows the text takes, a line wider than the terminal taking more than one; escapes
+  // take none.
+  const auto columns = static_cast<std::size_t>(std::max(env.columns, 1));
+  std::size_t rows = 0, cells = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      rows += std::max<std::size_t>(1, (cells + columns - 1) / columns);
+      cells = 0;
+      if (rows > static_cast<std::size_t>(env.rows)) return true;
+    } else if (c == 0x1B) {
+      while (i + 1 < text.size() && !std::isalpha(static_cast<unsigned char>(text[i + 1]))) ++i;
+      ++i;
+    } else if ((c & 0xC0) != 0x80) {
+      ++cells;
+    }
+  }
+  return false;
 }
 
 // Terminals known to show no blink, where FLASH is better shown as reverse video.

@@ -88,24 +88,26 @@ TEST_F(TerminalTest, ALongListingIsPaged) {
   ASSERT_EQ(lines, 6);
   struct Case {
     const char* name;
-    int rows;
+    int rows, columns = 80;
     std::optional<std::string> pager;
     std::vector<std::string> flags;
     const char* command;  // nullptr: not paged
   };
   const Case cases[] = {
-      {"longer than the screen", lines - 1, std::nullopt, {}, "less -R"},
-      {"text asked", 1, std::nullopt, {"--format", "text"}, "less -R"},
-      {"as long as the screen", lines, std::nullopt, {}, nullptr},
-      {"a screen of unknown size", 0, std::nullopt, {}, "less -R"},
-      {"$PAGER", 1, "cat -v", {}, "cat -v"},
-      {"PAGER empty", 1, "", {}, nullptr},
-      {"--no-pager", 1, std::nullopt, {"--no-pager"}, nullptr},
+      {"longer than the screen", lines - 1, 80, std::nullopt, {}, "less -R"},
+      {"text asked", 1, 80, std::nullopt, {"--format", "text"}, "less -R"},
+      {"as long as the screen", lines, 80, std::nullopt, {}, nullptr},
+      {"as long, its lines wider than the screen", lines, 9, std::nullopt, {}, "less -R"},
+      {"a screen of unknown size", 0, 80, std::nullopt, {}, "less -R"},
+      {"$PAGER", 1, 80, "cat -v", {}, "cat -v"},
+      {"PAGER empty", 1, 80, "", {}, nullptr},
+      {"--no-pager", 1, 80, std::nullopt, {"--no-pager"}, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     paged = {};
     CliEnvironment env = Terminal(c.rows);
+    env.columns = c.columns;
     env.pager = c.pager;
     ASSERT_EQ(Run(Args(c.flags), env), kExitOk) << err_.str();
     if (!c.command) {
