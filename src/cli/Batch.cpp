@@ -157,6 +157,7 @@ struct Slot {
   const std::string* outFolder = nullptr;
   std::string name;
   std::string listing;              // or, when it failed, why
+  PageImages pages;                 // or its page images
   std::vector<std::string> notes;   // what was wrong, though it converted
   std::unique_ptr<Identities> ids;  // once taken
   std::uint32_t folder = 0;         // of the listing, by number
@@ -264,6 +265,7 @@ class BatchRun final : public PlanSink {
   void Convert(Slot& slot, const std::string& input, WorkerState& state) const;
   void Identify(Slot& slot, const BatchItem& item) const;
   Status Write(const BatchItem& item, const std::string& listing, bool nameTaken) const;
+  Status WritePages(const BatchItem& item, const PageImages& pages) const;
   Finished ConvertEach(const BatchItem& item) const;
   Status Check();
   void Hand();
@@ -327,7 +329,8 @@ void BatchRun::Convert(Slot& slot, const std::string& input, WorkerState& state)
     else
       state = std::make_unique<ListingState>();
     std::string damage;
-    Result<std::string> output = ConvertProgram(input, settings_, *state, &damage, &slot.notes);
+    Result<std::string> output =
+        ConvertProgram(input, settings_, *state, &damage, &slot.notes, &slot.pages);
     slot.failed = !output;
     slot.listing = output ? std::move(*output) : output.error().Message();
     if (!damage.empty()) slot.notes.push_back(damage + std::string(kListedAsFarAsItGoes));
@@ -354,19 +357,32 @@ Status BatchRun::Write(const BatchItem& item, const std::string& listing, bool n
   return {};
 }
 
+// Each page image of the item to its numbered output, none over an input.
+Status BatchRun::WritePages(const BatchItem& item, const PageImages& pages) const {
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    const std::string path = PageOutputName(item.output, page + 1);
+    if (checkInputs_)
+      if (Status refused = RefuseInput(inputs_, path); !refused)
+        return Error{"", item.input, refused.error().Message()};
+    if (Status written = Write({item.input, path}, pages[page], false); !written) return written;
+  }
+  return {};
+}
+
 // Each program of the item to its numbered output.
 Finished BatchRun::ConvertEach(const BatchItem& item) const {
   Finished finished;
   try {
     const Status done = ConvertEachProgram(
         item.input, settings_,
-        [&](std::size_t n, const std::string& listing) {
+        [&](std::size_t n, std::size_t page, const std::string& listing) {
           // A tape may hold thousands of programs: a stop is not left waiting for all of them.
           if (Stopped())
             return Status(
                 Error{"", item.input,
                       "interrupted: programs from " + std::to_string(n) + " on not listed"});
-          const std::string path = NumberedOutputName(item.output, n);
+          std::string path = NumberedOutputName(item.output, n);
+          if (page > 0) path = PageOutputName(path, page);
           if (checkInputs_) {
             if (Status refused = RefuseInput(inputs_, path); !refused)
               return Status(Error{"", item.input, refused.error().Message()});
@@ -390,10 +406,13 @@ Finished BatchRun::Finish(Slot& slot, WorkerState& state) {
   Finished finished;
   if (slot.failed)
     finished.error = std::move(slot.listing);
-  else
+  else if (slot.pages.empty())
     finished.error = MessageOf(Write(item, slot.listing, slot.outputExists));
+  else
+    finished.error = MessageOf(WritePages(item, slot.pages));
   finished.notes.swap(slot.notes);
   std::string().swap(slot.listing);
+  PageImages().swap(slot.pages);
   return finished;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -46,7 +47,8 @@ std::string NoProgramFilesMessage() {
 // --list: the catalogue of every input, files found with -r included, on `out` or into the
 // -o file. Inputs that cannot be read are reported and make the status 1; problems shown
 // (a file's, or a damaged program) make it 3.
-int RunList(const CliRequest& rq, const ListingOptions& options, TextOut& out, TextOut& err) {
+int RunList(const CliRequest& rq, const ListingOptions& options, TextOut& out, TextOut& err,
+            const CliEnvironment& env) {
   // Nothing is written, so two files whose listings would share a name are both listed.
   const BatchPlan plan = PlanBatch(rq.files, rq.folders, "", OutputFormat::Rtf, false);
   if (!rq.output.empty()) {
@@ -97,7 +99,13 @@ int RunList(const CliRequest& rq, const ListingOptions& options, TextOut& out, T
                            [](const Program& p) { return p.info.damaged(); });
     add({item.input, std::move(opened->list), std::move(facts)});
   }
-  text += rq.json ? CatalogueJsonEnd(any) : table.Text();
+  // A terminal gets the table fitted to its width, damage in colour where that is welcome.
+  CatalogueTable::Style style;
+  if (env.outIsTerminal && rq.output.empty()) {
+    style.width = env.columns > 0 ? static_cast<std::size_t>(env.columns) : 0;
+    style.colour = !env.noColor && env.term != "dumb";
+  }
+  text += rq.json ? CatalogueJsonEnd(any) : table.Text(style);
   const int status = failed ? kExitInputFailed : problems ? kExitProblems : kExitOk;
   if (rq.output.empty()) {
     return out.Write(text).Flush() && streamedOk
@@ -112,6 +120,38 @@ int RunList(const CliRequest& rq, const ListingOptions& options, TextOut& out, T
 bool IsFolderName(const std::string& path) {
   std::error_code ec;
   return !path.empty() && (IsPathSeparator(path.back()) || fs::is_directory(PathOf(path), ec));
+}
+
+// Whether a listing of `text` on standard output goes through the pager: for a person at
+// a terminal, longer than its screen (or of a screen size unknown), not turned off.
+bool Paged(const CliRequest& rq, const ConvertSettings& settings, const CliEnvironment& env,
+           const std::string& text) {
+  if (!env.outIsTerminal || !env.page || rq.noPager || IsDrawnFormat(settings.format)) return false;
+  if (env.pager && env.pager->empty()) return false;
+  if (env.rows <= 0) return true;
+  // The rows the text takes, a line wider than the terminal taking more than one; escapes
+  // take none.
+  const auto columns = static_cast<std::size_t>(std::max(env.columns, 1));
+  std::size_t rows = 0, cells = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      rows += std::max<std::size_t>(1, (cells + columns - 1) / columns);
+      cells = 0;
+      if (rows > static_cast<std::size_t>(env.rows)) return true;
+    } else if (c == 0x1B) {
+      while (i + 1 < text.size() && !std::isalpha(static_cast<unsigned char>(text[i + 1]))) ++i;
+      ++i;
+    } else if ((c & 0xC0) != 0x80) {
+      ++cells;
+    }
+  }
+  return false;
+}
+
+// Terminals known to show no blink, where FLASH is better shown as reverse video.
+bool BlinksOn(const std::string& term) {
+  return term != "xterm-kitty" && !term.starts_with("alacritty");
 }
 
 int RunSingle(const CliRequest& rq, const ConvertSettings& settings, TextOut& out, TextOut& err,
@@ -133,8 +173,15 @@ int RunSingle(const CliRequest& rq, const ConvertSettings& settings, TextOut& ou
   // waiting for the disk as well would double the run for a file made again at will.
   std::optional<FileInPieces> file;
   Result<std::string> output = std::string();
-  if (rq.output.empty()) {
-    output = ConvertProgram(rq.files.front(), settings, state, &damage, &problems);
+  // A drawn listing is whole before it is written; a long PNG or SVG is page images.
+  PageImages pages;
+  if (rq.output.empty() || IsDrawnFormat(settings.format)) {
+    output = ConvertProgram(rq.files.front(), settings, state, &damage, &problems,
+                            rq.output.empty() ? nullptr : &pages);
+    if (output && !rq.output.empty() && pages.empty()) {
+      file.emplace(rq.output, Durability::WritebackStarted);
+      file->Write(*output);
+    }
   } else {
     file.emplace(rq.output, Durability::WritebackStarted);
     if (const Result<std::size_t> listed =
@@ -151,6 +198,17 @@ int RunSingle(const CliRequest& rq, const ConvertSettings& settings, TextOut& ou
     if (const Status written = WriteFileAtomically(rq.memoryOut, memory); !written)
       return Message(err, kExitInputFailed, written.error());
   }
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    const std::string path = PageOutputName(rq.output, page + 1);
+    if (const Status refused = RefuseInput(inputs, path); !refused)
+      return Message(err, kExitInputFailed, refused.error().Message());
+    if (const Status written = WriteFileAtomically(path, pages[page]); !written)
+      return Message(err, kExitInputFailed, written.error());
+  }
+  if (!pages.empty()) return status;
+  if (!file && Paged(rq, settings, env, *output) &&
+      env.page(env.pager.value_or("less -R"), *output))
+    return status;
   if (!file) {
     return out.Write(*output).Flush()
                ? status
@@ -218,13 +276,20 @@ int RunCli(const std::vector<std::string>& args, TextOut& out, TextOut& err,
   if (rq.image == "zx81") settings.rawImage = MachineKind::ZX81;
   settings.program = rq.program;
   settings.inverse = rq.inverse;
-  if (rq.list) return RunList(rq, settings.setup.options, out, err);
+  if (rq.list) return RunList(rq, settings.setup.options, out, err, environment);
 
   const bool many =
       rq.files.size() > 1 || !rq.folders.empty() || rq.program.all || IsFolderName(rq.output);
   settings.format = rq.format.value_or(
       many ? OutputFormat::Rtf : FormatFromName(rq.output).value_or(OutputFormat::Rtf));
-  settings.draw = DrawSettings{rq.letter ? PaperSize::Letter : PaperSize::A4, rq.scale};
+  // A listing for a person at a terminal, in colour unless the terminal or the user wants
+  // none; a pipe or a file gets RTF as it always has.
+  if (environment.outIsTerminal && !many && rq.output.empty() && !rq.format)
+    settings.format =
+        environment.noColor || environment.term == "dumb" ? OutputFormat::Text : OutputFormat::Ansi;
+  settings.blink = BlinksOn(environment.term);
+  settings.draw =
+      DrawSettings{rq.letter ? PaperSize::Letter : PaperSize::A4, rq.scale, rq.pageLines};
   // Loaded here, on the main thread, where Qt must start; a missing library is one message.
   if (IsDrawnFormat(settings.format))
     if (const Result<const DrawingLibrary*> drawing = LoadDrawingLibrary(); !drawing)

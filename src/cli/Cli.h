@@ -7,11 +7,13 @@
 
 #include <atomic>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/CliOptions.h"
 #include "cli/TextOut.h"
+#include "common/Result.h"
 
 namespace listorama {
 
@@ -32,6 +34,16 @@ struct CliEnvironment {
   // Set while one file is converted, for the interrupt handler: an interrupt then ends the
   // run at once instead of setting `stop`.
   std::atomic<bool>* oneFile = nullptr;
+  // Standard output is a terminal: a listing without -o or --format is for a person to
+  // read, in colour and paged; 0 rows or columns where its size is unknown.
+  bool outIsTerminal = false;
+  int rows = 0, columns = 0;
+  std::string term;                  // $TERM
+  bool noColor = false;              // $NO_COLOR set and not empty
+  std::optional<std::string> pager;  // $PAGER; unset: less -R; empty: no pager
+  // Runs the pager `command` on `text`; fails when it could not start (then the text is
+  // written straight out). None: never page.
+  Status (*page)(const std::string& command, const std::string& text) = nullptr;
 };
 
 // Runs the command line `args` (without the program name). A single listing goes to `out`

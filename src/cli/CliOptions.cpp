@@ -29,7 +29,7 @@ constexpr FormatRow kFormats[] = {
     {"rtf", ".rtf", OutputFormat::Rtf},    {"text", ".txt", OutputFormat::Text},
     {"html", ".html", OutputFormat::Html}, {"bas", ".bas", OutputFormat::Bas},
     {"pdf", ".pdf", OutputFormat::Pdf},    {"png", ".png", OutputFormat::Png},
-    {"svg", ".svg", OutputFormat::Svg},
+    {"svg", ".svg", OutputFormat::Svg},    {"ansi", ".ansi", OutputFormat::Ansi},
 };
 
 }  // namespace
@@ -115,9 +115,16 @@ note.
 its pages, margins, footer and embedded font, as many columns as fit across
 the --paper in variable column mode. --format png and svg draw it as one image
 in the listing font, each font pixel --scale pixels square, one character
-cell of paper around; a PNG of more than 32 megapixels and an SVG of more
-than 256 MiB are refused. These
+cell of paper around; a listing longer than a PDF page (or than
+--page-lines) as page images, game.png -> game.p1.png, game.p2.png ...
+(game.2.p1.png with --program all), to files only. A page of more than 32
+megapixels as PNG and of more than 256 MiB as SVG is refused. These
 three need the drawing library (liblistorama-draw.so, built with Qt).
+
+On a terminal, without -o and --format, the listing is ansi: the text in
+colour (text where NO_COLOR is set or TERM=dumb), paged through $PAGER
+(default less -R) when longer than the screen; --no-pager writes it
+straight out. A pipe or a file gets RTF.
 
 Exit status: 0 all converted, 1 an input or output failed (the others are
 still converted), 2 bad command line, 3 converted with problems (a damaged
@@ -125,6 +132,7 @@ program or part of a file not read, each reported), 130 interrupted.
 
 Examples:
   listorama-cli game.z80 -o game.rtf
+  listorama-cli game.tap                       (on a terminal: in colour)
   listorama-cli --columns 32 --bold-keywords game.z80 -o game.html
   listorama-cli --format text --numbers prog.p
   listorama-cli -r archive/ -o listings/ --format html -j 8
@@ -226,7 +234,7 @@ enum class Takes : std::uint8_t { Nothing, Value, Values, Number };
 // The command line's words as they are read, before the values are checked.
 struct Parsed {
   CliRequest& rq;
-  std::string fontSize, keywords128, format, paper, inverse, program;
+  std::string fontSize, keywords128, format, paper, inverse, program, completion;
 };
 
 // One option: its names as --help shows them (the long one last), what it takes as --help
@@ -319,7 +327,7 @@ const OptionRow kOptionRows[] = {
     {"-o,--output", "PATH", kOutput,
      "write to file PATH (one input) or into\nfolder PATH (several inputs)", Takes::Value, false, 0,
      0, nullptr, LISTORAMA_TEXT(rq.output)},
-    {"--format", "rtf|text|html|bas|pdf|png|svg|json", kOutput,
+    {"--format", "rtf|text|ansi|html|bas|pdf|png|svg|json", kOutput,
      "output format; default: told by the ending\nof the -o name, else rtf; json goes\n"
      "with --list",
      Takes::Value, true, 0, 0, nullptr, LISTORAMA_TEXT(format)},
@@ -329,6 +337,12 @@ const OptionRow kOptionRows[] = {
      Takes::Number, false, kMinImageScale, kMaxImageScale, nullptr,
      [](Parsed& p, const std::string&, std::int64_t n) {
        p.rq.scale = static_cast<std::int32_t>(n);
+     }},
+    {"--page-lines", "N", kOutput,
+     "lines of each PNG or SVG page image of a\nlong listing (default: those of a PDF page)",
+     Takes::Number, false, 1, 100000, nullptr,
+     [](Parsed& p, const std::string&, std::int64_t n) {
+       p.rq.pageLines = static_cast<std::int32_t>(n);
      }},
     {"--inverse", "percent|brackets|lowercase|none", kOutput,
      "how text marks inverse video: %A, [A],\n"
@@ -345,6 +359,12 @@ const OptionRow kOptionRows[] = {
     {"--no-sync", "", kOutput,
      "with several outputs, end without waiting\nfor the disk (see the manual page)",
      Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(noSync)},
+    {"--no-pager", "", kOutput,
+     "write a listing to the terminal without\npaging it through $PAGER (less -R)", Takes::Nothing,
+     false, 0, 0, LISTORAMA_FLAG(noPager)},
+    {"--completion", "bash|zsh|fish", kOutput,
+     "print the shell completion script for\nSHELL and exit", Takes::Value, true, 0, 0, nullptr,
+     LISTORAMA_TEXT(completion)},
     {"--memory-out", "PATH", kOutput, "also write the 48K memory image as loaded\n(one input only)",
      Takes::Value, false, 0, 0, nullptr, LISTORAMA_TEXT(rq.memoryOut)},
 };
@@ -458,7 +478,252 @@ Status StoreValue(const OptionRow& row, const std::string& value, Parsed& parsed
   return {};
 }
 
+// What the shells complete after an option: nothing of ours (a number or a text to type),
+// one of its choices, a folder, a file, or a --set key.
+enum class Completes { Nothing, Choices, Folder, File, Key };
+
+Completes CompletesOf(const OptionRow& row) {
+  if (row.choices) return Completes::Choices;
+  if (row.value == "DIR") return Completes::Folder;
+  if (row.value == "PATH") return Completes::File;
+  if (row.value == "KEY=VALUE") return Completes::Key;
+  return Completes::Nothing;
+}
+
+// The choices "a|b|c" as "a b c"; --program's "N|all" gives its word.
+std::string Words(std::string_view value) {
+  std::string words;
+  for (std::size_t from = 0; from <= value.size();) {
+    const std::size_t bar = std::min(value.find('|', from), value.size());
+    const std::string_view word = value.substr(from, bar - from);
+    if (word != "N") words += (words.empty() ? "" : " ") + std::string(word);
+    from = bar + 1;
+  }
+  return words;
+}
+
+// Every option name, the help's first.
+std::vector<std::string> OptionNames() {
+  std::vector<std::string> names = {"-h", "--help", "--version"};
+  for (const OptionRow& row : kOptionRows) {
+    if (const char letter = ShortLetter(row)) names.push_back({'-', letter});
+    names.emplace_back(LongName(row));
+  }
+  return names;
+}
+
+// The program-file endings without their dot, lower case, each once.
+std::vector<std::string> EndingWords() {
+  std::vector<std::string> words;
+  for (const ProgramEnding& e : ProgramEndings()) {
+    std::string word(e.text.substr(1));
+    for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
+  }
+  return words;
+}
+
+std::string SetKeys() {
+  std::string keys;
+  for (const OptionField& f : ListingOptionFields())
+    keys += (keys.empty() ? "" : " ") + std::string(f.key) + "=";
+  return keys;
+}
+
+// A row's help on one line, as a shell's description.
+std::string Summary(const OptionRow& row) {
+  std::string help = row.help;
+  std::replace(help.begin(), help.end(), '\n', ' ');
+  return help;
+}
+
+// `text` inside single quotes for a POSIX shell.
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+constexpr const char* kMadeBy =
+    " completion for listorama-cli, made by listorama-cli --completion ";
+
+std::string BashCompletion() {
+  std::string names, endings;
+  for (const std::string& name : OptionNames()) names += (names.empty() ? "" : " ") + name;
+  for (const std::string& e : EndingWords()) endings += (endings.empty() ? "*." : "|*.") + e;
+  std::string s = std::string("# bash") + kMadeBy + "bash\n";
+  s += "_listorama_cli() {\n"
+       "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+       "  COMPREPLY=()\n"
+       "  case $prev in\n";
+  for (const OptionRow& row : kOptionRows) {
+    if (row.takes == Takes::Nothing) continue;
+    std::string pattern(LongName(row));
+    if (const char letter = ShortLetter(row)) pattern = std::string{'-', letter} + "|" + pattern;
+    s += "    " + pattern + ")\n";
+    switch (CompletesOf(row)) {
+      case Completes::Choices:
+        s += "      mapfile -t COMPREPLY < <(compgen -W " + Quote(Words(row.value)) +
+             " -- \"$cur\")\n";
+        break;
+      case Completes::Folder:
+        s += "      compopt -o filenames 2>/dev/null\n"
+             "      mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")\n";
+        break;
+      case Completes::File:
+        s += "      compopt -o filenames 2>/dev/null\n"
+             "      mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n";
+        break;
+      case Completes::Key:
+        s += "      compopt -o nospace 2>/dev/null\n"
+             "      mapfile -t COMPREPLY < <(compgen -W " +
+             Quote(SetKeys()) + " -- \"$cur\")\n";
+        break;
+      case Completes::Nothing:
+        if (row.value == "N|all")
+          s += "      mapfile -t COMPREPLY < <(compgen -W all -- \"$cur\")\n";
+        break;
+    }
+    s += "      return ;;\n";
+  }
+  s += "  esac\n"
+       "  if [[ $cur == -* ]]; then\n"
+       "    mapfile -t COMPREPLY < <(compgen -W " +
+       Quote(names) +
+       " -- \"$cur\")\n"
+       "    return\n"
+       "  fi\n"
+       "  # Program files by their endings in any letter case, and folders to go into.\n"
+       "  compopt -o filenames 2>/dev/null\n"
+       "  local f\n"
+       "  while IFS= read -r f; do\n"
+       "    if [[ -d $f ]]; then\n"
+       "      COMPREPLY+=(\"$f\")\n"
+       "      continue\n"
+       "    fi\n"
+       "    case ${f,,} in\n"
+       "      " +
+       endings +
+       ") COMPREPLY+=(\"$f\") ;;\n"
+       "    esac\n"
+       "  done < <(compgen -f -- \"$cur\")\n"
+       "}\n"
+       "complete -F _listorama_cli listorama-cli\n";
+  return s;
+}
+
+// A description inside an _arguments spec: its brackets and backslashes escaped.
+std::string ZshDescription(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '[' || c == ']' || c == '\\' || c == ':') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string ZshCompletion() {
+  std::string s = "#compdef listorama-cli\n# zsh" + std::string(kMadeBy) + "zsh\n";
+  s += "_arguments -s \\\n"
+       "  '(- *)'{-h,--help}'[print the help and exit]' \\\n"
+       "  '(- *)--version[print the version and exit]' \\\n";
+  for (const OptionRow& row : kOptionRows) {
+    std::string action;
+    switch (CompletesOf(row)) {
+      case Completes::Choices:
+        action = "(" + Words(row.value) + ")";
+        break;
+      case Completes::Folder:
+        action = "_files -/";
+        break;
+      case Completes::File:
+        action = "_files";
+        break;
+      case Completes::Key:
+        action = "(" + SetKeys() + ")";
+        break;
+      case Completes::Nothing:
+        action = row.value == "N|all" ? "(all)" : " ";
+        break;
+    }
+    const std::string repeat = row.takes == Takes::Values ? "*" : "";
+    std::vector<std::string> names = {std::string(LongName(row))};
+    if (const char letter = ShortLetter(row)) names.insert(names.begin(), {'-', letter});
+    for (const std::string& name : names) {
+      std::string spec = repeat + name + "[" + ZshDescription(Summary(row)) + "]";
+      if (row.takes != Takes::Nothing) {
+        std::string value(row.value);
+        std::replace(value.begin(), value.end(), ':', ' ');
+        spec += ":" + value + ":" + action;
+      }
+      s += "  " + Quote(spec) + " \\\n";
+    }
+  }
+  std::string endings;
+  for (const std::string& e : EndingWords()) endings += (endings.empty() ? "" : "|") + e;
+  s += "  " + Quote("*:program file:_files -g \"*.(#i)(" + endings + ")\"") + "\n";
+  return s;
+}
+
+// `text` inside single quotes for fish.
+std::string FishQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "'";
+}
+
+std::string FishCompletion() {
+  std::string s = "# fish" + std::string(kMadeBy) + "fish\n";
+  const std::string c = "complete -c listorama-cli";
+  s += c + " -s h -l help -d 'print the help and exit'\n";
+  s += c + " -l version -d 'print the version and exit'\n";
+  for (const OptionRow& row : kOptionRows) {
+    std::string line = c;
+    if (const char letter = ShortLetter(row)) line += std::string(" -s ") + letter;
+    line += " -l " + std::string(LongName(row).substr(2));
+    switch (CompletesOf(row)) {
+      case Completes::Choices:
+        line += " -x -a " + FishQuote(Words(row.value));
+        break;
+      case Completes::Folder:
+        line += " -x -a '(__fish_complete_directories)'";
+        break;
+      case Completes::File:
+        line += " -r -F";
+        break;
+      case Completes::Key:
+        line += " -x -a " + FishQuote(SetKeys());
+        break;
+      case Completes::Nothing:
+        if (row.takes != Takes::Nothing) line += row.value == "N|all" ? " -x -a all" : " -x";
+        break;
+    }
+    s += line + " -d " + FishQuote(Summary(row)) + "\n";
+  }
+  // Program files, by their endings in either letter case.
+  for (const std::string& e : EndingWords()) {
+    std::string upper = e;
+    for (char& ch : upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+    s += c + " -k -a " + FishQuote("(__fish_complete_suffix ." + e + ")") + "\n";
+    if (upper != e)
+      s += c + " -k -a " + FishQuote("(__fish_complete_suffix ." + upper + ")") + "\n";
+  }
+  return s;
+}
+
 }  // namespace
+
+std::string CompletionScript(std::string_view shell) {
+  if (shell == "bash") return BashCompletion();
+  if (shell == "zsh") return ZshCompletion();
+  if (shell == "fish") return FishCompletion();
+  return {};
+}
+
+namespace {}  // namespace
 
 Result<ParseStatus> ParseCommandLine(const std::vector<std::string>& args, CliRequest& rq,
                                      TextOut& out) {
@@ -545,7 +810,7 @@ Result<ParseStatus> ParseCommandLine(const std::vector<std::string>& args, CliRe
     if (Status taken = take(*row, std::move(*attached)); !taken) return taken.error();
   }
 
-  Parsed parsed{rq, {}, {}, {}, {}, {}, {}};
+  Parsed parsed{rq, {}, {}, {}, {}, {}, {}, {}};
   for (std::size_t i = 0; i < kRows; ++i) {
     const OptionRow& row = kOptionRows[i];
     if (row.takes == Takes::Nothing) {
@@ -561,6 +826,10 @@ Result<ParseStatus> ParseCommandLine(const std::vector<std::string>& args, CliRe
   }
   if (help) {
     out << HelpText();
+    return ParseStatus::Done;
+  }
+  if (!parsed.completion.empty()) {
+    out << CompletionScript(parsed.completion);
     return ParseStatus::Done;
   }
   if (unknown)

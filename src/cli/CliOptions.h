@@ -15,12 +15,12 @@
 
 namespace listorama {
 
-enum class OutputFormat { Rtf, Text, Html, Bas, Pdf, Png, Svg };
+enum class OutputFormat { Rtf, Text, Html, Bas, Pdf, Png, Svg, Ansi };
 
-// ".rtf", ".txt", ".html", ".bas", ".pdf", ".png" or ".svg".
+// ".rtf", ".txt", ".html", ".bas", ".pdf", ".png", ".svg" or ".ansi".
 const char* FormatEnding(OutputFormat format);
 // The format an output name asks for by its ending (any case): .rtf, .txt, .html, .htm, .bas,
-// .pdf, .png or .svg.
+// .pdf, .png, .svg or .ansi.
 std::optional<OutputFormat> FormatFromName(const std::string& path);
 
 // The listing options that have a flag of their own. A flag only ever switches its option
@@ -63,10 +63,12 @@ struct CliRequest {
   std::optional<OutputFormat> format;
   bool letter = false;                  // --paper letter (else A4) for PDF
   std::int32_t scale = 2;               // --scale: image pixels per font pixel for PNG and SVG
+  std::int32_t pageLines = 0;           // --page-lines: of each PNG or SVG page; 0: the PDF's
   std::string output;                   // -o: a file, or a folder with several inputs
   std::string memoryOut;                // --memory-out
   unsigned jobs = 0;                    // -j; 0 = one per core
   bool noSync = false;                  // --no-sync: no flush to disk at the end of a batch
+  bool noPager = false;                 // --no-pager: a terminal gets the listing unpaged
   ProgramChoice program;                // --program N|all
   bool list = false;                    // --list: the catalogue of the inputs instead of listings
   bool json = false;                    // --list --format json
@@ -75,8 +77,13 @@ struct CliRequest {
 
 enum class ParseStatus { Run, Done };
 
-// Parses `args` (without the program name). --help and --version write their text to
-// `out` and give Done. A bad command line fails with a one-line message.
+// The completion script of listorama-cli for `shell` ("bash", "zsh" or "fish"; "" for any
+// other), made from the option table: the options, the values they take (choices, folders,
+// files, --set keys) and program files by their endings. --completion SHELL prints it.
+std::string CompletionScript(std::string_view shell);
+
+// Parses `args` (without the program name). --help, --version and --completion write their
+// text to `out` and give Done. A bad command line fails with a one-line message.
 Result<ParseStatus> ParseCommandLine(const std::vector<std::string>& args, CliRequest& request,
                                      TextOut& out);
 

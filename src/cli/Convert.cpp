@@ -2,6 +2,7 @@
 
 #include "common/FileUtil.h"
 #include "common/Limits.h"
+#include "document/AnsiRender.h"
 #include "document/HtmlRender.h"
 #include "document/ListingModel.h"
 #include "import/Catalogue.h"
@@ -15,7 +16,35 @@ bool IsDrawnFormat(OutputFormat format) {
 
 namespace {
 
-Result<std::string> DrawOutput(ListingState& state, OutputFormat format, const DrawSettings& draw) {
+// Where line `number` (over all paragraphs, from 0) of `document` begins.
+TextPosition LinePosition(const ListingDocument& document, std::size_t number) {
+  for (std::size_t p = 0; p < document.paragraphs.size(); ++p) {
+    const std::vector<Line>& lines = document.paragraphs[p].lines;
+    if (number >= lines.size()) {
+      number -= lines.size();
+      continue;
+    }
+    std::size_t offset = 0;
+    for (std::size_t l = 0; l < number; ++l) offset += lines[l].Length() + 1;
+    return {p, offset};
+  }
+  return {document.paragraphs.size(), 0};
+}
+
+// The first line of each page image: every `draw.pageLines` lines, or the PDF's pages.
+std::vector<std::size_t> PageStarts(const DrawingLibrary& drawing, const ListingDocument& document,
+                                    const DrawSettings& draw,
+                                    const std::optional<UdgShapes>& udgShapes) {
+  if (draw.pageLines <= 0) return drawing.pageStarts(document, draw.paper, udgShapes);
+  std::vector<std::size_t> starts;
+  const std::size_t lines = document.LineCount(), step = static_cast<std::size_t>(draw.pageLines);
+  for (std::size_t line = 0; line < std::max<std::size_t>(lines, 1); line += step)
+    starts.push_back(line);
+  return starts;
+}
+
+Result<std::string> DrawOutput(ListingState& state, OutputFormat format, const DrawSettings& draw,
+                               PageImages* pages) {
   const Result<const DrawingLibrary*> library = LoadDrawingLibrary();
   if (!library) return library.error();
   const DrawingLibrary& drawing = **library;
@@ -27,19 +56,48 @@ Result<std::string> DrawOutput(ListingState& state, OutputFormat format, const D
   std::optional<UdgShapes> udgShapes;
   if (state.options.udgshapes) udgShapes = ProgramUdgShapes(state);
   if (format == OutputFormat::Pdf) return drawing.pdf(document, draw.paper, udgShapes);
-  return drawing.image(document, ImageRequest{format == OutputFormat::Svg, draw.scale,
-                                              ListingPaper(state), udgShapes});
+  const ImageRequest request{format == OutputFormat::Svg, draw.scale, ListingPaper(state),
+                             udgShapes};
+  // A long listing is drawn as the pages it prints on: one image of it all grew past any
+  // sensible size (580 lines are 45 megapixels at the default scale).
+  const std::vector<std::size_t> starts = PageStarts(drawing, document, draw, udgShapes);
+  if (starts.size() <= 1) return drawing.image(document, request);
+  if (!pages)
+    return Error{"cannot draw the listing", "",
+                 "it takes " + std::to_string(starts.size()) +
+                     " page images, which go to files: name them with -o (NAME" +
+                     FormatEnding(format) + " gives NAME.p1" + FormatEnding(format) + " ...)"};
+  PageImages drawn;
+  for (std::size_t page = 0; page < starts.size(); ++page) {
+    const TextPosition from = LinePosition(document, starts[page]);
+    const TextPosition to = page + 1 < starts.size() ? LinePosition(document, starts[page + 1])
+                                                     : TextPosition{document.paragraphs.size(), 0};
+    Result<std::string> image = drawing.image(SliceDocument(document, from, to), request);
+    if (!image)
+      return Error{image.error().what, image.error().path,
+                   "page " + std::to_string(page + 1) + ": " + image.error().reason};
+    drawn.push_back(std::move(*image));
+  }
+  *pages = std::move(drawn);
+  return std::string();
 }
 
 }  // namespace
 
 Result<std::string> RenderOutput(ListingState& state, OutputFormat format, const std::string& title,
                                  const ProgramLabel& label, std::optional<InverseStyle> inverse,
-                                 const DrawSettings& draw) {
+                                 const DrawSettings& draw, bool blink, PageImages* pages) {
   // BASIC text is made from the program's bytes, which the listing does not keep.
   if (format == OutputFormat::Bas) return ListingBasicText(state, label).text;
-  if (IsDrawnFormat(format)) return DrawOutput(state, format, draw);
+  if (IsDrawnFormat(format)) return DrawOutput(state, format, draw, pages);
   if (format == OutputFormat::Rtf) return RenderListing(state);
+  if (format == OutputFormat::Ansi) {
+    // Ansi shows the inverse video the writer marks as reverse where colours do not.
+    std::string rtf;
+    const ListingDocument document = ListingModel(state, InverseStyle::Percent, &rtf);
+    if (rtf.size() > kMaxListingSize) return rtf;
+    return RenderAnsi(document, {state.options.bandw == 0, blink});
+  }
   // Text and HTML from the listing model as the engine writes it. A listing cut off at its
   // size limit is not worth its output; its RTF, whose size reports it, is given instead.
   if (format == OutputFormat::Text) {
@@ -71,8 +129,8 @@ Result<std::size_t> RenderOutputInto(ListingState& state, const ConvertSettings&
     sink.Restart();  // a page of a listing cut off is none
     return rtf.size();
   }
-  const Result<std::string> whole =
-      RenderOutput(state, settings.format, title, label, settings.inverse, settings.draw);
+  const Result<std::string> whole = RenderOutput(state, settings.format, title, label,
+                                                 settings.inverse, settings.draw, settings.blink);
   if (!whole) return whole.error();
   sink.Write(*whole);
   return whole->size();
@@ -150,9 +208,11 @@ Status CheckListed(const std::string& input, const Error* failure, std::size_t s
 
 // The listing of the program loaded into `state`, labelled `label`.
 Result<std::string> ListLoaded(const std::string& input, const ProgramLabel& label,
-                               const ConvertSettings& settings, ListingState& state) {
-  Result<std::string> output = RenderOutput(state, settings.format, std::string(NameOf(input)),
-                                            label, settings.inverse, settings.draw);
+                               const ConvertSettings& settings, ListingState& state,
+                               PageImages* pages) {
+  Result<std::string> output =
+      RenderOutput(state, settings.format, std::string(NameOf(input)), label, settings.inverse,
+                   settings.draw, settings.blink, pages);
   if (Status listed =
           CheckListed(input, output ? nullptr : &output.error(), output ? output->size() : 0);
       !listed)
@@ -161,9 +221,10 @@ Result<std::string> ListLoaded(const std::string& input, const ProgramLabel& lab
 }
 
 Result<std::string> ListProgram(const std::string& input, const Program& program,
-                                const ConvertSettings& settings, ListingState& state) {
+                                const ConvertSettings& settings, ListingState& state,
+                                PageImages* pages) {
   LoadState(program, settings, state);
-  return ListLoaded(input, LabelOf(program), settings, state);
+  return ListLoaded(input, LabelOf(program), settings, state, pages);
 }
 
 // Program `number` of the `count` in `input`, or the failure to find it there.
@@ -221,10 +282,10 @@ Result<ProgramLabel> LoadChosenProgram(const std::string& input, const ConvertSe
 
 Result<std::string> ConvertProgram(const std::string& input, const ConvertSettings& settings,
                                    ListingState& state, std::string* damage,
-                                   std::vector<std::string>* problems) {
+                                   std::vector<std::string>* problems, PageImages* pages) {
   const Result<ProgramLabel> label = LoadChosenProgram(input, settings, state, damage, problems);
   if (!label) return label.error();
-  Result<std::string> output = ListLoaded(input, *label, settings, state);
+  Result<std::string> output = ListLoaded(input, *label, settings, state, pages);
   if (output) AddGoesOn(input, state, problems);
   return output;
 }
@@ -242,9 +303,10 @@ Result<std::size_t> ConvertProgram(const std::string& input, const ConvertSettin
   return size;
 }
 
-Status ConvertEachProgram(const std::string& input, const ConvertSettings& settings,
-                          const std::function<Status(std::size_t, const std::string&)>& each,
-                          std::vector<std::string>* problems) {
+Status ConvertEachProgram(
+    const std::string& input, const ConvertSettings& settings,
+    const std::function<Status(std::size_t number, std::size_t page, const std::string&)>& each,
+    std::vector<std::string>* problems) {
   // Each program is listed as it is read and its bytes dropped, so a tape or archive of
   // thousands holds one at a time; after a failure the rest are only counted.
   ListingState state;
@@ -253,7 +315,8 @@ Status ConvertEachProgram(const std::string& input, const ConvertSettings& setti
   request.each = [&](std::size_t number, const Program& program) {
     if (!failed) return;
     ResetKeepingImage(state);  // placing the program clears the image
-    const Result<std::string> output = ListProgram(input, program, settings, state);
+    PageImages pages;
+    const Result<std::string> output = ListProgram(input, program, settings, state, &pages);
     if (!output) {
       failed = output.error();
       return;
@@ -262,7 +325,12 @@ Status ConvertEachProgram(const std::string& input, const ConvertSettings& setti
       problems->push_back(DamageOf(input, program.info) + std::string(kListedAsFarAsItGoes));
     const std::string source = SourceText(program.info);
     AddGoesOn(input + (source.empty() ? "" : " \u203A " + source), state, problems);
-    if (Status handed = each(number, *output); !handed) failed = handed;
+    if (pages.empty()) {
+      if (Status handed = each(number, 0, *output); !handed) failed = handed;
+      return;
+    }
+    for (std::size_t page = 0; page < pages.size() && failed; ++page)
+      if (Status handed = each(number, page + 1, pages[page]); !handed) failed = handed;
   };
   const Result<ProgramList> list = ProgramsOf(input, settings, request);
   if (!list) return list.error();
@@ -275,6 +343,13 @@ std::string NumberedOutputName(const std::string& output, std::size_t number) {
   std::size_t dot = output.rfind('.');
   if (dot == std::string::npos || dot <= from) dot = output.size();
   return output.substr(0, dot) + "." + std::to_string(number) + output.substr(dot);
+}
+
+std::string PageOutputName(const std::string& output, std::size_t page) {
+  const std::size_t from = output.size() - NameOf(output).size();
+  std::size_t dot = output.rfind('.');
+  if (dot == std::string::npos || dot <= from) dot = output.size();
+  return output.substr(0, dot) + ".p" + std::to_string(page) + output.substr(dot);
 }
 
 }  // namespace listorama

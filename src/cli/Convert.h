@@ -23,7 +23,12 @@ namespace listorama {
 struct DrawSettings {
   PaperSize paper = PaperSize::A4;
   int scale = 2;
+  // Lines of each PNG or SVG page image; 0: the lines of each page of the PDF on `paper`.
+  int pageLines = 0;
 };
+
+// The images of a PNG or SVG listing longer than one page, one per page in order.
+using PageImages = std::vector<std::string>;
 
 struct ConvertSettings {
   ListingSetup setup;
@@ -32,6 +37,7 @@ struct ConvertSettings {
   MachineKind rawImage = MachineKind::None;  // Spectrum/ZX81: the input is a raw 48K image
   ProgramChoice program;                     // which program of a file; `all` for EachProgram
   std::optional<InverseStyle> inverse;       // of text; unset: TextInverseStyle's default
+  bool blink = true;                         // ansi: FLASH as blink, else as reverse video
 };
 
 // Loads the chosen program of `input` into `state` (options and palette from `settings`),
@@ -44,9 +50,12 @@ struct ConvertSettings {
 // than 16 MiB; ...", as --list shows them; then, when the listing stopped at a line
 // numbered above 9999 while the program goes on, "game.tap: the program goes on at line
 // 12679; --all-lines lists it".
+// A PNG or SVG listing of several pages gives its page images in `pages` and an empty
+// listing; without `pages` it fails, saying that -o names them.
 Result<std::string> ConvertProgram(const std::string& input, const ConvertSettings& settings,
                                    ListingState& state, std::string* damage = nullptr,
-                                   std::vector<std::string>* problems = nullptr);
+                                   std::vector<std::string>* problems = nullptr,
+                                   PageImages* pages = nullptr);
 
 // The same, the listing handed to `sink` as it is made instead of returned: an HTML page
 // in pieces while its RTF is read, any other format whole. Gives the listing's size; one
@@ -57,14 +66,17 @@ Result<std::size_t> ConvertProgram(const std::string& input, const ConvertSettin
                                    std::vector<std::string>* problems = nullptr);
 
 // Lists every program of `input` in turn, each on a fresh ListingState as ConvertProgram
-// would for that program, and hands each listing to `each` with its number (from 1); stops
+// would for that program, and hands each listing to `each` with its number (from 1), or
+// each page image with the program's number and the page's (from 1; 0 for a whole listing);
+// stops
 // at the first failure, of a listing or of `each`. `problems`, when given, receives the
 // damage of each damaged program as it is listed, with ", listed as far as it goes", and
 // where its listing stopped above 9999, then the catalogue's problems, as ConvertProgram
 // gives them.
-Status ConvertEachProgram(const std::string& input, const ConvertSettings& settings,
-                          const std::function<Status(std::size_t, const std::string&)>& each,
-                          std::vector<std::string>* problems = nullptr);
+Status ConvertEachProgram(
+    const std::string& input, const ConvertSettings& settings,
+    const std::function<Status(std::size_t number, std::size_t page, const std::string&)>& each,
+    std::vector<std::string>* problems = nullptr);
 
 // The end of a damage message (ConvertProgram's `damage`) as it is reported.
 inline constexpr std::string_view kListedAsFarAsItGoes = ", listed as far as it goes";
@@ -72,17 +84,23 @@ inline constexpr std::string_view kListedAsFarAsItGoes = ", listed as far as it 
 // "out/game.rtf" -> "out/game.2.rtf": where --program all puts program `number`.
 std::string NumberedOutputName(const std::string& output, std::size_t number);
 
+// "out/game.png" -> "out/game.p2.png": where page `page` of a listing in page images goes;
+// "p" keeps a page apart from a program's number ("game.2.p3.png" with --program all).
+std::string PageOutputName(const std::string& output, std::size_t page);
+
 // Whether `format` is drawn by the drawing library (drawing/Drawing.h).
 bool IsDrawnFormat(OutputFormat format);
 
 // The listing of a loaded `state` in `format`; `title` names the program in an HTML page,
-// `label` in BASIC text; `inverse` is the marking of text. One larger than kMaxListingSize
-// is cut off just past it. Only a drawn format fails: its library missing, or an image too
-// large. A PDF in variable column mode is listed at the column count of its paper, as
-// Print does.
+// `label` in BASIC text; `inverse` is the marking of text; `blink` how ansi shows FLASH.
+// One larger than kMaxListingSize is cut off just past it. Only a drawn format fails: its
+// library missing, an image too large, or a PNG or SVG of several pages without `pages`
+// (see ConvertProgram). A PDF in variable column mode is listed at the column count of its
+// paper, as Print does.
 Result<std::string> RenderOutput(ListingState& state, OutputFormat format, const std::string& title,
                                  const ProgramLabel& label = {},
                                  std::optional<InverseStyle> inverse = std::nullopt,
-                                 const DrawSettings& draw = {});
+                                 const DrawSettings& draw = {}, bool blink = true,
+                                 PageImages* pages = nullptr);
 
 }  // namespace listorama

@@ -96,7 +96,8 @@ ListingFacts ListingFactsReader::operator()(const Program& program) {
 
 CatalogueTable::CatalogueTable()
     : rows_{{"FILE", "#", "SOURCE", "NAME", "LINE", "PROGRAM", "VARIABLES", "MACHINE", "ABOVE 9999",
-             "DAMAGED", "SURE"}} {}
+             "DAMAGED", "SURE"}},
+      damaged_{false} {}
 
 void CatalogueTable::Add(const FileCatalogue& f) {
   if (!f.programs) return;
@@ -114,28 +115,76 @@ void CatalogueTable::Add(const FileCatalogue& f) {
          std::to_string(i.programLength), std::to_string(i.variablesLength),
          MachineName(i.kind, i.model), above, i.damaged() ? VisibleText(i.damage) : "-", Sure(i)});
     sure_ = sure_ || i.sureness.has_value();
+    damaged_.push_back(i.damaged());
   }
 }
 
-std::string CatalogueTable::Text() const {
-  const auto& rows = rows_;
+namespace {
+
+// The byte offset of character `n` of UTF-8 `text` (its size past the end).
+std::size_t CharacterOffset(const std::string& text, std::size_t n) {
+  std::size_t at = 0;
+  for (; at < text.size(); ++at)
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && n-- == 0) break;
+  return at;
+}
+
+// `text` in at most `width` characters: its middle, or its end, given up for "…".
+std::string Shortened(const std::string& text, std::size_t width, bool middle) {
+  const std::size_t length = Width(text);
+  if (length <= width || width == 0) return text;
+  if (!middle) return text.substr(0, CharacterOffset(text, width - 1)) + "\u2026";
+  // The end of a path names the file: it keeps the larger half.
+  const std::size_t head = (width - 1) / 2, tail = width - 1 - head;
+  return text.substr(0, CharacterOffset(text, head)) + "\u2026" +
+         text.substr(CharacterOffset(text, length - tail));
+}
+
+}  // namespace
+
+std::string CatalogueTable::Text(const Style& style) const {
+  // The column of how sure a recording's decoding was only where one was listed.
+  const std::size_t columns = sure_ ? kColumns : kColumns - 1;
   std::array<std::size_t, kColumns> widths{};
-  for (const auto& row : rows)
-    for (std::size_t c = 0; c < kColumns; ++c) widths[c] = std::max(widths[c], Width(row[c]));
+  for (const auto& row : rows_)
+    for (std::size_t c = 0; c < columns; ++c) widths[c] = std::max(widths[c], Width(row[c]));
+  // Too wide for the terminal: the file, then the damage, then the source give up room,
+  // each down to a width that still tells something.
+  constexpr std::size_t kFile = 0, kSource = 2, kDamage = 9;
+  std::size_t total = 2 * (columns - 1);
+  for (const std::size_t w : widths) total += w;
+  for (const auto& [column, least] :
+       {std::pair{kFile, std::size_t{16}}, std::pair{kDamage, std::size_t{12}},
+        std::pair{kSource, std::size_t{10}}}) {
+    if (style.width == 0 || total <= style.width) break;
+    const std::size_t room = widths[column] > least ? widths[column] - least : 0;
+    const std::size_t give = std::min(room, total - style.width);
+    widths[column] -= give;
+    total -= give;
+  }
+  std::vector<std::array<std::string, kColumns>> shortened;
+  const auto& rows = style.width == 0 ? rows_ : shortened;
+  if (style.width != 0) {
+    shortened = rows_;
+    for (auto& row : shortened)
+      for (const std::size_t c : {kFile, kSource, kDamage})
+        row[c] = Shortened(row[c], widths[c], c != kDamage);
+  }
   // Numbers to the right, words to the left; the last column is not padded.
   constexpr std::array<bool, kColumns> kRight = {false, true,  false, false, true, true,
                                                  true,  false, true,  false, false};
-  // The column of how sure a recording's decoding was only where one was listed.
-  const std::size_t columns = sure_ ? kColumns : kColumns - 1;
+  // The colour of the differing numbers' mark (kDifferingNumberColour).
+  constexpr const char* kMark = "\x1b[38;2;254;0;0m";
   std::string out;
-  for (const auto& row : rows) {
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const auto& row = rows[r];
     std::string line;
     for (std::size_t c = 0; c < columns; ++c) {
       const std::string pad(widths[c] - Width(row[c]), ' ');
       if (c > 0) line += "  ";
       line += kRight[c] ? pad + row[c] : c + 1 < columns ? row[c] + pad : row[c];
     }
-    out += line + "\n";
+    out += style.colour && damaged_[r] ? kMark + line + "\x1b[0m\n" : line + "\n";
   }
   return out;
 }

@@ -48,13 +48,22 @@ class ListingFactsReader {
 // have no rows. Only the rows' texts are kept, for the columns' widths.
 class CatalogueTable {
  public:
+  // How a terminal is shown the table: `width` columns at most (0: no limit), files and
+  // sources shortened in the middle with "…" and the damage at its end until it fits, or
+  // as far as they can be; damaged programs' rows in the mark colour with `colour`.
+  struct Style {
+    std::size_t width = 0;
+    bool colour = false;
+  };
   CatalogueTable();
   void Add(const FileCatalogue& file);
-  std::string Text() const;
+  std::string Text(const Style& style) const;
+  std::string Text() const { return Text(Style{}); }
 
  private:
   std::vector<std::array<std::string, 11>> rows_;
-  bool sure_ = false;  // some program was read from a signal: its column is shown
+  bool sure_ = false;          // some program was read from a signal: its column is shown
+  std::vector<bool> damaged_;  // of each row
 };
 
 // [{"file": ..., "programs": [{"number", "source" (array), "name", "line" (or null),

@@ -30,6 +30,25 @@ void PrepareStandardStreams();
 void CatchInterrupts(std::atomic<bool>& stop, const std::atomic<bool>& oneFile, int exitStatus);
 
 bool StandardErrorIsTerminal();
+bool StandardOutputIsTerminal();
+
+// The size of the terminal on standard output in character cells; 0 where unknown.
+struct TerminalSize {
+  int columns = 0, rows = 0;
+};
+TerminalSize StandardOutputSize();
+
+// Whether the terminal on standard output takes colour escapes: always elsewhere; on
+// Windows where its console could be set to read them (PrepareStandardStreams tries).
+bool StandardOutputTakesEscapes();
+
+// The environment variable `name`, or nullopt when it is not set.
+std::optional<std::string> EnvironmentVariable(const char* name);
+
+// Pages `text` through `command`, run by the shell with the text on its standard input and
+// the terminal on its output, and waits for it to end; a pager quit early is no failure.
+// Fails when the command cannot be started. Windows has no pager: it always fails there.
+Status PageText(const std::string& command, const std::string& text);
 
 // Creates `folder` and the folders above it that are missing; why it is not a folder now,
 // or no error when it is.

@@ -14,7 +14,8 @@ namespace listorama {
 
 namespace {
 
-UINT consoleOutputPage = 0;  // the console's own, while the program has set UTF-8
+bool outputTakesEscapes = false;  // the console on standard output reads colour escapes
+UINT consoleOutputPage = 0;       // the console's own, while the program has set UTF-8
 void RestoreConsolePage() {
   if (consoleOutputPage != 0) SetConsoleOutputCP(consoleOutputPage);
 }
@@ -87,6 +88,11 @@ void PrepareStandardStreams() {
     consoleOutputPage = page;
     std::atexit(RestoreConsolePage);
   }
+  // Colour escapes are read by consoles of Windows 10 and later, once asked to.
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  outputTakesEscapes = GetConsoleMode(out, &mode) != 0 &&
+                       SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
 void CatchInterrupts(std::atomic<bool>& stop, const std::atomic<bool>& converting, int exitStatus) {
@@ -99,6 +105,39 @@ void CatchInterrupts(std::atomic<bool>& stop, const std::atomic<bool>& convertin
 bool StandardErrorIsTerminal() {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+bool StandardOutputIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+TerminalSize StandardOutputSize() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return {};
+  return {info.srWindow.Right - info.srWindow.Left + 1,
+          info.srWindow.Bottom - info.srWindow.Top + 1};
+}
+
+bool StandardOutputTakesEscapes() {
+  return outputTakesEscapes;
+}
+
+std::optional<std::string> EnvironmentVariable(const char* name) {
+  const std::wstring wide = WideText(name);
+  const DWORD size = GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
+  if (size == 0) {
+    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::string();
+  }
+  std::wstring value(size, L'\0');
+  const DWORD length = GetEnvironmentVariableW(wide.c_str(), value.data(), size);
+  value.resize(length);
+  return Utf8Text(value);
+}
+
+Status PageText(const std::string& command, const std::string&) {
+  return Error{"cannot start the pager", command, "listorama-cli pages only on POSIX systems"};
 }
 
 // Through "\\?\" paths, which std::filesystem does not use: a folder of MAX_PATH or more,

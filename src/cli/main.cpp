@@ -17,6 +17,17 @@ int main(int argc, char** argv) {
   environment.errIsTerminal = listorama::StandardErrorIsTerminal();
   environment.stop = &interrupted;
   environment.oneFile = &oneFile;
+  environment.outIsTerminal = listorama::StandardOutputIsTerminal();
+  if (environment.outIsTerminal) {
+    const listorama::TerminalSize size = listorama::StandardOutputSize();
+    environment.rows = size.rows;
+    environment.columns = size.columns;
+    environment.term = listorama::EnvironmentVariable("TERM").value_or("");
+    environment.noColor = !listorama::EnvironmentVariable("NO_COLOR").value_or("").empty() ||
+                          !listorama::StandardOutputTakesEscapes();
+    environment.pager = listorama::EnvironmentVariable("PAGER");
+    environment.page = listorama::PageText;
+  }
   // Standard output and error are descriptors 1 and 2 on every system.
   listorama::FileTextOut out(1), err(2);
   try {

@@ -1,14 +1,16 @@
-// Listings drawn rather than written: PDF pages as the desktop program prints them, and one
-// PNG or SVG image of the listing as the viewer shows it in the listing font.
+// Listings drawn rather than written: PDF pages as the desktop program prints them, and
+// PNG or SVG images of the listing as the viewer shows it in the listing font.
 //
 // The drawing needs Qt, which the text formats must not pay for: it lives in a library of
 // its own (liblistorama-draw.so, DrawingPlugin.cpp) that the converter loads only when a
 // drawn format is asked for. This header is all the two sides share; it is plain C++.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/Result.h"
 #include "document/ListingDocument.h"
@@ -44,6 +46,10 @@ struct DrawingLibrary {
                              const std::optional<UdgShapes>& udgShapes);
   // The listing as one PNG or SVG file; fails beyond the limits above.
   Result<std::string> (*image)(const ListingDocument& listing, const ImageRequest& request);
+  // Where the pages of pdf() begin: the number of each page's first line, counted over all
+  // the listing's paragraphs from 0; {0} for a listing of one page.
+  std::vector<std::size_t> (*pageStarts)(const ListingDocument& listing, PaperSize paper,
+                                         const std::optional<UdgShapes>& udgShapes);
 };
 
 // The library's one exported symbol: `const DrawingLibrary* listorama_drawing_library()`.

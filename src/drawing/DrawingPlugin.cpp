@@ -80,6 +80,19 @@ Result<std::string> Image(const ListingDocument& listing, const ImageRequest& re
   return Drawn([&] { return ListingImage(listing, request); });
 }
 
+std::vector<std::size_t> PageStarts(const ListingDocument& listing, PaperSize paper,
+                                    const std::optional<UdgShapes>& udgShapes) {
+  return drawingThread->Run([&]() -> std::vector<std::size_t> {
+    try {
+      QPrinter printer(QPrinter::HighResolution);
+      SetUpPdfPrinter(printer, PageSizeOf(paper));
+      return ListingPageStarts(listing, printer, udgShapes);
+    } catch (const std::bad_alloc&) {
+      return {0};  // one page: the image's own limit then speaks
+    }
+  });
+}
+
 // Qt's start-up notes (no XDG_RUNTIME_DIR on a server, ...) are not the user's concern.
 void QuietStart(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtCriticalMsg || type == QtFatalMsg)
@@ -111,6 +124,6 @@ extern "C" __attribute__((visibility("default"))) const listorama::DrawingLibrar
 listorama_drawing_library() {
   using namespace listorama;
   static const bool started = StartQt();
-  static const DrawingLibrary library{PageColumns, Pdf, Image};
+  static const DrawingLibrary library{PageColumns, Pdf, Image, PageStarts};
   return started ? &library : nullptr;
 }

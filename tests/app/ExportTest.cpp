@@ -286,6 +286,159 @@ TEST_F(ExportTest, ConverterPdfIsThePrintedPdf) {
   }
 }
 
+// A long listing drawn as PNG is the PDF's pages, one image each: as many, each holding the
+// lines its page shows (the first read from the page's body by pdftotext), and each the
+// same cells as the lines of one image of the whole.
+TEST_F(ExportTest, PageImagesAreThePdfsPages) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils not installed";
+  ListingState state = LongListing(8);
+  const QString image = WriteMemoryImage(state, QStringLiteral("pages.mem"));
+  // Fixed columns, so that the PDF lists the lines the images do.
+  state.options.column32 = 24;
+  state.options.resizemode = 0;
+  const std::vector<std::string> lines = ReadListingRtf(RenderListing(state)).LineTexts();
+  ASSERT_GT(lines.size(), 150u);
+  const QStringList listing = {
+      QStringLiteral("--image"),      QStringLiteral("spectrum"), image,
+      QStringLiteral("--columns"),    QStringLiteral("24"),       QStringLiteral("--set"),
+      QStringLiteral("resizemode=0"), QStringLiteral("--scale"),  QStringLiteral("1")};
+  const QString dir = OutputDir() + QStringLiteral("/pages");
+  QDir(dir).removeRecursively();
+  QDir().mkpath(dir);
+  const auto run = [&](QStringList args) {
+    const Ran ran = RunProgram(kCli, listing + args);
+    EXPECT_EQ(ran.status, 0) << ran.err.toStdString();
+  };
+  run({QStringLiteral("--page-lines"), QStringLiteral("100000"), QStringLiteral("-o"),
+       dir + QStringLiteral("/whole.png")});
+  const QImage whole(dir + QStringLiteral("/whole.png"));
+  ASSERT_EQ(whole.height(), static_cast<int>(lines.size() + 2) * 8);
+
+  for (const char* paper : {"a4", "letter"}) {
+    SCOPED_TRACE(paper);
+    const QString pdf = dir + QStringLiteral("/%1.pdf").arg(paper);
+    run({QStringLiteral("--paper"), QString::fromLatin1(paper), QStringLiteral("-o"), pdf});
+    run({QStringLiteral("--paper"), QString::fromLatin1(paper), QStringLiteral("-o"),
+         dir + QStringLiteral("/%1.png").arg(paper)});
+    const auto info = RunProgram(QStringLiteral("pdfinfo"), {pdf});
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.out));
+    ASSERT_TRUE(pages.hasMatch());
+    const int count = pages.captured(1).toInt();
+    ASSERT_GE(count, 3);
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/%1.p%2.png").arg(paper).arg(count + 1)));
+    // The page's body, in points: inside the print margins (25, 30, 15 and 25 mm).
+    const QSizeF size =
+        PageSizeOf(std::string(paper) == "letter" ? PaperSize::Letter : PaperSize::A4)
+            .size(QPageSize::Point);
+    const double mm = 72 / 25.4;
+    std::size_t first = 0;
+    int compared = 0;
+    for (int page = 1; page <= count; ++page) {
+      SCOPED_TRACE(page);
+      const QImage drawn(dir + QStringLiteral("/%1.p%2.png").arg(paper).arg(page));
+      ASSERT_FALSE(drawn.isNull());
+      const std::size_t held = static_cast<std::size_t>(drawn.height() / 8 - 2);
+      ASSERT_LE(first + held, lines.size());
+      // The page's first line, as the PDF shows it: its text is the listing's bytes as
+      // Latin-1.
+      const Ran text = RunProgram(
+          QStringLiteral("pdftotext"),
+          {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+           QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-x"), QStringLiteral("0"),
+           QStringLiteral("-y"), QString::number(static_cast<int>(30 * mm + 1)),
+           QStringLiteral("-W"), QString::number(static_cast<int>(size.width())),
+           QStringLiteral("-H"), QString::number(static_cast<int>(size.height() - 55 * mm - 2)),
+           QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+      const QString shown = QString::fromUtf8(text.out).section(QLatin1Char('\n'), 0, 0).trimmed();
+      std::string want = lines[first];
+      while (!want.empty() && static_cast<unsigned char>(want.back()) == kBlankGlyph)
+        want.pop_back();  // the padding
+      // Where the PDF's font keeps the byte as its character: not the graphics (0x80 on).
+      if (std::all_of(want.begin(), want.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return (byte >= 0x20 && byte <= 0x7E) || byte == kSeparatorGlyph || byte == kBlankGlyph;
+          })) {
+        EXPECT_EQ(shown.simplified().toStdString(),
+                  QString::fromLatin1(want).simplified().toStdString());
+        ++compared;
+      }
+      // The same cells as those lines of the whole listing.
+      const int width = drawn.width() - 16, height = static_cast<int>(held) * 8;
+      EXPECT_TRUE(drawn.copy(8, 8, width, height) ==
+                  whole.copy(8, 8 + static_cast<int>(first) * 8, width, height));
+      first += held;
+    }
+    EXPECT_EQ(first, lines.size());
+    EXPECT_GE(compared, count / 2);  // the text of most pages' first lines was checked
+  }
+}
+
+// Where page images go and when they are refused: numbered ".pN" after the name, after the
+// program's number with --program all, in a batch's folder; never to standard output; and a
+// single page past the image limit is refused as one image of the whole listing was.
+TEST_F(ExportTest, PageImagesAreNamedByPageAndOnlyAPageTooLargeIsRefused) {
+  const QString dir = OutputDir() + QStringLiteral("/page-names");
+  QDir(dir).removeRecursively();
+  QDir().mkpath(dir + QStringLiteral("/in"));
+  QDir().mkpath(dir + QStringLiteral("/one"));
+  QFile::copy(kExample, dir + QStringLiteral("/in/game.z80"));
+  const QString game = dir + QStringLiteral("/in/game.z80");
+  const QStringList threeLines = {QStringLiteral("--page-lines"), QStringLiteral("3")};
+  struct Case {
+    const char* name;
+    QStringList args;
+    QStringList made;  // below dir
+  };
+  const Case cases[] = {
+      {"one file",
+       {game, QStringLiteral("-o"), dir + QStringLiteral("/one/x.svg")},
+       {QStringLiteral("one/x.p1.svg"), QStringLiteral("one/x.p2.svg")}},
+      {"--program all",
+       {QStringLiteral("--program"), QStringLiteral("all"), game, QStringLiteral("--format"),
+        QStringLiteral("png"), QStringLiteral("-o"), dir + QStringLiteral("/all/")},
+       {QStringLiteral("all/game.1.p1.png"), QStringLiteral("all/game.1.p2.png")}},
+      {"a batch",
+       {QStringLiteral("-r"), dir + QStringLiteral("/in"), QStringLiteral("--format"),
+        QStringLiteral("png"), QStringLiteral("-o"), dir + QStringLiteral("/batch")},
+       {QStringLiteral("batch/game.p1.png"), QStringLiteral("batch/game.p2.png")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ran ran = RunProgram(
+        kCli, QStringList{QStringLiteral("--page-lines"), QStringLiteral("12")} + c.args);
+    ASSERT_EQ(ran.status, 0) << ran.err.toStdString();
+    for (const QString& made : c.made)
+      EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/") + made)) << made.toStdString();
+    const QString third =
+        QString(c.made.back()).replace(QStringLiteral(".p2."), QStringLiteral(".p3."));
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/") + third)) << third.toStdString();
+  }
+
+  const Ran out = RunProgram(
+      kCli, threeLines + QStringList{QStringLiteral("--format"), QStringLiteral("png"), game});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_TRUE(out.out.isEmpty());
+  EXPECT_TRUE(out.err.contains("page images, which go to files: name them with -o"))
+      << out.err.toStdString();
+
+  // Some 330 lines at --scale 8 are past the limit as one image, not as pages (numbered up
+  // to 40999, so listed with --all-lines).
+  const QString image = WriteMemoryImage(LongListing(40), QStringLiteral("forty.mem"));
+  const QStringList large = {
+      QStringLiteral("--image"), QStringLiteral("spectrum"), image,
+      QStringLiteral("--scale"), QStringLiteral("8"),        QStringLiteral("--all-lines")};
+  const Ran whole = RunProgram(
+      kCli, large + QStringList{QStringLiteral("--page-lines"), QStringLiteral("100000"),
+                                QStringLiteral("-o"), dir + QStringLiteral("/whole.png")});
+  EXPECT_EQ(whole.status, 1);
+  EXPECT_TRUE(whole.err.contains("megapixels")) << whole.err.toStdString();
+  const Ran pages = RunProgram(
+      kCli, large + QStringList{QStringLiteral("-o"), dir + QStringLiteral("/long.png")});
+  EXPECT_EQ(pages.status, 0) << pages.err.toStdString();
+  EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/long.p6.png")));
+}
+
 // File > Export as PDF gives the converter's pages; Export as Image the viewer's listing.
 TEST_F(ExportTest, DesktopExportsAsTheConverterDraws) {
   ListingState state;

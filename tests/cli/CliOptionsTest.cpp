@@ -2,6 +2,7 @@
 // and which of several problems a command line reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,7 +125,7 @@ TEST(CliOptions, ProblemsInTheOrderTheyCount) {
        "--jobs: Value 3x not in range 1 to 4096 (see --help)"},
       {"not a choice",
        {"--format", "gif", "a"},
-       "--format: gif not in {rtf,text,html,bas,pdf,png,svg,json} (see --help)"},
+       "--format: gif not in {rtf,text,ansi,html,bas,pdf,png,svg,json} (see --help)"},
       {"a flag's bad value",
        {"--numbers=maybe", "a"},
        "Could not convert: --numbers = maybe (see --help)"},
@@ -175,7 +176,7 @@ TEST(CliOptions, HelpPutsEachTextInItsColumn) {
            "\nInput:\n  -r,--recursive DIR              list every program file below folder DIR\n"
            "                                  (may be repeated)\n",
            "\n  --font-size small|medium|large  6, 12 or 18 point (default medium)\n",
-           "\n  --format rtf|text|html|bas|pdf|png|svg|json\n"
+           "\n  --format rtf|text|ansi|html|bas|pdf|png|svg|json\n"
            "                                  output format; default: told by the ending\n",
            "\n  --no-sync                       with several outputs, end without waiting\n",
        })
@@ -183,6 +184,39 @@ TEST(CliOptions, HelpPutsEachTextInItsColumn) {
   EXPECT_LT(help.find("\nListing:\n"), help.find("\n  --columns N "));
   EXPECT_LT(help.find("\nOutput:\n"), help.find("\n  -o,--output PATH "));
   EXPECT_EQ(help.back(), '\n');
+}
+
+// The completion scripts come from the option table: every option --help shows is in each,
+// and --completion prints the one asked for.
+TEST(CliOptions, EveryOptionOfTheHelpIsCompletedByEachShell) {
+  CliRequest rq;
+  Written help;
+  ASSERT_TRUE(ParseCommandLine({"--help"}, rq, help));
+  std::vector<std::string> options;
+  const std::string text = help.Text();
+  // "  -o,--output PATH ..." names --output.
+  for (std::size_t at = text.find("\n  -"); at != std::string::npos;
+       at = text.find("\n  -", at + 1)) {
+    const std::string names = text.substr(at + 3, text.find_first_of(" \n", at + 3) - at - 3);
+    options.push_back(names.substr(names.rfind(',') + 1));
+  }
+  EXPECT_NE(std::find(options.begin(), options.end(), "--output"), options.end());
+  EXPECT_NE(std::find(options.begin(), options.end(), "--completion"), options.end());
+  ASSERT_GT(options.size(), 30u);
+  for (const char* shell : {"bash", "zsh", "fish"}) {
+    SCOPED_TRACE(shell);
+    CliRequest request;
+    Written out;
+    ASSERT_EQ(*ParseCommandLine({"--completion", shell}, request, out), ParseStatus::Done);
+    EXPECT_EQ(out.Text(), CompletionScript(shell));
+    for (const std::string& option : options) {
+      // fish names a long option without its dashes.
+      const std::string name =
+          std::string_view(shell) == "fish" ? "-l " + option.substr(2) : option;
+      EXPECT_NE(out.Text().find(name), std::string::npos) << option;
+    }
+  }
+  EXPECT_EQ(CompletionScript("tcsh"), "");
 }
 
 }  // namespace

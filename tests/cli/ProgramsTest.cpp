@@ -269,6 +269,72 @@ TEST_F(ProgramsTest, ListShowsEveryProgramAsAlignedText) {
                 "-\n");
 }
 
+// On a terminal the table fits its width: the long path shortened in the middle, the
+// damage at its end, the columns still aligned; the damaged program in the mark colour.
+TEST_F(ProgramsTest, ListOnATerminalFitsItsWidth) {
+  const std::string tap = Path("a/rather/long/folder/of/games/game.tap");
+  WriteFile(tap, AsString(TwoProgramTape()));
+  CliEnvironment terminal;
+  terminal.outIsTerminal = true;
+  terminal.term = "xterm";
+  struct Case {
+    int columns;
+    bool noColor;
+    std::size_t widest;  // of the lines, in characters
+  };
+  // The narrowest table: FILE and DAMAGED down to their least, the source as it is.
+  const std::size_t narrowest =
+      16 + 2 + 1 + 2 + 7 + 2 + 12 + 2 + 4 + 2 + 7 + 2 + 9 + 2 + 8 + 2 + 10 + 2 + 12;
+  const Case cases[] = {{120, false, 120}, {130, true, 130}, {40, false, narrowest}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns);
+    terminal.columns = c.columns;
+    terminal.noColor = c.noColor;
+    ASSERT_EQ(Run({"--list", tap}, terminal), kExitProblems) << err_.str();
+    std::string shown = out_.str();
+    const std::string mark = "\x1b[38;2;254;0;0m", reset = "\x1b[0m";
+    const std::size_t marked = shown.find(mark);
+    if (c.noColor) {
+      EXPECT_EQ(marked, std::string::npos);
+    } else {
+      ASSERT_NE(marked, std::string::npos);
+      // The damaged program's row, and only it.
+      EXPECT_EQ(shown.substr(marked + mark.size(), 4), tap.substr(0, 4));
+      EXPECT_NE(shown.find("checksum", marked), std::string::npos);
+      EXPECT_EQ(shown.find(mark, marked + 1), std::string::npos);
+      shown.erase(shown.find(reset, marked), reset.size());
+      shown.erase(marked, mark.size());
+    }
+    std::vector<std::string> lines;
+    for (std::size_t from = 0; from < shown.size();) {
+      const std::size_t end = shown.find('\n', from);
+      lines.push_back(shown.substr(from, end - from));
+      from = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    // In characters: "…" is three bytes.
+    const auto width = [](std::string_view text) {
+      return static_cast<std::size_t>(
+          std::count_if(text.begin(), text.end(), [](char ch) { return (ch & 0xC0) != 0x80; }));
+    };
+    const auto at = [&](const std::string& line, const char* word) {
+      return width(std::string_view(line).substr(0, line.find(word)));
+    };
+    std::size_t widest = 0;
+    for (const std::string& line : lines) widest = std::max(widest, width(line));
+    // Aligned: the machine column starts at the same place on every line.
+    EXPECT_EQ(at(lines[1], "Spectrum"), at(lines[0], "MACHINE"));
+    EXPECT_EQ(at(lines[2], "Spectrum"), at(lines[0], "MACHINE"));
+    // The path kept its start and its file name.
+    for (const std::string& line : {lines[1], lines[2]}) {
+      EXPECT_EQ(line.substr(0, 4), tap.substr(0, 4)) << line;
+      EXPECT_NE(line.find("\u2026"), std::string::npos) << line;
+      EXPECT_NE(line.find("game.tap  "), std::string::npos) << line;
+    }
+    EXPECT_EQ(widest, c.widest);
+  }
+}
+
 // --list writes no listings, so files whose listings would share a name are all listed,
 // given by name or found by -r.
 TEST_F(ProgramsTest, ListTakesFilesWhoseListingsWouldShareAName) {

@@ -1,15 +1,19 @@
 #include "platform/qt/ListingExport.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <tuple>
 
 #include "common/Limits.h"
@@ -112,6 +116,30 @@ void SetUpPdfPrinter(QPrinter& printer, const QPageSize& pageSize) {
   ApplyListingPageLayout(printer);
 }
 
+namespace {
+
+// The document exactly as the viewer builds it for printing (ListingView::TextDocument).
+void BuildPrintedDocument(const ListingDocument& listing, QTextDocument& document,
+                          const std::optional<UdgShapes>& udgShapes) {
+  PrepareListingDocument(document, ListingScreenFont());
+  const double dpi = QGuiApplication::primaryScreen()
+                         ? QGuiApplication::primaryScreen()->logicalDotsPerInchY()
+                         : 96.0;
+  BuildTextDocument(listing, document, ListingScreenFont(), dpi / 72.0,
+                    udgShapes ? &*udgShapes : nullptr);
+}
+
+// A PDF writer into `buffer` with the settings of `printer`, as ListingPdf draws on.
+void SetUpWriter(QPdfWriter& writer, const QPrinter& printer) {
+  writer.setPdfVersion(printer.pdfVersion());
+  writer.setResolution(printer.resolution());
+  writer.setPageLayout(printer.pageLayout());
+  writer.setCreator(printer.creator());
+  writer.setTitle(printer.docName());
+}
+
+}  // namespace
+
 Result<std::string> ListingPdf(const ListingDocument& listing, QPrinter& printer,
                                const std::optional<UdgShapes>& udgShapes) {
   // The printer's pages drawn by a PDF writer into memory: a file would need room in a
@@ -121,22 +149,69 @@ Result<std::string> ListingPdf(const ListingDocument& listing, QPrinter& printer
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QPdfWriter writer(&buffer);
-  writer.setPdfVersion(printer.pdfVersion());
-  writer.setResolution(printer.resolution());
-  writer.setPageLayout(printer.pageLayout());
-  writer.setCreator(printer.creator());
-  writer.setTitle(printer.docName());
-  // The document exactly as the viewer builds it for printing (ListingView::TextDocument).
+  SetUpWriter(writer, printer);
   QTextDocument document;
-  PrepareListingDocument(document, ListingScreenFont());
-  const double dpi = QGuiApplication::primaryScreen()
-                         ? QGuiApplication::primaryScreen()->logicalDotsPerInchY()
-                         : 96.0;
-  BuildTextDocument(listing, document, ListingScreenFont(), dpi / 72.0,
-                    udgShapes ? &*udgShapes : nullptr);
+  BuildPrintedDocument(listing, document, udgShapes);
   const PrintOutcome outcome = PrintDocument(document, writer, 1);
   if (!outcome.error.empty()) return Error{outcome.error};
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::vector<std::size_t> ListingPageStarts(const ListingDocument& listing, QPrinter& printer,
+                                           const std::optional<UdgShapes>& udgShapes) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  SetUpWriter(writer, printer);
+  // The body of the page and the layout on the writer's device, as PrintDocument makes them.
+  QPageLayout page = writer.pageLayout();
+  page.setMode(QPageLayout::FullPageMode);
+  writer.setPageLayout(page);
+  const QRectF paper = page.fullRectPixels(writer.resolution());
+  const QMarginsF margins = page.margins(QPageLayout::Millimeter);
+  const double pixelsPerMm = writer.resolution() / 25.4;
+  const QSizeF body(paper.width() - (margins.left() + margins.right()) * pixelsPerMm,
+                    paper.height() - (margins.top() + margins.bottom()) * pixelsPerMm);
+  std::vector<std::size_t> starts = {0};
+  if (body.width() < 1 || body.height() < 1) return starts;
+  QTextDocument source;
+  BuildPrintedDocument(listing, source, udgShapes);
+  QPainter painter;
+  if (!painter.begin(&writer)) return starts;
+  std::unique_ptr<QTextDocument> document(source.clone());
+  RegisterUdgObjects(*document);
+  QAbstractTextDocumentLayout* layout = document->documentLayout();
+  layout->setPaintDevice(painter.device());
+  document->setPageSize(body);
+  document->pageCount();  // lays the whole document out, as PrintDocument's count does
+  // Each line of the listing is a line of its paragraph's block, one character between
+  // lines; the page is the one its first laid-out line falls on.
+  std::size_t number = 0;
+  int lastPage = 0;
+  QTextBlock block = document->begin();
+  for (const Paragraph& paragraph : listing.paragraphs) {
+    if (!block.isValid()) break;
+    const double top = block.layout()->position().y();
+    int offset = 0;
+    for (const Line& line : paragraph.lines) {
+      const QTextLine laid = block.layout()->lineForTextPosition(offset);
+      if (laid.isValid()) {
+        // By its middle: a line moved to the next page starts a hair above it.
+        const double middle = top + laid.y() + laid.height() / 2;
+        const int at = static_cast<int>(std::floor(middle / body.height()));
+        if (at > lastPage) {
+          starts.push_back(number);
+          lastPage = at;
+        }
+      }
+      offset += static_cast<int>(line.Length()) + 1;
+      ++number;
+    }
+    block = block.next();
+  }
+  painter.end();
+  return starts;
 }
 
 // One path of unit squares' rows per colour, scaled to `scale` pixels each, so that it

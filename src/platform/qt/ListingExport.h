@@ -6,8 +6,10 @@
 
 #include <QImage>
 #include <QPageSize>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/Result.h"
 #include "document/ListingDocument.h"
@@ -26,6 +28,11 @@ QPageSize PageSizeOf(PaperSize paper);
 // made in memory with the printer's settings; nothing is printed on the printer itself.
 Result<std::string> ListingPdf(const ListingDocument& listing, QPrinter& printer,
                                const std::optional<UdgShapes>& udgShapes);
+
+// Where the pages of ListingPdf's file begin: the number of each page's first line over all
+// the listing's paragraphs (from 0), by the same layout on the same pages.
+std::vector<std::size_t> ListingPageStarts(const ListingDocument& listing, QPrinter& printer,
+                                           const std::optional<UdgShapes>& udgShapes);
 
 // The listing drawn one image pixel per font pixel: each character an 8 x 8 cell, its
 // paper behind it, a border of one cell of `request.paper` around the whole. `request.scale`
