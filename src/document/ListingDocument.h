@@ -88,4 +88,9 @@ struct TextPosition {
 // the end are taken as the end; an empty part is a document without paragraphs.
 ListingDocument SliceDocument(const ListingDocument& document, TextPosition from, TextPosition to);
 
+// `document` with no paper of its own: the writer puts the listing's paper colour behind
+// every character as a highlight, and a run highlighted in `paper` loses it, so that the
+// text stands on the page it is printed or pasted on. Other highlights stay.
+ListingDocument WithoutPaper(const ListingDocument& document, const ColourEntry& paper);
+
 }  // namespace listorama

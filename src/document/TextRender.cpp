@@ -22,20 +22,16 @@ namespace {
 
 constexpr std::uint8_t kBlank = 0xA0;  // the writer's blank glyph
 
-// Text for each glyph: as it stands, inside an inverse run, and as a number value's bytes.
-struct GlyphTexts {
-  std::array<std::string, 256> asIs, plain, inverse;
-};
+}  // namespace
 
-GlyphTexts MakeGlyphTexts(InverseStyle style) {
-  GlyphTexts t;
+GlyphTextTable::GlyphTextTable(InverseStyle style) : style_(style) {
   for (int g = 0; g < 256; ++g) {
     const auto glyph = static_cast<std::uint8_t>(g);
     const std::string text = GlyphToUtf8(glyph);
     const bool space = glyph == ' ' || glyph == kBlank;
-    std::string& plain = t.plain[glyph];
-    std::string& inverse = t.inverse[glyph];
-    t.asIs[glyph] = plain = inverse = text;
+    std::string& plain = plain_[glyph];
+    std::string& inverse = inverse_[glyph];
+    asIs_[glyph] = plain = inverse = text;
     switch (style) {
       case InverseStyle::None:
         break;
@@ -55,32 +51,29 @@ GlyphTexts MakeGlyphTexts(InverseStyle style) {
         break;
     }
   }
-  return t;
 }
 
-}  // namespace
+void GlyphTextTable::AppendRun(std::string& out, const Run& run) const {
+  // A number value stays as the listing shows it; with brackets for inverse video it says
+  // what it is.
+  const bool value = run.style.superscript;
+  std::string_view text = run.text;
+  if (value && style_ == InverseStyle::Brackets && !text.empty() && text[0] == '[') {
+    out += "[=";
+    text.remove_prefix(1);
+  }
+  const auto& table = value ? asIs_ : run.style.underline ? inverse_ : plain_;
+  for (const char c : text) out += table[static_cast<std::uint8_t>(c)];
+}
 
 std::string RenderText(const ListingDocument& document, InverseStyle style) {
-  const GlyphTexts glyphs = MakeGlyphTexts(style);
+  const GlyphTextTable glyphs(style);
   std::string out;
   for (std::size_t p = 0; p < document.paragraphs.size(); ++p) {
     if (out.size() > kMaxListingSize) break;  // too large: its size tells the caller
     const Paragraph& paragraph = document.paragraphs[p];
     for (const Line& line : paragraph.lines) {
-      for (const Run& run : line.runs) {
-        // A number value stays as the listing shows it; with brackets for inverse video it
-        // says what it is.
-        const bool value = run.style.superscript;
-        std::string_view text = run.text;
-        if (value && style == InverseStyle::Brackets && !text.empty() && text[0] == '[') {
-          out += "[=";
-          text.remove_prefix(1);
-        }
-        const auto& table = value                 ? glyphs.asIs
-                            : run.style.underline ? glyphs.inverse
-                                                  : glyphs.plain;
-        for (const char c : text) out += table[static_cast<std::uint8_t>(c)];
-      }
+      for (const Run& run : line.runs) glyphs.AppendRun(out, run);
       out += '\n';
     }
     if (paragraph.spaceAfter > 0 && p + 1 < document.paragraphs.size()) out += '\n';

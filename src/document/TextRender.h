@@ -3,6 +3,7 @@
 // exactly those of the RTF. Colours, highlight and bold are dropped.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,20 @@ enum class InverseStyle {
   Percent,    // ZXText2P: % before each inverse character, "% " for an inverse space
   Brackets,   // p2txt's readable style: [A] for each, █ for an inverse space; values as [=10]
   LowerCase,  // zmakebas's ZX81 markup: letters in lower case, \ before any other character
+};
+
+// The text of each glyph as RenderText writes it under one way of marking inverse video:
+// as it stands in a number value, plain, and inside a marked (\ul) run. Other renderings
+// of text (the clipboard's HTML) take their characters from here.
+class GlyphTextTable {
+ public:
+  explicit GlyphTextTable(InverseStyle style);
+  // Appends the text of `run` (its marks, its value's "[=" with brackets) to `out`.
+  void AppendRun(std::string& out, const Run& run) const;
+
+ private:
+  InverseStyle style_;
+  std::array<std::string, 256> asIs_, plain_, inverse_;
 };
 
 // Every line followed by "\n"; a paragraph with space after it (separate lines) is followed

@@ -17,8 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/EmbeddedFont.h"
-#include "document/HtmlRender.h"
+#include "document/ClipboardHtml.h"
 #include "document/TextRender.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/TextDocumentBuilder.h"
@@ -61,6 +60,8 @@ ListingView::ListingView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void ListingView::LoadDocument(const ListingDocument& document) {
   listing_ = document;
+  copyMarks_ = InverseStyle::None;
+  markedListing_ = {};
   shownShapes_ = udgShapes_;
   SetUpLayout();
   matches_.clear();
@@ -73,6 +74,11 @@ void ListingView::LoadDocument(const ListingDocument& document) {
   Arrange();
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
+}
+
+void ListingView::SetInverseMarks(InverseStyle style, ListingDocument marked) {
+  copyMarks_ = style;
+  markedListing_ = style == InverseStyle::None ? ListingDocument{} : std::move(marked);
 }
 
 void ListingView::SetUpLayout() {
@@ -309,17 +315,19 @@ void ListingView::SetMatches(std::vector<std::pair<int, int>> matches) {
 QMimeData* ListingView::SelectionMimeData() const {
   if (!HasSelection()) return nullptr;
   const int from = SelectionStart(), to = SelectionEnd();
-  const ListingDocument part = SliceDocument(listing_, Place(from), Place(to));
-  std::string text = RenderText(part);
+  // The marks take no place of their own: the marked listing's positions are the view's.
+  const ListingDocument& source = copyMarks_ == InverseStyle::None ? listing_ : markedListing_;
+  const ListingDocument part = SliceDocument(source, Place(from), Place(to));
+  std::string text = RenderText(part, copyMarks_);
   // A part that ends within a line has no line end of its own.
   if (to < Text().size() && Text()[to] != QLatin1Char('\n') && !text.empty() && text.back() == '\n')
     text.pop_back();
-  const Rgb paper = UnpackColour(background_);
-  const HtmlPage page =
-      PageWithListingFont("", ColourEntry{false, paper.red, paper.green, paper.blue}, shownShapes_);
   auto* mime = new QMimeData;
   mime->setText(QString::fromStdString(text));
-  mime->setHtml(QString::fromStdString(RenderHtml(part, page)));
+  // Without the listing's paper, as printing puts it: a document has its own.
+  const Rgb paper = UnpackColour(background_);
+  mime->setHtml(QString::fromStdString(RenderClipboardHtml(
+      part, ColourEntry{false, paper.red, paper.green, paper.blue}, copyMarks_)));
   return mime;
 }
 

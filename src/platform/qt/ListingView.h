@@ -35,6 +35,8 @@ class ListingView : public QAbstractScrollArea, public ListingViewer {
 
   void LoadDocument(const ListingDocument& document) override;
   void SetUdgShapes(const std::optional<UdgShapes>& shapes) override { udgShapes_ = shapes; }
+
+  void SetInverseMarks(InverseStyle style, ListingDocument marked) override;
   // Nothing to do: the view never changes its text.
   void ClearModified() override {}
   int FirstVisibleLine() const override;
@@ -75,9 +77,9 @@ class ListingView : public QAbstractScrollArea, public ListingViewer {
   void SetMatches(std::vector<std::pair<int, int>> matches);
   int MatchCount() const { return static_cast<int>(matches_.size()); }
 
-  // The selected part of the listing as UTF-8 text (the converter's --format text) and as
-  // HTML (its --format html page, colours, bold and drawn UDGs kept); nullptr when nothing
-  // is selected.
+  // The selected part of the listing as UTF-8 text (the converter's --format text, inverse
+  // video marked as SetInverseMarks says) and as HTML that pastes into editors line by line
+  // with the same characters (ClipboardHtml.h); nullptr when nothing is selected.
   QMimeData* SelectionMimeData() const;
   // The listing as a Qt text document in the screen's fonts and colours, the UDG shapes
   // drawn as shown: what printing and the preview lay out on the page.
@@ -121,6 +123,8 @@ class ListingView : public QAbstractScrollArea, public ListingViewer {
   std::int32_t background_ = 0xFFFFFF;
   std::optional<UdgShapes> udgShapes_;    // for the next load
   std::optional<UdgShapes> shownShapes_;  // of the last load
+  InverseStyle copyMarks_ = InverseStyle::None;
+  ListingDocument markedListing_;  // listing_ with inverse runs marked, for copyMarks_
   std::function<void()> beforeRewrap_;
   std::function<void(int)> zoom_;
   int wheelAngle_ = 0;  // Ctrl+wheel turned short of a whole step
