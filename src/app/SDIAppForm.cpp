@@ -245,6 +245,7 @@ void TSDIAppForm::LoadSettings() {
   RichEdit981->SetScrollBars(v.verticalScrollBarOnly);
   fixedColumnCount_ = v.fixedColumnCount;
   recentFiles_ = v.recentFiles;
+  RichPrinter1->SetPrintBackground(v.printBackground);
 }
 
 void TSDIAppForm::SaveSettings() {
@@ -274,6 +275,7 @@ void TSDIAppForm::SaveSettings() {
   v.filterIndex = openDialog_->FilterIndex();
   v.palette = state_.outputPalette;
   v.recentFiles = recentFiles_;
+  v.printBackground = RichPrinter1->PrintBackground();
   // The first save into the desktop's settings folder makes it.
   std::error_code ec;
   std::filesystem::create_directories(PathOf(FolderOf(settingsPath_)), ec);

@@ -180,6 +180,8 @@ class TSDIAppForm : public QMainWindow {
   Status ExportText(const std::string& path);
   // The printer that Print, Page Setup and Export as PDF share.
   QPrinter& SharedPrinter() { return RichPrinter1->Printer(); }
+  // What prints it, with Page Setup's own options.
+  QtRichPrinter& Printing() { return *RichPrinter1; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -87,6 +87,13 @@ ListingDocument SliceDocument(const ListingDocument& document, TextPosition from
   return part;
 }
 
+std::optional<ColourEntry> ListingPaperOf(const ListingDocument& document) {
+  for (const Paragraph& paragraph : document.paragraphs)
+    for (const Line& line : paragraph.lines)
+      if (!line.runs.empty()) return document.Colour(line.runs.front().style.highlight);
+  return std::nullopt;
+}
+
 ListingDocument WithoutPaper(const ListingDocument& document, const ColourEntry& paper) {
   ListingDocument bare{document.fontName, document.colours, {}};
   bare.paragraphs.reserve(document.paragraphs.size());

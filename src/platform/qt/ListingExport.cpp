@@ -113,7 +113,7 @@ void SetUpPdfPrinter(QPrinter& printer, const QPageSize& pageSize) {
 }
 
 Result<std::string> ListingPdf(const ListingDocument& listing, QPrinter& printer,
-                               const std::optional<UdgShapes>& udgShapes) {
+                               const std::optional<UdgShapes>& udgShapes, bool background) {
   // The printer's pages drawn by a PDF writer into memory: a file would need room in a
   // temporary folder, where a full disk cut it short unnoticed (Qt does not check its
   // writes) and an interrupt left it behind.
@@ -132,8 +132,9 @@ Result<std::string> ListingPdf(const ListingDocument& listing, QPrinter& printer
   const double dpi = QGuiApplication::primaryScreen()
                          ? QGuiApplication::primaryScreen()->logicalDotsPerInchY()
                          : 96.0;
-  BuildTextDocument(listing, document, ListingScreenFont(), dpi / 72.0,
-                    udgShapes ? &*udgShapes : nullptr);
+  const std::optional<ColourEntry> paper = background ? std::nullopt : ListingPaperOf(listing);
+  BuildTextDocument(paper ? WithoutPaper(listing, *paper) : listing, document, ListingScreenFont(),
+                    dpi / 72.0, udgShapes ? &*udgShapes : nullptr);
   const PrintOutcome outcome = PrintDocument(document, writer, 1);
   if (!outcome.error.empty()) return Error{outcome.error};
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));

@@ -24,8 +24,9 @@ QPageSize PageSizeOf(PaperSize paper);
 // The PDF file that printing `listing` on `printer` (a PDF printer, its page layout as set)
 // gives: the document the viewer would show, laid out and paginated by PrintDocument. It is
 // made in memory with the printer's settings; nothing is printed on the printer itself.
+// Without `background` the listing's paper is left out, as Print leaves it out by default.
 Result<std::string> ListingPdf(const ListingDocument& listing, QPrinter& printer,
-                               const std::optional<UdgShapes>& udgShapes);
+                               const std::optional<UdgShapes>& udgShapes, bool background = false);
 
 // The listing drawn one image pixel per font pixel: each character an 8 x 8 cell, its
 // paper behind it, a border of one cell of `request.paper` around the whole. `request.scale`

@@ -331,11 +331,12 @@ QMimeData* ListingView::SelectionMimeData() const {
   return mime;
 }
 
-std::unique_ptr<QTextDocument> ListingView::TextDocument() const {
+std::unique_ptr<QTextDocument> ListingView::TextDocument(bool paper) const {
   auto doc = std::make_unique<QTextDocument>();
   PrepareListingDocument(*doc, font());
-  BuildTextDocument(listing_, *doc, font(), logicalDpiY() / 72.0,
-                    shownShapes_ ? &*shownShapes_ : nullptr);
+  const std::optional<ColourEntry> listingPaper = paper ? std::nullopt : ListingPaperOf(listing_);
+  BuildTextDocument(listingPaper ? WithoutPaper(listing_, *listingPaper) : listing_, *doc, font(),
+                    logicalDpiY() / 72.0, shownShapes_ ? &*shownShapes_ : nullptr);
   return doc;
 }
 

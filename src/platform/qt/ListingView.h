@@ -82,8 +82,9 @@ class ListingView : public QAbstractScrollArea, public ListingViewer {
   // with the same characters (ClipboardHtml.h); nullptr when nothing is selected.
   QMimeData* SelectionMimeData() const;
   // The listing as a Qt text document in the screen's fonts and colours, the UDG shapes
-  // drawn as shown: what printing and the preview lay out on the page.
-  std::unique_ptr<QTextDocument> TextDocument() const;
+  // drawn as shown: what printing and the preview lay out on the page. Without `paper` the
+  // listing's paper is left out (WithoutPaper), its text on the page's white.
+  std::unique_ptr<QTextDocument> TextDocument(bool paper = true) const;
   // How the runs of `style` are drawn; nullptr for a style the listing does not use.
   const CellStyle* StyleShown(const RunStyle& style) const { return layout_.FindStyle(style); }
 
