@@ -157,6 +157,17 @@ void RefreshCycle::RestoreTopLine() {
   }
 }
 
+bool RefreshCycle::ShowBasicLine(std::int32_t number) {
+  const int count = viewer_.LineCount();
+  for (int i = 0; i < count; ++i) {
+    if (StartsBasicLine(i) && LineNumberOf(viewer_.LineText(i)) >= number) {
+      viewer_.ScrollLines(i - viewer_.FirstVisibleLine());
+      return true;
+    }
+  }
+  return false;
+}
+
 Result<std::optional<int>> RefreshCycle::FormResize(int windowWidth) {
   const std::optional<int> unchanged;
   const int cols = ColumnsForClientWidth();

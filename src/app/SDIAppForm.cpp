@@ -80,6 +80,7 @@ TSDIAppForm::TSDIAppForm(ListingState& state, QWidget* parent)
   CreateToolBar();
   CreatePrinting();
   CreateCommands();
+  CreateReload();
   EnableListingCommands(false);
   // Placement before any settings file has been read: the settings' start-up defaults.
   const SettingsValues defaults;
@@ -145,6 +146,7 @@ void TSDIAppForm::OpenProgramFile(const std::string& path) {
   if (!commands_->OpenProgramFile(path)) return;
   openDialog_->SetFileName(path);
   EnableListingCommands(true);
+  WatchProgramFile();
   ShowPrograms();
   NameDocument();
   AddRecentFile(recentFiles_, path);
@@ -152,8 +154,8 @@ void TSDIAppForm::OpenProgramFile(const std::string& path) {
 }
 
 void TSDIAppForm::EnableListingCommands(bool shown) {
-  for (QAction* action :
-       {FileSave1, FileSaveAs1, Print1, PrintPreview1, ExportPDF1, ExportImage1, ExportText1})
+  for (QAction* action : {FileSave1, FileSaveAs1, Print1, PrintPreview1, ExportPDF1, ExportImage1,
+                          ExportText1, Reload1, GoToLine1})
     action->setEnabled(shown);
 }
 

@@ -18,7 +18,8 @@ for path in ./usr/bin/listorama ./usr/bin/listorama-cli \
     ./usr/share/man/man1/listorama-cli.1.gz ./usr/share/man/man1/listorama.1.gz \
     ./usr/share/applications/listorama.desktop \
     ./usr/share/icons/hicolor/scalable/apps/listorama.svg \
-    ./usr/share/mime/packages/listorama.xml ./usr/share/doc/listorama/copyright; do
+    ./usr/share/mime/packages/listorama.xml ./usr/share/doc/listorama/copyright \
+    ./usr/share/doc/listorama/manual/index.html; do
   grep -qx -- "$path" <<< "$listing" || { echo "missing from the package: $path"; status=1; }
 done
 depends=$(dpkg-deb -f "$deb" Depends)
