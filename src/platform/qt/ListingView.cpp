@@ -20,6 +20,7 @@
 #include "document/ClipboardHtml.h"
 #include "document/TextRender.h"
 #include "platform/qt/Fonts.h"
+#include "platform/qt/ReducedMotion.h"
 #include "platform/qt/TextDocumentBuilder.h"
 
 namespace listorama {
@@ -64,6 +65,7 @@ void ListingView::LoadDocument(const ListingDocument& document) {
   markedListing_ = {};
   shownShapes_ = udgShapes_;
   SetUpLayout();
+  SetUpFlash();
   matches_.clear();
   anchor_ = cursor_ = 0;
   dragging_ = false;
@@ -79,6 +81,20 @@ void ListingView::LoadDocument(const ListingDocument& document) {
 void ListingView::SetInverseMarks(InverseStyle style, ListingDocument marked) {
   copyMarks_ = style;
   markedListing_ = style == InverseStyle::None ? ListingDocument{} : std::move(marked);
+}
+
+void ListingView::SetUpFlash() {
+  flashSwapped_ = false;
+  if (layout_.HasFlash() && !MotionReduced())
+    flashTimer_.start(kFlashInterval, this);
+  else
+    flashTimer_.stop();
+}
+
+void ListingView::StepFlash() {
+  if (!flashTimer_.isActive()) return;
+  flashSwapped_ = !flashSwapped_;
+  viewport()->update();
 }
 
 void ListingView::SetUpLayout() {
@@ -207,7 +223,8 @@ void ListingView::paintEvent(QPaintEvent* event) {
   for (auto i = static_cast<std::size_t>(layout_.LineAtY(exposed.top()));
        i < lines.size() && lines[i].top <= exposed.bottom(); ++i) {
     const ViewLine& line = lines[i];
-    layout_.Draw(painter, line, 0, line.count, text, nullptr, udgs);
+    layout_.Draw(painter, line, 0, line.count, text, nullptr, udgs, flashSwapped_,
+                 palette().color(QPalette::Base));
     const int lineEnd = line.position + line.count;
     auto match = std::lower_bound(
         matches_.begin(), matches_.end(), line.position,
@@ -400,6 +417,10 @@ void ListingView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ListingView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == flashTimer_.timerId()) {
+    StepFlash();
+    return;
+  }
   if (event->timerId() != autoScroll_.timerId()) {
     QAbstractScrollArea::timerEvent(event);
     return;

@@ -85,6 +85,12 @@ class ListingView : public QAbstractScrollArea, public ListingViewer {
   // drawn as shown: what printing and the preview lay out on the page. Without `paper` the
   // listing's paper is left out (WithoutPaper), its text on the page's white.
   std::unique_ptr<QTextDocument> TextDocument(bool paper = true) const;
+  // FLASH: while the listing shown has flashing cells and the desktop does not ask for less
+  // motion (ReducedMotion.h), a timer swaps their ink and paper every FlashInterval()
+  // milliseconds. StepFlash is one tick of it; it does nothing while the timer is off.
+  bool FlashRunning() const { return flashTimer_.isActive(); }
+  int FlashInterval() const { return kFlashInterval; }
+  void StepFlash();
   // How the runs of `style` are drawn; nullptr for a style the listing does not use.
   const CellStyle* StyleShown(const RunStyle& style) const { return layout_.FindStyle(style); }
 
@@ -118,6 +124,10 @@ class ListingView : public QAbstractScrollArea, public ListingViewer {
   void SelectionChanged();
   // Moves the selection's free end to `point`, scrolling when it is outside the viewport.
   void DragTo(QPoint point);
+  // Starts or stops the FLASH timer for the listing just loaded.
+  void SetUpFlash();
+
+  static constexpr int kFlashInterval = 320;  // 16 frames of the machine's 50 Hz
 
   ListingDocument listing_;  // what the last load showed
   ListingLayout layout_;
@@ -139,6 +149,8 @@ class ListingView : public QAbstractScrollArea, public ListingViewer {
   bool hadSelection_ = false;
   bool dragging_ = false;
   QBasicTimer autoScroll_;
+  QBasicTimer flashTimer_;
+  bool flashSwapped_ = false;                 // the flashing cells are drawn swapped
   std::vector<std::pair<int, int>> matches_;  // sorted by start
 };
 
