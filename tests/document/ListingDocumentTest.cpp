@@ -73,11 +73,11 @@ TEST(WithoutPaper, DropsOnlyThePapersHighlight) {
   blueOnGrey.foreground = 3;
   RunStyle blue;
   blue.foreground = 3;
-  doc.paragraphs = {Paragraph{0,
-                              {Line{{listorama::Run{"10 ", onGrey}, listorama::Run{"AB", {}},
-                                     listorama::Run{"CD", onYellow},
-                                     listorama::Run{"EF", blueOnGrey}}},
-                               Line{{listorama::Run{"GH", onGrey}}}}}};
+  doc.paragraphs = {
+      Paragraph{0,
+                {Line{{listorama::Run{"10 ", onGrey}, listorama::Run{"AB", {}},
+                       listorama::Run{"CD", onYellow}, listorama::Run{"EF", blueOnGrey}}},
+                 Line{{listorama::Run{"GH", onGrey}}}}}};
   const ListingDocument bare = WithoutPaper(doc, grey);
   EXPECT_EQ(bare.colours, doc.colours);
   ASSERT_EQ(bare.paragraphs.size(), 1u);
