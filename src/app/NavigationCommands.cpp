@@ -67,9 +67,9 @@ void TSDIAppForm::ProgramFileChanged() {
   // once it is back.
   if (!watcher_->files().contains(path) && QFile::exists(path)) watcher_->addPath(path);
   ReloadButton->show();
-  statusBar()->showMessage(
-      QStringLiteral("%1 has changed on disk.")
-          .arg(QString::fromStdString(std::string(NameOf(state_.programFile)))));
+  const std::string name(NameOf(state_.programFile));
+  statusBar()->showMessage(QStringLiteral("%1 has changed on disk.")
+                               .arg(QFile::decodeName(QByteArray::fromStdString(name))));
 }
 
 void TSDIAppForm::Reload1Click() {
