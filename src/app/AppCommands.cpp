@@ -71,6 +71,18 @@ bool AppCommands::OpenProgramFile(const std::string& path) {
   return true;
 }
 
+bool AppCommands::ReloadProgramFile() {
+  if (state_.programFile.empty()) return false;
+  const std::size_t chosen = programs_.Current();
+  if (const Status opened = programs_.Open(state_.programFile, state_); !opened) {
+    Report(kOpenTitle, opened);
+    return false;
+  }
+  if (chosen > 1 && chosen <= programs_.Count()) programs_.Choose(chosen, state_);
+  RefreshListing(RefreshKind::KeepView);
+  return true;
+}
+
 void AppCommands::ChooseProgram(std::size_t number) {
   programs_.Choose(number, state_);
   savedName_.clear();

@@ -97,6 +97,10 @@ class AppCommands {
   bool OpenProgramFile(const std::string& path);
   // Lists program `number` (from 1) of the file open, as a newly opened file.
   void ChooseProgram(std::size_t number);
+  // Reads the file open again (it changed on disk): the same program chosen while the file
+  // still holds that many, the view kept at its BASIC line. A failure is reported as Open
+  // reports it and the listing stays. true when it was read.
+  bool ReloadProgramFile();
   // The file open and its programs: what the caption and the Program menu show.
   const ProgramChoice& Programs() const { return programs_; }
 

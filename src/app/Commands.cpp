@@ -58,8 +58,11 @@ void TSDIAppForm::CreateMenus() {
   EditCopy1 = ActionWithHint(this, "&Copy", "EditCopy1", "Copy",
                              "Copies the selection and puts it on the Clipboard");
   EditCopy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-  HelpAbout1 = ActionWithHint(this, "&About...", "HelpAbout1", "About", "About the program");
-  HelpAbout1->setShortcut(QKeySequence(Qt::Key_F1));
+  HelpAbout1 =
+      ActionWithHint(this, "&About Listorama...", "HelpAbout1", "About", "About the program");
+  HelpManual1 =
+      ActionWithHint(this, "&Manual", "HelpManual1", "Manual", "What each command and option does");
+  HelpManual1->setShortcut(QKeySequence(Qt::Key_F1));
 
   File1 = SubMenu(menuBar(), "&File", "File1");
   Open1 = Item(File1, "&Open...", "Open1");
@@ -67,6 +70,8 @@ void TSDIAppForm::CreateMenus() {
   RecentFiles1 = SubMenu(File1, "Recent &Files", "RecentFiles1");
   RecentFiles1->setToolTipsVisible(true);  // a missing file's item says why
   connect(RecentFiles1, &QMenu::aboutToShow, this, [this] { MarkMissingRecentFiles(); });
+  Reload1 = Item(File1, "R&eload", "Reload1");
+  Reload1->setShortcut(QKeySequence(Qt::Key_F5));
   File1->addAction(FileSave1);
   File1->addAction(FileSaveAs1);
   File1->addSeparator();
@@ -100,6 +105,8 @@ void TSDIAppForm::CreateMenus() {
   FindNext1->setShortcut(QKeySequence(Qt::Key_F3));
   FindPrevious1 = Item(Edit1, "Find Pre&vious", "FindPrevious1");
   FindPrevious1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+  GoToLine1 = Item(Edit1, "&Go to Line...", "GoToLine1");
+  GoToLine1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
 
   Options1 = SubMenu(menuBar(), "&Options", "Options1");
   Appearance1 = SubMenu(Options1, "&Appearance", "Appearance1");
@@ -139,6 +146,8 @@ void TSDIAppForm::CreateMenus() {
   Program1->menuAction()->setVisible(false);
 
   Help1 = SubMenu(menuBar(), "&Help", "Help1");
+  Help1->addAction(HelpManual1);
+  Help1->addSeparator();
   Help1->addAction(HelpAbout1);
 
   // The copy command works on the viewer's selection and is available while there is one.
@@ -182,6 +191,9 @@ void TSDIAppForm::CreateMenus() {
   Connect(ProgramsUDGShapes1, [this] { ProgramsUDGShapes1Click(); });
   Connect(ListLinesAbove99991, &AppCommands::ListLinesAbove9999Click);
   Connect(HelpAbout1, &AppCommands::HelpAbout1Execute);
+  Connect(HelpManual1, [this] { HelpManual1Click(); });
+  Connect(Reload1, [this] { Reload1Click(); });
+  Connect(GoToLine1, [this] { GoToLine1Click(); });
   Connect(Find1, [this] { FindBar1->Open(); });
   // F3 and Shift+F3 open the bar first when it is closed.
   const auto findStep = [this](bool backward) {

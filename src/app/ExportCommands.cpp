@@ -80,8 +80,8 @@ Status TSDIAppForm::ExportPdf(const std::string& path) {
   }
   std::optional<UdgShapes> udgShapes;
   if (copy.options.udgshapes) udgShapes = ProgramUdgShapes(copy);
-  const Result<std::string> pdf =
-      ListingPdf(ReadListingRtf(RenderListing(copy)), printer, udgShapes);
+  const Result<std::string> pdf = ListingPdf(ReadListingRtf(RenderListing(copy)), printer,
+                                             udgShapes, RichPrinter1->PrintBackground());
   if (!pdf) return pdf.error();
   return WriteFileAtomically(path, *pdf);
 }

@@ -53,22 +53,24 @@ std::int32_t PrintCommands::PrinterColumnCount() {
   return listorama::PrinterColumnCount(printer_, richPrinter_, options_.font);
 }
 
+Status PrintCommands::LoadPrintedListing() {
+  // In fixed column mode the listing prints as the screen shows it.
+  if (!options_.resizemode) return {};
+  SetColumn32(options_, PrinterColumnCount());
+  return convertAndLoad_();
+}
+
 Status PrintCommands::Print1Click() {
   if (!printDialog_.Execute()) return {};
-  // In fixed column mode the listing prints as the screen shows it.
-  if (options_.resizemode) {
-    SetColumn32(options_, PrinterColumnCount());
-    // Printing what the viewer still shows would not be the listing asked for.
-    if (Status loaded = convertAndLoad_(); !loaded) return loaded;
-  }
+  // Printing what the viewer still shows would not be the listing asked for.
+  if (Status loaded = LoadPrintedListing(); !loaded) return loaded;
   richPrinter_.PrintRichEdit(1);
   return refreshKeepView_();
 }
 
 Status PrintCommands::PrintPreview1Click() {
   const std::int32_t screenColumns = options_.column32;
-  SetColumn32(options_, PrinterColumnCount());
-  Status loaded = convertAndLoad_();
+  Status loaded = LoadPrintedListing();
   SetColumn32(options_, screenColumns);
   if (!loaded) return loaded;
   richPrinter_.PrintRichEditPreview();

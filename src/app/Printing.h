@@ -38,12 +38,16 @@ class PrintCommands {
                 std::function<Status()> refreshKeepView);
 
   std::int32_t PrinterColumnCount();
+  // The listing as Print and the preview lay it out: in variable column mode made again at
+  // the printer's column count and loaded; in fixed column mode the screen's, as it is.
+  Status LoadPrintedListing();
 
   // Print dialog; if confirmed: in variable column mode the listing at the printer's
   // column count, then print, then refresh. A cancelled dialog changes nothing. A listing
   // that could not be made is not printed; its failure, or the refresh's, is returned.
   Status Print1Click();
-  // Always at the printer's column count; column32 is as before afterwards. Fails as Print.
+  // The pages Print would print, from the same listing; column32 is as before afterwards.
+  // Fails as Print.
   Status PrintPreview1Click();
   // The page-setup dialog; nothing is regenerated.
   void PageSetup1Click();

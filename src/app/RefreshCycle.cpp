@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "document/ListingOutputs.h"
 #include "document/RtfReader.h"
 #include "engine/ListingFont.h"
 
@@ -59,6 +60,13 @@ Status RefreshCycle::LoadListingFile() {
   if (!document) return document.error();
   viewer_.SetUdgShapes(state_.options.udgshapes ? ProgramUdgShapes(state_) : std::nullopt);
   viewer_.LoadDocument(*document);
+  // Copies mark inverse video as the text output does (a ZX81's), from the listing written
+  // once more with the marks; the shown listing never has them.
+  if (const InverseStyle marks = TextInverseStyle(std::nullopt, state_.machineKind);
+      marks != InverseStyle::None) {
+    ListingState copy = state_;
+    viewer_.SetInverseMarks(marks, ReadListingRtf(RenderMarkedListing(copy, marks)));
+  }
   viewer_.ClearModified();
   return {};
 }
@@ -147,6 +155,17 @@ void RefreshCycle::RestoreTopLine() {
       return;
     }
   }
+}
+
+bool RefreshCycle::ShowBasicLine(std::int32_t number) {
+  const int count = viewer_.LineCount();
+  for (int i = 0; i < count; ++i) {
+    if (StartsBasicLine(i) && LineNumberOf(viewer_.LineText(i)) >= number) {
+      viewer_.ScrollLines(i - viewer_.FirstVisibleLine());
+      return true;
+    }
+  }
+  return false;
 }
 
 Result<std::optional<int>> RefreshCycle::FormResize(int windowWidth) {

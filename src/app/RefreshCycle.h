@@ -62,6 +62,10 @@ class RefreshCycle {
   // screen listing is held for the RefreshListing(KeepView) that puts it back.
   Status LoadInterimListing();
 
+  // Scrolls the viewer to the first view line of BASIC line `number`, or of the first line
+  // numbered above it; false, and nothing moves, when the listing has no such line.
+  bool ShowBasicLine(std::int32_t number);
+
   // Columns that fit the viewer: (client width - 3) / charWidth, truncated toward zero.
   int ColumnsForClientWidth() const;
 

@@ -80,6 +80,7 @@ TSDIAppForm::TSDIAppForm(ListingState& state, QWidget* parent)
   CreateToolBar();
   CreatePrinting();
   CreateCommands();
+  CreateReload();
   EnableListingCommands(false);
   // Placement before any settings file has been read: the settings' start-up defaults.
   const SettingsValues defaults;
@@ -145,6 +146,7 @@ void TSDIAppForm::OpenProgramFile(const std::string& path) {
   if (!commands_->OpenProgramFile(path)) return;
   openDialog_->SetFileName(path);
   EnableListingCommands(true);
+  WatchProgramFile();
   ShowPrograms();
   NameDocument();
   AddRecentFile(recentFiles_, path);
@@ -152,8 +154,8 @@ void TSDIAppForm::OpenProgramFile(const std::string& path) {
 }
 
 void TSDIAppForm::EnableListingCommands(bool shown) {
-  for (QAction* action :
-       {FileSave1, FileSaveAs1, Print1, PrintPreview1, ExportPDF1, ExportImage1, ExportText1})
+  for (QAction* action : {FileSave1, FileSaveAs1, Print1, PrintPreview1, ExportPDF1, ExportImage1,
+                          ExportText1, Reload1, GoToLine1})
     action->setEnabled(shown);
 }
 
@@ -245,6 +247,7 @@ void TSDIAppForm::LoadSettings() {
   RichEdit981->SetScrollBars(v.verticalScrollBarOnly);
   fixedColumnCount_ = v.fixedColumnCount;
   recentFiles_ = v.recentFiles;
+  RichPrinter1->SetPrintBackground(v.printBackground);
 }
 
 void TSDIAppForm::SaveSettings() {
@@ -274,6 +277,7 @@ void TSDIAppForm::SaveSettings() {
   v.filterIndex = openDialog_->FilterIndex();
   v.palette = state_.outputPalette;
   v.recentFiles = recentFiles_;
+  v.printBackground = RichPrinter1->PrintBackground();
   // The first save into the desktop's settings folder makes it.
   std::error_code ec;
   std::filesystem::create_directories(PathOf(FolderOf(settingsPath_)), ec);

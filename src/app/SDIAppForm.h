@@ -27,7 +27,9 @@
 #include "settings/Defaults.h"
 
 class QAction;
+class QFileSystemWatcher;
 class QMenu;
+class QPushButton;
 class QToolBar;
 
 namespace listorama {
@@ -91,6 +93,16 @@ class TSDIAppForm : public QMainWindow {
   void FileExit1Execute();
   // The option, and a word in the status bar when the program has no shapes of its own.
   void ProgramsUDGShapes1Click();
+  // Edit > Go to Line (Ctrl+G): asks for a BASIC line number, then GoToLine.
+  void GoToLine1Click();
+  // Shows BASIC line `number` at the top, or the next line the listing has; the status bar
+  // says when there is none.
+  void GoToLine(int number);
+  // File > Reload (F5): reads the file shown again, its program and place kept. Offered by
+  // ReloadButton in the status bar when the file changes on disk.
+  void Reload1Click();
+  // Help > Manual (F1): the manual that comes with the program, in a window of its own.
+  void HelpManual1Click();
 
   // Refresh operations.
   void RefreshListing(RefreshKind kind) { commands_->RefreshListing(kind); }
@@ -125,6 +137,10 @@ class TSDIAppForm : public QMainWindow {
   QAction* FileExit1;
   QAction* EditCopy1;
   QAction* HelpAbout1;
+  QAction* HelpManual1;
+  QAction* Reload1;
+  QAction* GoToLine1;
+  QPushButton* ReloadButton = nullptr;  // in the status bar while the file shown has changed
 
   // Menu items.
   QAction* Open1;
@@ -180,6 +196,8 @@ class TSDIAppForm : public QMainWindow {
   Status ExportText(const std::string& path);
   // The printer that Print, Page Setup and Export as PDF share.
   QPrinter& SharedPrinter() { return RichPrinter1->Printer(); }
+  // What prints it, with Page Setup's own options.
+  QtRichPrinter& Printing() { return *RichPrinter1; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -236,6 +254,10 @@ class TSDIAppForm : public QMainWindow {
   FrameMargins FrameWidths() const;
   // The placing once the window is shown: centred on a first run, then kept on screen.
   void PlaceWhenShown();
+  // Watches the program file shown, so that a change on disk offers Reload.
+  void CreateReload();
+  void WatchProgramFile();
+  void ProgramFileChanged();
 
   ListingState& state_;
   WidgetMeasuringSurface surface_;
@@ -244,6 +266,8 @@ class TSDIAppForm : public QMainWindow {
   WidgetMessageBox messages_;
   PosixProcessStarter processes_;
   std::unique_ptr<QtRichPrinter> RichPrinter1;
+  QFileSystemWatcher* watcher_ = nullptr;
+  QWidget* manual_ = nullptr;  // the manual's window once shown
   std::unique_ptr<QtPrintDialog> PrintDialog1;
   std::unique_ptr<QtPrinterDevice> printerDevice_;
   std::vector<std::unique_ptr<ActionMenuItem>> menuItems_;

@@ -87,4 +87,37 @@ ListingDocument SliceDocument(const ListingDocument& document, TextPosition from
   return part;
 }
 
+std::optional<ColourEntry> ListingPaperOf(const ListingDocument& document) {
+  for (const Paragraph& paragraph : document.paragraphs)
+    for (const Line& line : paragraph.lines)
+      if (!line.runs.empty()) return document.Colour(line.runs.front().style.highlight);
+  return std::nullopt;
+}
+
+ListingDocument WithoutPaper(const ListingDocument& document, const ColourEntry& paper) {
+  ListingDocument bare{document.fontName, document.colours, {}};
+  bare.paragraphs.reserve(document.paragraphs.size());
+  const auto isPaper = [&](int index) {
+    const auto colour = document.Colour(index);
+    return colour && colour->red == paper.red && colour->green == paper.green &&
+           colour->blue == paper.blue;
+  };
+  for (const Paragraph& paragraph : document.paragraphs) {
+    Paragraph& out = bare.paragraphs.emplace_back(Paragraph{paragraph.spaceAfter, {}});
+    for (const Line& line : paragraph.lines) {
+      Line& to = out.lines.emplace_back();
+      for (const Run& run : line.runs) {
+        RunStyle style = run.style;
+        if (isPaper(style.highlight)) style.highlight = 0;
+        // Runs that now look alike are one, as the reader gives them.
+        if (!to.runs.empty() && to.runs.back().style == style)
+          to.runs.back().text += run.text;
+        else
+          to.runs.push_back(Run{run.text, style});
+      }
+    }
+  }
+  return bare;
+}
+
 }  // namespace listorama

@@ -88,4 +88,14 @@ struct TextPosition {
 // the end are taken as the end; an empty part is a document without paragraphs.
 ListingDocument SliceDocument(const ListingDocument& document, TextPosition from, TextPosition to);
 
+// The colour behind the listing's first character, nullopt when it has none: the writer
+// begins every listing (with its first line number) in the default colours, so this is
+// the paper wherever the program set none.
+std::optional<ColourEntry> ListingPaperOf(const ListingDocument& document);
+
+// `document` with no paper of its own: the writer puts the listing's paper colour behind
+// every character as a highlight, and a run highlighted in `paper` loses it, so that the
+// text stands on the page it is printed or pasted on. Other highlights stay.
+ListingDocument WithoutPaper(const ListingDocument& document, const ColourEntry& paper);
+
 }  // namespace listorama

@@ -150,6 +150,28 @@ std::string TextWriter::Take() {
   return text;
 }
 
+GlyphTextTable::GlyphTextTable(InverseStyle style) : style_(style) {
+  const GlyphTexts& texts = GlyphTextsOf(style);
+  asIs_ = texts.asIs.data();
+  plain_ = texts.plain.data();
+  inverse_ = texts.inverse.data();
+}
+
+void GlyphTextTable::AppendRun(std::string& out, const Run& run) const {
+  // As TextWriter::OnRun writes a run, into a string of the caller's.
+  const bool value = run.style.superscript;
+  std::string_view text = run.text;
+  if (value && style_ == InverseStyle::Brackets && !text.empty() && text[0] == '[') {
+    out += "[=";
+    text.remove_prefix(1);
+  }
+  const GlyphText* const table = value ? asIs_ : run.style.underline ? inverse_ : plain_;
+  for (const char c : text) {
+    const GlyphText& glyph = table[static_cast<std::uint8_t>(c)];
+    out.append(glyph.bytes, glyph.size);
+  }
+}
+
 std::string RenderText(const ListingDocument& document, InverseStyle style) {
   TextWriter writer(style);
   VisitDocument(document, writer);

@@ -35,6 +35,22 @@ std::string RenderText(const ListingDocument& document, InverseStyle inverse = I
 
 struct GlyphText;
 
+// The text of each glyph as RenderText writes it under one way of marking inverse video:
+// as it stands in a number value, plain, and inside a marked (\ul) run. Other renderings
+// of text (the clipboard's HTML) take their characters from here.
+class GlyphTextTable {
+ public:
+  explicit GlyphTextTable(InverseStyle style);
+  // Appends the text of `run` (its marks, its value's "[=" with brackets) to `out`.
+  void AppendRun(std::string& out, const Run& run) const;
+
+ private:
+  InverseStyle style_;
+  const GlyphText* asIs_;
+  const GlyphText* plain_;
+  const GlyphText* inverse_;
+};
+
 // The same text made from a body handed over as it is read (ReadListingRtf) or written (the
 // listing model): RenderText of the document it makes, byte for byte.
 class TextWriter final : public ListingVisitor {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "document/ListingDocument.h"
+#include "document/TextRender.h"
 #include "engine/ListingTypes.h"
 
 namespace listorama {
@@ -26,6 +27,12 @@ class ListingViewer {
   // kept as the text that is copied; nullopt: the listing font's lettered cells. A viewer
   // that cannot draw them shows the cells.
   virtual void SetUdgShapes(const std::optional<UdgShapes>& shapes) { (void)shapes; }
+  // What copying the document just loaded marks as inverse video: `marked` is that listing
+  // again with its inverse runs marked (\ul), and `style` how the text shows them. Until
+  // it is given, or with InverseStyle::None, copies mark nothing.
+  virtual void SetInverseMarks(InverseStyle style, ListingDocument marked) {
+    (void)style, (void)marked;
+  }
   // Marks the content as unmodified.
   virtual void ClearModified() = 0;
 

@@ -147,6 +147,8 @@ const std::array kLoadRules = {
     LoadRule{"initialdir", ApplyInitialDir},
     LoadRule{"outputcol", ApplyOutputColour},
     LoadRule{"maximised", [](SettingsValues& v, std::string_view s) { v.maximised = ToBool(s); }},
+    LoadRule{"printbackground",
+             [](SettingsValues& v, std::string_view s) { v.printBackground = ToBool(s); }},
 };
 
 constexpr OptionField kOptionFields[] = {
@@ -345,6 +347,7 @@ std::string FormatSettings(const SettingsValues& v) {
   AddLine(out, "differingnumbers", o.differingnumbers);
   AddLine(out, "udgshapes", o.udgshapes);
   AddLine(out, "alllines", o.alllines);
+  AddLine(out, "printbackground", v.printBackground);
   for (const std::string& path : v.recentFiles)
     AddLine(out, kRecentFileKey, std::string_view(path));
   // Only when set, so that a file of a window closed in its normal state reads as before.

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QImage>
+#include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -11,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -200,6 +203,69 @@ TEST_F(PrintPdfTest, LongListingPrintsInItsFontAndColoursWithPageFooters) {
   EXPECT_GT(red, 50);
   EXPECT_GT(blue, 50);
   EXPECT_GT(yellowPaper, 500);
+}
+
+// The default paper, a grey, printed as a solid block behind the whole listing. It prints
+// as white paper with the listing's other colours on it, unless Page Setup's Print
+// Background Colour asks for it.
+TEST_F(PrintPdfTest, ThePaperPrintsWhiteUnlessTheBackgroundIsAsked) {
+  if (FindProgram("pdftoppm").empty()) GTEST_SKIP() << "poppler-utils not installed";
+  LoadLongListing();
+  ASSERT_EQ(ListingPaperOf(viewer.Listing()), (ColourEntry{false, 160, 160, 160}));
+  const auto count = [this](bool background, const char* name) {
+    printer.SetPrintBackground(background);
+    const QString pdf = OutputDir() + QStringLiteral("/paper-%1.pdf").arg(QLatin1String(name));
+    QFile::remove(pdf);
+    printer.Printer().setOutputFileName(pdf);
+    printer.PrintRichEdit(1);
+    const QString png = OutputDir() + QStringLiteral("/paper-%1").arg(QLatin1String(name));
+    EXPECT_TRUE(RunTool(QStringLiteral("pdftoppm"),
+                        {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"),
+                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                         QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, png}));
+    const QImage image(png + QStringLiteral(".png"));
+    EXPECT_FALSE(image.isNull());
+    std::pair<int, int> greyAndYellow;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        const auto near = [](int v, int want) { return std::abs(v - want) <= 6; };
+        if (near(c.red(), 160) && near(c.green(), 160) && near(c.blue(), 160))
+          ++greyAndYellow.first;
+        if (near(c.red(), 160) && near(c.green(), 160) && c.blue() < 40) ++greyAndYellow.second;
+      }
+    return greyAndYellow;
+  };
+  EXPECT_FALSE(printer.PrintBackground());  // the default
+  const auto [whiteGrey, whiteYellow] = count(false, "white");
+  const auto [greyGrey, greyYellow] = count(true, "grey");
+  // The body of an A4 page at 50 dpi is some 160,000 pixels, nearly all of it paper.
+  EXPECT_GT(greyGrey, 60000);
+  EXPECT_LT(whiteGrey, 2000);
+  EXPECT_GT(whiteYellow, 100);  // PAPER 6 is the program's own: it stays
+  EXPECT_NEAR(whiteYellow, greyYellow, greyYellow / 20);
+}
+
+// Page Setup offers the option and keeps what was chosen.
+TEST_F(PrintPdfTest, PageSetupOffersPrintBackgroundColour) {
+  for (const bool accept : {true, false}) {
+    SCOPED_TRACE(accept);
+    bool found = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      if (auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("printBackground"))) {
+        found = box->isVisible() && box->text() == QStringLiteral("Print &Background Colour") &&
+                !box->isChecked();
+        box->setChecked(true);
+      }
+      accept ? dialog->accept() : dialog->reject();
+    });
+    printer.PageDialog();
+    EXPECT_TRUE(found);
+    EXPECT_EQ(printer.PrintBackground(), accept);
+    printer.SetPrintBackground(false);
+  }
 }
 
 TEST_F(PrintPdfTest, PreviewStaysOpenWithThePagesItWasGiven) {

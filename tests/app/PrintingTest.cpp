@@ -108,15 +108,30 @@ TEST_F(PrintCommandsTest, CancelledPrintDialogChangesNothing) {
   }
 }
 
-TEST_F(PrintCommandsTest, PreviewAlwaysAtThePrinterWidthAndRestoresColumns) {
-  for (std::int32_t mode : {0, 1}) {
-    SCOPED_TRACE(mode);
+// The preview shows the listing Print prints: at the printer's width in variable column
+// mode, the screen's listing in fixed column mode (it reflowed to the page, 24 pages shown
+// against 37 printed). The screen's count is given back either way.
+TEST_F(PrintCommandsTest, PreviewListsAsPrintDoesAndRestoresColumns) {
+  const struct {
+    std::int32_t mode;
+    std::vector<std::string> preview, print;
+  } cases[] = {
+      {1,
+       {"convert at 38", "preview at 50", "refresh"},
+       {"convert at 38", "print 1 at 38", "refresh"}},
+      {0, {"preview at 50", "refresh"}, {"print 1 at 50", "refresh"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
     log.clear();
-    options.resizemode = mode;
+    options.resizemode = c.mode;
     options.column32 = 50;
     EXPECT_TRUE(Commands().PrintPreview1Click().ok());
-    EXPECT_EQ(log, (std::vector<std::string>{"convert at 38", "preview at 50", "refresh"}));
+    EXPECT_EQ(log, c.preview);
     EXPECT_EQ(options.column32, 50);
+    log.clear();
+    EXPECT_TRUE(Commands().Print1Click().ok());
+    EXPECT_EQ(log, c.print);
   }
 }
 

@@ -258,5 +258,26 @@ TEST_F(RefreshCycleTest, OptionChangeWithNothingLoadedLeavesTheViewerEmpty) {
   EXPECT_EQ(viewer.background, PackColour(160, 160, 160));
 }
 
+// Go to Line: the view starts at the BASIC line asked for, or at the next one there is;
+// past the last line nothing moves.
+TEST_F(RefreshCycleTest, ShowBasicLineScrollsToTheLineOrTheNextOne) {
+  Open(RemLines(10, 10, 300, 60));  // lines 10 to 3000, two view lines each
+  ASSERT_TRUE(viewer.scrollBar);
+  const struct {
+    std::int32_t asked;
+    unsigned shown;  // 0: not found
+  } cases[] = {{1500, 1500}, {10, 10},     {1, 10},   {1505, 1510},
+               {2990, 2990}, {3000, 3000}, {3001, 0}, {-5, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    viewer.ScrollTo(viewer.StartOf(200));
+    EXPECT_EQ(cycle.ShowBasicLine(c.asked), c.shown != 0);
+    if (c.shown == 0)
+      EXPECT_EQ(viewer.first, viewer.StartOf(200));
+    else
+      EXPECT_EQ(viewer.first, viewer.StartOf(c.shown));
+  }
+}
+
 }  // namespace
 }  // namespace listorama::test

@@ -22,6 +22,7 @@
 
 #include "AppTestSupport.h"
 #include "app/SDIAppForm.h"
+#include "document/ClipboardHtml.h"
 #include "document/EmbeddedFont.h"
 #include "document/HtmlRender.h"
 #include "document/RtfReader.h"
@@ -309,7 +310,8 @@ TEST_F(ViewerTest, TheProgramsUdgShapesAreDrawnAndCopiedAsTheirLetters) {
             image.copy(QRect(cell.topLeft() * ratio, cell.size() * ratio)));
 }
 
-// Copy puts the selected part on the clipboard as the converter's text and HTML give it.
+// Copy puts the selected part on the clipboard as the converter's text gives it, and as
+// HTML that an editor pastes line by line with the same characters.
 TEST_F(ViewerTest, CopyGivesTheListingAsTextAndHtml) {
   Open(Colourful());
   const Result<ListingDocument> listing = ReadListingRtfFile(state->listingFile);
@@ -322,9 +324,13 @@ TEST_F(ViewerTest, CopyGivesTheListingAsTextAndHtml) {
   ASSERT_TRUE(mime->hasHtml());
   EXPECT_EQ(mime->text().toStdString(), RenderText(*listing));
   const Rgb paper = UnpackColour(viewer().Background());
-  const HtmlPage page =
-      PageWithListingFont("", ColourEntry{false, paper.red, paper.green, paper.blue}, {});
-  EXPECT_EQ(mime->html().toStdString(), RenderHtml(*listing, page));
+  EXPECT_EQ(mime->html().toStdString(),
+            RenderClipboardHtml(*listing, ColourEntry{false, paper.red, paper.green, paper.blue}));
+  // Block graphics as Unicode (line 50's), not the font's own code points.
+  EXPECT_NE(mime->html().indexOf(QChar(0x259D)), -1);
+  EXPECT_EQ(mime->html().indexOf(QChar(BlockGlyph(1))), -1);
+  EXPECT_GE(mime->html().count(QStringLiteral("<br>")) + mime->html().count(QStringLiteral("<p ")),
+            static_cast<qsizetype>(listing->LineCount()));
 
   // A part of the first line, from its keyword to inside its text: no line end after it.
   const int from = static_cast<int>(viewer().Text().indexOf(QStringLiteral("REM")));
@@ -337,6 +343,34 @@ TEST_F(ViewerTest, CopyGivesTheListingAsTextAndHtml) {
   EXPECT_NE(body.indexOf(QStringLiteral("Colour")), -1) << body.toStdString();
   EXPECT_EQ(body.indexOf(QStringLiteral("of the")), -1) << body.toStdString();
   EXPECT_EQ(body.indexOf(QStringLiteral("10")), -1) << body.toStdString();
+}
+
+// A ZX81 listing's inverse video is copied marked as the text output marks it (% before
+// each character), in the text and in the HTML.
+TEST_F(ViewerTest, CopyingAZx81ListingMarksItsInverseVideo) {
+  const std::string zx81 = LISTORAMA_SOURCE_DIR "/examples/inverse.p";
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(zx81)));
+  form->OpenProgramFile(zx81);
+  ASSERT_EQ(state->machineKind, MachineKind::ZX81);
+  viewer().SelectAll();
+  viewer().CopySelection();
+  const QMimeData* mime = QApplication::clipboard()->mimeData();
+  ASSERT_NE(mime, nullptr);
+  EXPECT_NE(mime->text().indexOf(QStringLiteral("REM %L%I%S%T%O%R%A%M%A ZX81")), -1)
+      << mime->text().toStdString();
+  EXPECT_NE(mime->html().indexOf(QStringLiteral("%L%I%S%T%O%R%A%M%A")), -1)
+      << mime->html().toStdString();
+  // A part from inside the inverse word: its characters still marked.
+  const int from = static_cast<int>(viewer().Text().indexOf(QStringLiteral("STOR")));
+  ASSERT_GE(from, 0);
+  viewer().Select(from, from + 4);
+  viewer().CopySelection();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("%S%T%O%R"));
+  // A Spectrum listing marks nothing.
+  Open(Colourful());
+  viewer().SelectAll();
+  viewer().CopySelection();
+  EXPECT_EQ(QApplication::clipboard()->text().indexOf(QLatin1Char('%')), -1);
 }
 
 TEST_F(ViewerTest, PictureOfAColourfulSpectrumListing) {

@@ -113,14 +113,14 @@ TEST_F(WindowTest, MenusHoldEveryCommandWithItsCaptionShortcutAndSeparators) {
       {"menu bar", form->menuBar()->actions(), {"&File >", "&Edit >", "&Options >", "&Help >"}},
       {"File",
        form->File1->actions(),
-       {"&Open...\tCtrl+O", "Recent &Files >", "&Save\tCtrl+S", "Save &As...", "-",
+       {"&Open...\tCtrl+O", "Recent &Files >", "R&eload\tF5", "&Save\tCtrl+S", "Save &As...", "-",
         "Open in &Word Processor", "Open in &LibreOffice", "View &RTF Source", "-",
         "&Print...\tCtrl+P", "Print Pre&view...", "Page Set&up...", "-", "Export as P&DF...",
         "Export as &Image...", "Export as &Text...", "-", "E&xit\tCtrl+Q"}},
       {"Edit",
        form->Edit1->actions(),
        {"Select &All\tCtrl+A", "-", "&Copy\tCtrl+C", "-", "&Find...\tCtrl+F", "Find &Next\tF3",
-        "Find Pre&vious\tShift+F3"}},
+        "Find Pre&vious\tShift+F3", "&Go to Line...\tCtrl+G"}},
       {"Options", form->Options1->actions(), {"&Appearance >", "&Program Internals >"}},
       {"Appearance",
        form->Appearance1->actions(),
@@ -137,7 +137,7 @@ TEST_F(WindowTest, MenusHoldEveryCommandWithItsCaptionShortcutAndSeparators) {
         "128K &Keywords >", "Show &Variables", "Mark &Differing Numbers",
         "List &Lines Above 9999"}},
       {"128K Keywords", form->Keywords128_1->actions(), {"&Auto", "O&n", "O&ff"}},
-      {"Help", form->Help1->actions(), {"&About...\tF1"}},
+      {"Help", form->Help1->actions(), {"&Manual\tF1", "-", "&About Listorama..."}},
   };
   for (const auto& m : menus) {
     SCOPED_TRACE(m.name);
@@ -195,9 +195,10 @@ TEST_F(WindowTest, KeysAndTheWheelReachTheirCommands) {
   const auto press = [&](QKeySequence keys) {
     if (QAction* a = actionFor(keys)) a->trigger();
   };
-  // Quitting and the About box only by their keys: both would end or hold the test.
+  // Quitting and the manual only by their keys: the one would end the test, the other is
+  // looked at in its own.
   EXPECT_EQ(actionFor(QKeySequence(Qt::CTRL | Qt::Key_Q)), form->FileExit1);
-  EXPECT_EQ(actionFor(QKeySequence(Qt::Key_F1)), form->HelpAbout1);
+  EXPECT_EQ(actionFor(QKeySequence(Qt::Key_F1)), form->HelpManual1);
 
   ASSERT_EQ(state->options.font, 1);
   const struct {

@@ -60,5 +60,35 @@ TEST(SliceDocument, PartsCutRunsLinesAndParagraphs) {
   EXPECT_TRUE(SliceDocument(ListingDocument{}, {0, 0}, {kFar, 0}).paragraphs.empty());
 }
 
+// The listing on no paper: highlights of the paper's colour dropped, equal runs joined,
+// every other colour kept.
+TEST(WithoutPaper, DropsOnlyThePapersHighlight) {
+  const ColourEntry grey{false, 160, 160, 160}, yellow{false, 160, 160, 0};
+  ListingDocument doc;
+  doc.colours = {ColourEntry{}, grey, yellow, ColourEntry{false, 0, 0, 160}};
+  RunStyle onGrey, onYellow, blueOnGrey;
+  onGrey.highlight = 1;
+  onYellow.highlight = 2;
+  blueOnGrey.highlight = 1;
+  blueOnGrey.foreground = 3;
+  RunStyle blue;
+  blue.foreground = 3;
+  doc.paragraphs = {
+      Paragraph{0,
+                {Line{{listorama::Run{"10 ", onGrey}, listorama::Run{"AB", {}},
+                       listorama::Run{"CD", onYellow}, listorama::Run{"EF", blueOnGrey}}},
+                 Line{{listorama::Run{"GH", onGrey}}}}}};
+  const ListingDocument bare = WithoutPaper(doc, grey);
+  EXPECT_EQ(bare.colours, doc.colours);
+  ASSERT_EQ(bare.paragraphs.size(), 1u);
+  const std::vector<Line> expected = {
+      Line{{listorama::Run{"10 AB", {}}, listorama::Run{"CD", onYellow},
+            listorama::Run{"EF", blue}}},
+      Line{{listorama::Run{"GH", {}}}}};
+  EXPECT_EQ(bare.paragraphs[0].lines, expected);
+  // A paper of another colour leaves everything as it was.
+  EXPECT_EQ(WithoutPaper(doc, ColourEntry{false, 1, 2, 3}), doc);
+}
+
 }  // namespace
 }  // namespace listorama

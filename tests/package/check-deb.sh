@@ -21,7 +21,8 @@ for path in ./usr/bin/listorama ./usr/bin/listorama-cli \
     ./usr/share/mime/packages/listorama.xml ./usr/share/doc/listorama/copyright \
     ./usr/share/bash-completion/completions/listorama-cli \
     ./usr/share/zsh/vendor-completions/_listorama-cli \
-    ./usr/share/fish/vendor_completions.d/listorama-cli.fish; do
+    ./usr/share/fish/vendor_completions.d/listorama-cli.fish \
+    ./usr/share/doc/listorama/manual/index.html; do
   grep -qx -- "$path" <<< "$listing" || { echo "missing from the package: $path"; status=1; }
 done
 depends=$(dpkg-deb -f "$deb" Depends)

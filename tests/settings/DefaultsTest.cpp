@@ -55,7 +55,8 @@ constexpr const char* kDefaultsFile =
     "outputcol 9 0 0 254\r\noutputcol 10 254 0 0\r\noutputcol 11 254 0 254\r\n"
     "outputcol 12 0 254 0\r\noutputcol 13 0 254 254\r\noutputcol 14 254 254 0\r\n"
     "outputcol 15 254 254 254\r\noutputcol 16 0 0 0\r\noutputcol 17 254 254 254\r\n"
-    "keywords128 0\r\nvariables 0\r\ndifferingnumbers 0\r\nudgshapes 0\r\nalllines 0\r\n";
+    "keywords128 0\r\nvariables 0\r\ndifferingnumbers 0\r\nudgshapes 0\r\nalllines 0\r\n"
+    "printbackground false\r\n";
 
 TEST_F(SettingsFileTest, DefaultsAreWrittenAsCrLfLinesInTheirFixedOrder) {
   const std::string path = PathOf("Listorama.ini");
@@ -68,7 +69,7 @@ TEST_F(SettingsFileTest, DefaultsAreWrittenAsCrLfLinesInTheirFixedOrder) {
     ASSERT_GT(nl, pos);
     EXPECT_EQ(text[nl - 1], '\r') << "line " << lines + 1;
   }
-  EXPECT_EQ(lines, 66u);
+  EXPECT_EQ(lines, 67u);
   EXPECT_EQ(pos, text.size());
 }
 
@@ -163,7 +164,9 @@ TEST_F(SettingsFileTest, LoadingRules) {
          v.options.differingnumbers = 1;
          v.options.udgshapes = 1;
        }},
-      {"alllines, the last key added", "alllines 1\r\n", [](auto& v) { v.options.alllines = 1; }},
+      {"alllines", "alllines 1\r\n", [](auto& v) { v.options.alllines = 1; }},
+      {"printbackground, the last key added", "printbackground true\r\n",
+       [](auto& v) { v.printBackground = true; }},
       {"the added keys out of range give their defaults",
        "keywords128 3\r\nvariables 2\r\ndifferingnumbers -1\r\nudgshapes x\r\nalllines 2\r\n",
        [](auto&) {}},
@@ -292,7 +295,7 @@ TEST(RecentFilesTest, KeptInOrderOnceEachAtMostEight) {
   SettingsValues v;
   v.recentFiles = {"/a b/one.tap", "two.sna"};
   const std::string text = FormatSettings(v);
-  EXPECT_NE(text.find("alllines 0\r\nrecentfile /a b/one.tap\r\nrecentfile two.sna\r\n"),
+  EXPECT_NE(text.find("printbackground false\r\nrecentfile /a b/one.tap\r\nrecentfile two.sna\r\n"),
             std::string::npos);
   EXPECT_EQ(text.size() - text.rfind("recentfile two.sna\r\n"), 20u);  // the last line
   SettingsValues back;

@@ -26,8 +26,9 @@ QPageSize PageSizeOf(PaperSize paper);
 // The PDF file that printing `listing` on `printer` (a PDF printer, its page layout as set)
 // gives: the document the viewer would show, laid out and paginated by PrintDocument. It is
 // made in memory with the printer's settings; nothing is printed on the printer itself.
+// Without `background` the listing's paper is left out, as Print leaves it out by default.
 Result<std::string> ListingPdf(const ListingDocument& listing, QPrinter& printer,
-                               const std::optional<UdgShapes>& udgShapes);
+                               const std::optional<UdgShapes>& udgShapes, bool background = false);
 
 // Where the pages of ListingPdf's file begin: the number of each page's first line over all
 // the listing's paragraphs (from 0), by the same layout on the same pages.

@@ -54,6 +54,7 @@ int ListingLayout::StyleOf(const RunStyle& style, const ListingDocument& listing
   cell.ink = ToQColor(listing.Colour(style.foreground));
   cell.paper = ToQColor(listing.Colour(style.highlight));
   cell.fakeBold = style.bold && !HasBoldFace(cell.font.families().front());
+  cell.flash = style.italic;
   styleKeys_.push_back(style);
   styles_.push_back(cell);
   overhangs_.emplace_back();
@@ -421,16 +422,27 @@ std::string ListingLayout::Bytes(const ViewLine& line) const {
   return bytes;
 }
 
+bool ListingLayout::HasFlash() const {
+  for (const CellStyle& style : styles_)
+    if (style.flash) return true;
+  return false;
+}
+
 void ListingLayout::Draw(QPainter& painter, const ViewLine& line, int from, int to,
                          const QColor& textColour, const CellColours* colours,
-                         const UdgShapes* udgs) const {
+                         const UdgShapes* udgs, bool swapFlash, const QColor& background) const {
   if (line.source < 0) return;
   const double baseline = line.top + line.ascent;
   Pieces(line, from, to, [&](const CellStyle& cell, const char* text, int n, double x, int) {
-    const QColor paper = colours ? colours->paper : cell.paper;
+    QColor paper = colours ? colours->paper : cell.paper;
+    QColor ink = colours ? colours->ink : cell.ink.isValid() ? cell.ink : textColour;
+    if (swapFlash && cell.flash && !colours) {
+      const QColor cellPaper = paper.isValid() ? paper : background;
+      paper = ink;
+      ink = cellPaper;
+    }
     if (paper.isValid())
       painter.fillRect(QRectF(x, line.top, n * cell.advance, line.height), paper);
-    const QColor ink = colours ? colours->ink : cell.ink.isValid() ? cell.ink : textColour;
     painter.setPen(ink);
     painter.setFont(cell.font);
     const double y = baseline - cell.raise;

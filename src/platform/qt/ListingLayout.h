@@ -50,6 +50,7 @@ struct CellStyle {
   QColor ink;    // invalid: the viewer's text colour
   QColor paper;  // invalid: none
   bool fakeBold = false;
+  bool flash = false;  // FLASH 1 (the writer's italic): ink and paper swap in turn
 };
 
 // Colours that replace a run's own ones while part of a line is drawn (selection, matches).
@@ -76,6 +77,8 @@ class ListingLayout {
   double Width() const { return width_; }  // of the widest view line
   const QString& Text() const { return text_; }
 
+  // Whether any run flashes.
+  bool HasFlash() const;
   // How runs of `style` are drawn; nullptr when the listing has none of that style.
   const CellStyle* FindStyle(const RunStyle& style) const;
 
@@ -95,9 +98,11 @@ class ListingLayout {
 
   // Draws characters `from` .. `to` of `line` at its place: their paper, then their text
   // (or a UDG's eight rows when `udgs` is given), in `colours` when given. `textColour`
-  // stands for automatic ink.
+  // stands for automatic ink. With `swapFlash` flashing cells are drawn with ink and paper
+  // swapped, `background` the paper of those that have none.
   void Draw(QPainter& painter, const ViewLine& line, int from, int to, const QColor& textColour,
-            const CellColours* colours, const UdgShapes* udgs) const;
+            const CellColours* colours, const UdgShapes* udgs, bool swapFlash = false,
+            const QColor& background = QColor()) const;
 
  private:
   // What a stretch of a listing line measures, with and without the spaces that end it.

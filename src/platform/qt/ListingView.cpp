@@ -17,10 +17,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/EmbeddedFont.h"
-#include "document/HtmlRender.h"
+#include "document/ClipboardHtml.h"
 #include "document/TextRender.h"
 #include "platform/qt/Fonts.h"
+#include "platform/qt/ReducedMotion.h"
 #include "platform/qt/TextDocumentBuilder.h"
 
 namespace listorama {
@@ -61,8 +61,11 @@ ListingView::ListingView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void ListingView::LoadDocument(const ListingDocument& document) {
   listing_ = document;
+  copyMarks_ = InverseStyle::None;
+  markedListing_ = {};
   shownShapes_ = udgShapes_;
   SetUpLayout();
+  SetUpFlash();
   matches_.clear();
   anchor_ = cursor_ = 0;
   dragging_ = false;
@@ -73,6 +76,25 @@ void ListingView::LoadDocument(const ListingDocument& document) {
   Arrange();
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
+}
+
+void ListingView::SetInverseMarks(InverseStyle style, ListingDocument marked) {
+  copyMarks_ = style;
+  markedListing_ = style == InverseStyle::None ? ListingDocument{} : std::move(marked);
+}
+
+void ListingView::SetUpFlash() {
+  flashSwapped_ = false;
+  if (layout_.HasFlash() && !MotionReduced())
+    flashTimer_.start(kFlashInterval, this);
+  else
+    flashTimer_.stop();
+}
+
+void ListingView::StepFlash() {
+  if (!flashTimer_.isActive()) return;
+  flashSwapped_ = !flashSwapped_;
+  viewport()->update();
 }
 
 void ListingView::SetUpLayout() {
@@ -201,7 +223,8 @@ void ListingView::paintEvent(QPaintEvent* event) {
   for (auto i = static_cast<std::size_t>(layout_.LineAtY(exposed.top()));
        i < lines.size() && lines[i].top <= exposed.bottom(); ++i) {
     const ViewLine& line = lines[i];
-    layout_.Draw(painter, line, 0, line.count, text, nullptr, udgs);
+    layout_.Draw(painter, line, 0, line.count, text, nullptr, udgs, flashSwapped_,
+                 palette().color(QPalette::Base));
     const int lineEnd = line.position + line.count;
     auto match = std::lower_bound(
         matches_.begin(), matches_.end(), line.position,
@@ -309,25 +332,28 @@ void ListingView::SetMatches(std::vector<std::pair<int, int>> matches) {
 QMimeData* ListingView::SelectionMimeData() const {
   if (!HasSelection()) return nullptr;
   const int from = SelectionStart(), to = SelectionEnd();
-  const ListingDocument part = SliceDocument(listing_, Place(from), Place(to));
-  std::string text = RenderText(part);
+  // The marks take no place of their own: the marked listing's positions are the view's.
+  const ListingDocument& source = copyMarks_ == InverseStyle::None ? listing_ : markedListing_;
+  const ListingDocument part = SliceDocument(source, Place(from), Place(to));
+  std::string text = RenderText(part, copyMarks_);
   // A part that ends within a line has no line end of its own.
   if (to < Text().size() && Text()[to] != QLatin1Char('\n') && !text.empty() && text.back() == '\n')
     text.pop_back();
-  const Rgb paper = UnpackColour(background_);
-  const HtmlPage page =
-      PageWithListingFont("", ColourEntry{false, paper.red, paper.green, paper.blue}, shownShapes_);
   auto* mime = new QMimeData;
   mime->setText(QString::fromStdString(text));
-  mime->setHtml(QString::fromStdString(RenderHtml(part, page)));
+  // Without the listing's paper, as printing puts it: a document has its own.
+  const Rgb paper = UnpackColour(background_);
+  mime->setHtml(QString::fromStdString(RenderClipboardHtml(
+      part, ColourEntry{false, paper.red, paper.green, paper.blue}, copyMarks_)));
   return mime;
 }
 
-std::unique_ptr<QTextDocument> ListingView::TextDocument() const {
+std::unique_ptr<QTextDocument> ListingView::TextDocument(bool paper) const {
   auto doc = std::make_unique<QTextDocument>();
   PrepareListingDocument(*doc, font());
-  BuildTextDocument(listing_, *doc, font(), logicalDpiY() / 72.0,
-                    shownShapes_ ? &*shownShapes_ : nullptr);
+  const std::optional<ColourEntry> listingPaper = paper ? std::nullopt : ListingPaperOf(listing_);
+  BuildTextDocument(listingPaper ? WithoutPaper(listing_, *listingPaper) : listing_, *doc, font(),
+                    logicalDpiY() / 72.0, shownShapes_ ? &*shownShapes_ : nullptr);
   return doc;
 }
 
@@ -391,6 +417,10 @@ void ListingView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ListingView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == flashTimer_.timerId()) {
+    StepFlash();
+    return;
+  }
   if (event->timerId() != autoScroll_.timerId()) {
     QAbstractScrollArea::timerEvent(event);
     return;

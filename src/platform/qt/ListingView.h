@@ -35,6 +35,8 @@ class ListingView : public QAbstractScrollArea, public ListingViewer {
 
   void LoadDocument(const ListingDocument& document) override;
   void SetUdgShapes(const std::optional<UdgShapes>& shapes) override { udgShapes_ = shapes; }
+
+  void SetInverseMarks(InverseStyle style, ListingDocument marked) override;
   // Nothing to do: the view never changes its text.
   void ClearModified() override {}
   int FirstVisibleLine() const override;
@@ -75,13 +77,20 @@ class ListingView : public QAbstractScrollArea, public ListingViewer {
   void SetMatches(std::vector<std::pair<int, int>> matches);
   int MatchCount() const { return static_cast<int>(matches_.size()); }
 
-  // The selected part of the listing as UTF-8 text (the converter's --format text) and as
-  // HTML (its --format html page, colours, bold and drawn UDGs kept); nullptr when nothing
-  // is selected.
+  // The selected part of the listing as UTF-8 text (the converter's --format text, inverse
+  // video marked as SetInverseMarks says) and as HTML that pastes into editors line by line
+  // with the same characters (ClipboardHtml.h); nullptr when nothing is selected.
   QMimeData* SelectionMimeData() const;
   // The listing as a Qt text document in the screen's fonts and colours, the UDG shapes
-  // drawn as shown: what printing and the preview lay out on the page.
-  std::unique_ptr<QTextDocument> TextDocument() const;
+  // drawn as shown: what printing and the preview lay out on the page. Without `paper` the
+  // listing's paper is left out (WithoutPaper), its text on the page's white.
+  std::unique_ptr<QTextDocument> TextDocument(bool paper = true) const;
+  // FLASH: while the listing shown has flashing cells and the desktop does not ask for less
+  // motion (ReducedMotion.h), a timer swaps their ink and paper every FlashInterval()
+  // milliseconds. StepFlash is one tick of it; it does nothing while the timer is off.
+  bool FlashRunning() const { return flashTimer_.isActive(); }
+  int FlashInterval() const { return kFlashInterval; }
+  void StepFlash();
   // How the runs of `style` are drawn; nullptr for a style the listing does not use.
   const CellStyle* StyleShown(const RunStyle& style) const { return layout_.FindStyle(style); }
 
@@ -115,12 +124,18 @@ class ListingView : public QAbstractScrollArea, public ListingViewer {
   void SelectionChanged();
   // Moves the selection's free end to `point`, scrolling when it is outside the viewport.
   void DragTo(QPoint point);
+  // Starts or stops the FLASH timer for the listing just loaded.
+  void SetUpFlash();
+
+  static constexpr int kFlashInterval = 320;  // 16 frames of the machine's 50 Hz
 
   ListingDocument listing_;  // what the last load showed
   ListingLayout layout_;
   std::int32_t background_ = 0xFFFFFF;
   std::optional<UdgShapes> udgShapes_;    // for the next load
   std::optional<UdgShapes> shownShapes_;  // of the last load
+  InverseStyle copyMarks_ = InverseStyle::None;
+  ListingDocument markedListing_;  // listing_ with inverse runs marked, for copyMarks_
   std::function<void()> beforeRewrap_;
   std::function<void(int)> zoom_;
   int wheelAngle_ = 0;  // Ctrl+wheel turned short of a whole step
@@ -134,6 +149,8 @@ class ListingView : public QAbstractScrollArea, public ListingViewer {
   bool hadSelection_ = false;
   bool dragging_ = false;
   QBasicTimer autoScroll_;
+  QBasicTimer flashTimer_;
+  bool flashSwapped_ = false;                 // the flashing cells are drawn swapped
   std::vector<std::pair<int, int>> matches_;  // sorted by start
 };
 

@@ -1,6 +1,8 @@
 #include "platform/qt/QtRichPrinter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBoxLayout>
+#include <QCheckBox>
 #include <QDir>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -12,6 +14,7 @@
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "platform/qt/ListingView.h"
 #include "platform/qt/TextDocumentBuilder.h"
@@ -215,15 +218,18 @@ void QtRichPrinter::NameDocument(const QString& name) {
 
 QtRichPrinter::~QtRichPrinter() = default;
 
+std::unique_ptr<QTextDocument> QtRichPrinter::PrintedDocument() const {
+  return viewer_.TextDocument(printBackground_);
+}
+
 void QtRichPrinter::PrintRichEdit(int firstPage) {
-  const PrintOutcome outcome =
-      PrintDocument(*viewer_.TextDocument(), *printer_, firstPage, parent_);
+  const PrintOutcome outcome = PrintDocument(*PrintedDocument(), *printer_, firstPage, parent_);
   if (!outcome.error.empty())
     QMessageBox::warning(parent_, QStringLiteral("Print"), QString::fromStdString(outcome.error));
 }
 
 QPrintPreviewDialog* QtRichPrinter::OpenPreview() {
-  auto* snapshot = new PreviewSnapshot(*viewer_.TextDocument(), *printer_);
+  auto* snapshot = new PreviewSnapshot(*PrintedDocument(), *printer_);
   auto* dialog = new QPrintPreviewDialog(&snapshot->Printer(), parent_);
   // Made a child only now, after the dialog's own parts: it is deleted after them, so the
   // printer outlives everything in the dialog that refers to it.
@@ -243,7 +249,18 @@ void QtRichPrinter::PrintRichEditPreview() {
 
 void QtRichPrinter::PageDialog() {
   QPageSetupDialog dialog(printer_.get(), parent_);
-  dialog.exec();
+  // Qt's own dialog (not a system one, which has no layout) takes the option above its
+  // buttons.
+  QCheckBox* background = nullptr;
+  if (auto* layout = qobject_cast<QBoxLayout*>(dialog.layout())) {
+    background = new QCheckBox(QStringLiteral("Print &Background Colour"), &dialog);
+    background->setObjectName(QStringLiteral("printBackground"));
+    background->setToolTip(
+        QStringLiteral("Paint the listing's paper colour; otherwise it prints on white paper"));
+    background->setChecked(printBackground_);
+    layout->insertWidget(std::max(0, layout->count() - 1), background);
+  }
+  if (dialog.exec() == QDialog::Accepted && background) printBackground_ = background->isChecked();
 }
 
 double QtRichPrinter::GetMarginLeft() const {

@@ -61,6 +61,13 @@ class QtRichPrinter final : public RichPrinter {
   // ~/NAME.pdf.
   void NameDocument(const QString& name);
 
+  // Page Setup's Print Background Colour: whether printing (the preview too) paints the
+  // listing's paper. Off, as browsers print, the listing's colours stand on white paper.
+  void SetPrintBackground(bool on) { printBackground_ = on; }
+  bool PrintBackground() const { return printBackground_; }
+  // What Print prints and the preview shows: the viewer's document, on its paper or not.
+  std::unique_ptr<QTextDocument> PrintedDocument() const;
+
   // The preview window for the viewer's current content, shown modeless and deleted when
   // closed; PrintRichEditPreview without the window for tests to look at.
   QPrintPreviewDialog* OpenPreview();
@@ -70,6 +77,7 @@ class QtRichPrinter final : public RichPrinter {
   QWidget* parent_;
   std::unique_ptr<QPrinter> printer_;
   QString defaultFile_;  // the PDF file set here, not by the user; empty: none
+  bool printBackground_ = false;
 };
 
 // PrintDialog1: the standard print dialog on the shared printer, modal over `parent`.
