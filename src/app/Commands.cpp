@@ -137,6 +137,7 @@ void TSDIAppForm::CreateMenus() {
 
   Program1 = SubMenu(menuBar(), "&Program", "Program1");
   Program1->menuAction()->setVisible(false);
+  Program1->setToolTipsVisible(true);  // a damaged program's item says what is wrong
 
   Help1 = SubMenu(menuBar(), "&Help", "Help1");
   Help1->addAction(HelpAbout1);
@@ -261,15 +262,9 @@ void TSDIAppForm::CreateCommands() {
                      AsMenuItem(OpeninWordPad1),
                      AsMenuItem(OpeninMWord1)};
   commands_ = std::make_unique<AppCommands>(state_, platform, menu);
-  // The listing's note in the status bar; it clears only its own note, not another message.
-  commands_->OnListingNote([this, shown = QString()](const std::string& note) mutable {
-    const QString text = QString::fromStdString(note);
-    if (!text.isEmpty())
-      statusBar()->showMessage(text);
-    else if (!shown.isEmpty() && statusBar()->currentMessage() == shown)
-      statusBar()->clearMessage();
-    shown = text;
-  });
+  // What is wrong with what is shown, above the listing.
+  commands_->OnListingNote(
+      [this](const std::string& troubles) { MessageBar1->Show(QString::fromStdString(troubles)); });
 }
 
 void TSDIAppForm::ProgramsUDGShapes1Click() {

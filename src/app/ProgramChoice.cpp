@@ -35,6 +35,7 @@ Status ProgramChoice::Open(const std::string& path, ListingState& state) {
     state.machineKind = kind;
     state.machineClass = machineClass;
     programs_.clear();
+    problems_.clear();
     caption_ = *caption;
     current_ = 1;
     return {};
@@ -46,6 +47,7 @@ Status ProgramChoice::Open(const std::string& path, ListingState& state) {
   state.machineClass = MachineClass::Unknown;
   caption_ = WindowCaption(opened->path);
   programs_ = std::move(opened->list.programs);
+  problems_ = std::move(opened->list.problems);
   current_ = 0;
   Choose(1, state);
   return {};
@@ -65,7 +67,8 @@ std::string ProgramChoice::Caption() const {
 
 std::vector<std::string> ProgramChoice::MenuTexts() const {
   std::vector<std::string> texts;
-  if (programs_.size() < 2) return texts;
+  // One program needs no choosing, but its damage is worth a word where programs are named.
+  if (programs_.empty() || (programs_.size() == 1 && !programs_[0].info.damaged())) return texts;
   for (std::size_t i = 0; i < programs_.size(); ++i) {
     const ProgramInfo& info = programs_[i].info;
     std::string text = Label(i + 1, info);
@@ -81,6 +84,11 @@ ProgramLabel ProgramChoice::CurrentLabel() const {
   if (current_ == 0 || current_ > programs_.size()) return {};
   const ProgramInfo& info = programs_[current_ - 1].info;
   return ProgramLabel{info.name, info.autostart};
+}
+
+const ProgramInfo* ProgramChoice::CurrentInfo() const {
+  if (current_ == 0 || current_ > programs_.size()) return nullptr;
+  return &programs_[current_ - 1].info;
 }
 
 bool ProgramChoice::LacksUdgShapes() const {

@@ -35,9 +35,9 @@ class ProgramChoice {
   // "Listorama - game.tzx", and with several programs the one shown:
   // "Listorama - game.tzx - 2  "GUN GAMES "". Empty before the first open.
   std::string Caption() const;
-  // One text per program for the Program menu, when there are several:
-  // "2  "GUN GAMES "  LINE 250  2681 bytes" (the source in place of a name the program
-  // lacks, "  damaged" after a damaged one).
+  // One text per program for the Program menu, when there are several or the one is
+  // damaged: "2  "GUN GAMES "  LINE 250  2681 bytes" (the source in place of a name the
+  // program lacks, "  damaged" after a damaged one).
   std::vector<std::string> MenuTexts() const;
   // The tape header's name and LINE of the program shown, as BASIC text notes them; none
   // for a snapshot.
@@ -45,10 +45,19 @@ class ProgramChoice {
   // Whether the program shown is a tape's with no CODE block over its UDGs: it brings no
   // shapes of its own to show.
   bool LacksUdgShapes() const;
+  // The description of the program shown, for a file of programs; null for a snapshot
+  // or before a file is open.
+  const ProgramInfo* CurrentInfo() const;
+  // The parts of the open file that could not be read, as the catalogue words them.
+  const std::vector<std::string>& Problems() const { return problems_; }
+  // The file's programs in file order, as the catalogue describes them; empty for a
+  // snapshot.
+  const std::vector<Program>& Catalogue() const { return programs_; }
 
  private:
   std::string caption_;            // of the file, as LoadProgramFile words it
   std::vector<Program> programs_;  // empty for a snapshot
+  std::vector<std::string> problems_;
   std::size_t current_ = 0;
 };
 

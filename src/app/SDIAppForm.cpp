@@ -72,6 +72,8 @@ TSDIAppForm::TSDIAppForm(ListingState& state, QWidget* parent)
   auto* column = new QVBoxLayout(centre);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  MessageBar1 = new MessageBar(centre);
+  column->addWidget(MessageBar1);
   column->addWidget(RichEdit981, 1);
   FindBar1 = new FindBar(*RichEdit981, centre);
   column->addWidget(FindBar1);
@@ -144,7 +146,7 @@ void TSDIAppForm::FormClose() {
 void TSDIAppForm::OpenProgramFile(const std::string& path) {
   if (!commands_->OpenProgramFile(path)) return;
   openDialog_->SetFileName(path);
-  EnableListingCommands(true);
+  EnableListingCommands(commands_->ListingShown());
   ShowPrograms();
   NameDocument();
   AddRecentFile(recentFiles_, path);
@@ -185,6 +187,7 @@ void TSDIAppForm::MarkMissingRecentFiles() {
 
 void TSDIAppForm::ChooseProgram(std::size_t number) {
   commands_->ChooseProgram(number);
+  EnableListingCommands(commands_->ListingShown());
   ShowPrograms();
   NameDocument();
 }
@@ -206,6 +209,7 @@ void TSDIAppForm::ShowPrograms() {
     QAction* action = Program1->addAction(text);
     action->setCheckable(true);
     action->setChecked(i + 1 == programs.Current());
+    action->setToolTip(QString::fromStdString(programs.Catalogue()[i].info.damage));
     connect(action, &QAction::triggered, this, [this, i] { ChooseProgram(i + 1); });
   }
   Program1->menuAction()->setVisible(!texts.empty());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/AppCommands.h"
+#include "app/MessageBar.h"
 #include "app/Placement.h"
 #include "app/ProgramChoice.h"
 #include "engine/Interface.h"
@@ -105,7 +106,8 @@ class TSDIAppForm : public QMainWindow {
   // Controls.
   QToolBar* ToolBar1;
   ListingView* RichEdit981;
-  FindBar* FindBar1;  // under the viewer, shown by Edit > Find
+  FindBar* FindBar1;        // under the viewer, shown by Edit > Find
+  MessageBar* MessageBar1;  // above the viewer: what is wrong with what it shows
 
   QMenu* File1;
   QMenu* RecentFiles1;  // the files last opened, from recentFiles_

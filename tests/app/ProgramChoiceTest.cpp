@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "../import/ContainerFixtures.h"
+#include "app/AppCommands.h"
 #include "app/ProgramChoice.h"
+#include "engine/SystemVariables.h"
 
 namespace listorama {
 namespace {
@@ -96,6 +98,68 @@ TEST(ProgramChoice, NamesThePrograms) {
     EXPECT_EQ(choice.Caption(), "Listorama - snap.sna");
     EXPECT_EQ(state.memoryImage, test::PatternImage());
     EXPECT_EQ(state.machineKind, MachineKind::ZX81);
+  }
+}
+
+// A Spectrum image whose PROG and VARS are `prog` and `vars`.
+MemoryImage ImageFramedBy(unsigned prog, unsigned vars) {
+  MemoryImage image{};
+  image[kProg - kImageBase] = static_cast<std::uint8_t>(prog & 0xFF);
+  image[kProg + 1 - kImageBase] = static_cast<std::uint8_t>(prog >> 8);
+  image[kVars - kImageBase] = static_cast<std::uint8_t>(vars & 0xFF);
+  image[kVars + 1 - kImageBase] = static_cast<std::uint8_t>(vars >> 8);
+  return image;
+}
+
+// What the window says outside the listing: the parts of the file not read, the damage of
+// the program shown, an empty program and system variables that frame none. These were
+// shown as if all were well, or as the same "Invalid system variables" line.
+TEST(ListingTroubles, SayWhatIsWrongWithWhatIsShown) {
+  test::TempDir dir;
+  const auto [header, data] = test::SavedProgram("cut", test::SmallProgram("CUT"));
+  test::WriteFile(dir / "good.tap", test::Tap({header, data}));
+  Bytes cut = test::Tap({header, data});
+  cut.resize(cut.size() - 14);  // the end of the data block is lost
+  test::WriteFile(dir / "cut.tap", cut);
+  test::WriteFile(dir / "empty.sna", test::MakeSna(ImageFramedBy(23755, 23755)));
+  test::WriteFile(dir / "zero.sna", test::MakeSna({}));
+  test::WriteFile(dir / "above.sna", test::MakeSna(ImageFramedBy(23755, 23000)));
+  Bytes emptyP = test::Zx81PImage();
+  emptyP[3] = kZx81FirstLine & 0xFF;  // D_FILE straight after the system variables
+  emptyP[4] = kZx81FirstLine >> 8;
+  test::WriteFile(dir / "empty.p", emptyP);
+  const Bytes big((std::size_t{16} << 20) + 1, 0);
+  test::WriteFile(
+      dir / "some.zip",
+      test::MakeArchive("zip", "", {{"bomb.tap", big}, {"ok.tap", test::Tap({header, data})}}));
+  const struct {
+    const char* file;
+    std::vector<std::string> troubles;
+  } cases[] = {
+      {"good.tap", {}},
+      {"cut.tap",
+       {"cut.tap \u203A block 2 at byte 21: its length (34 bytes) runs past the end of the file "
+        "(20 bytes left); the tape is read no further",
+        "cut.tap \u203A block 1 is damaged: data block cut short by the end of the file (19 of 32 "
+        "bytes); it is listed as far as its bytes go"}},
+      {"empty.sna", {"empty.sna: the program is empty"}},
+      {"empty.p", {"empty.p: the program is empty"}},
+      {"zero.sna", {"zero.sna: invalid system variables (PROG 0, VARS 0)"}},
+      {"above.sna", {"above.sna: invalid system variables (PROG 23755, VARS 23000)"}},
+      {"some.zip", {"some.zip \u203A bomb.tap: larger than 16 MiB, not read"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ListingState state;
+    ProgramChoice choice;
+    ASSERT_TRUE(choice.Open(dir / c.file, state));
+    state.programFile = dir / c.file;
+    EXPECT_EQ(ListingTroubles(choice, state), c.troubles);
+    // A damaged program is named in the Program menu even when it is the file's only one.
+    EXPECT_EQ(choice.MenuTexts(), std::string(c.file) == "cut.tap"
+                                      ? std::vector<std::string>{"1  \"cut       \"  LINE 10  19 "
+                                                                 "bytes  damaged"}
+                                      : std::vector<std::string>{});
   }
 }
 

@@ -689,6 +689,58 @@ TEST_F(WindowTest, AFileOfSeveralProgramsFillsTheProgramMenu) {
   std::remove("one.sna");
 }
 
+// A cut tape, an empty program and a snapshot of zeros opened as if all were well: no word
+// of what was wrong, and Save and Print offered for a listing of nothing.
+TEST_F(WindowTest, TheMessageBarSaysWhatIsWrongWithWhatIsShown) {
+  const auto [header, data] = SavedProgram("cut", SmallProgram("CUT"), 10);
+  WriteFile("good.tap", Tap({header, data}));
+  Bytes cut = Tap({header, data});
+  cut.resize(cut.size() - 14);
+  WriteFile("cut.tap", cut);
+  MemoryImage empty = SpectrumImage({});  // PROG = VARS
+  WriteSna("empty.sna", empty);
+  WriteSna("zero.sna", MemoryImage{});
+  const struct {
+    const char* file;
+    std::string said;  // the bar's text; empty: the bar hidden
+    bool listed;       // Save, Print and the exports offered
+    bool blank;        // the viewer shows no text
+  } cases[] = {
+      {"cut.tap",
+       "cut.tap \u203A block 2 at byte 21: its length (34 bytes) runs past the end of the file "
+       "(20 bytes left); the tape is read no further\n"
+       "cut.tap \u203A block 1 is damaged: data block cut short by the end of the file (19 of 32 "
+       "bytes); it is listed as far as its bytes go",
+       true, false},
+      {"good.tap", "", true, false},
+      {"empty.sna", "empty.sna: the program is empty", false, true},
+      {"zero.sna", "zero.sna: invalid system variables (PROG 0, VARS 0)", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    form->OpenProgramFile(c.file);
+    EXPECT_EQ(form->MessageBar1->Text().toStdString(), c.said);
+    EXPECT_EQ(form->MessageBar1->isVisible(), !c.said.empty());
+    for (const QAction* action : {form->FileSave1, form->FileSaveAs1, form->Print1,
+                                  form->PrintPreview1, form->ExportPDF1, form->ExportText1})
+      EXPECT_EQ(action->isEnabled(), c.listed) << action->objectName().toStdString();
+    std::string text;
+    for (int i = 0; i < form->RichEdit981->LineCount(); ++i) text += form->RichEdit981->LineText(i);
+    EXPECT_EQ(text.empty(), c.blank) << text;
+  }
+  // The document keeps its line for system variables that frame no program.
+  EXPECT_NE(form->RichEdit981->LineText(0).find("Sorry"), std::string::npos);
+  // The cut program is marked in the Program menu, its damage in the item's tip.
+  form->OpenProgramFile("cut.tap");
+  ASSERT_TRUE(form->Program1->menuAction()->isVisible());
+  ASSERT_EQ(form->Program1->actions().size(), 1);
+  EXPECT_EQ(form->Program1->actions()[0]->text().toStdString(),
+            "1  \"cut       \"  LINE 10  19 bytes  damaged");
+  EXPECT_EQ(form->Program1->actions()[0]->toolTip().toStdString(),
+            "data block cut short by the end of the file (19 of 32 bytes)");
+  for (const char* file : {"good.tap", "cut.tap", "empty.sna", "zero.sna"}) std::remove(file);
+}
+
 // A tape with no CODE block over the UDGs has no shapes to show: the command said nothing.
 TEST_F(WindowTest, ProgramsUdgShapesSaysWhenTheTapeHoldsNone) {
   const auto [header, data] = SavedProgram("plain", SmallProgram("A"), 10);
