@@ -1,5 +1,6 @@
 #include "app/ProgramChoice.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "common/Utf8.h"
@@ -78,6 +79,27 @@ std::vector<std::string> ProgramChoice::MenuTexts() const {
     texts.push_back(std::move(text));
   }
   return texts;
+}
+
+std::vector<ProgramGroup> ProgramChoice::MenuGroups() const {
+  // A program's member is its source less the last part (its block, its disk file ...).
+  std::vector<std::vector<std::string>> members;
+  std::vector<ProgramGroup> groups;
+  for (std::size_t i = 0; i < programs_.size(); ++i) {
+    const std::vector<std::string>& source = programs_[i].info.source;
+    std::vector<std::string> member(source.begin(), source.end() - (source.empty() ? 0 : 1));
+    const auto found = std::find(members.begin(), members.end(), member);
+    if (found != members.end()) {
+      groups[static_cast<std::size_t>(found - members.begin())].numbers.push_back(i + 1);
+      continue;
+    }
+    ProgramInfo path;
+    path.source = member;
+    groups.push_back({VisibleText(SourceText(path)), {i + 1}});
+    members.push_back(std::move(member));
+  }
+  if (groups.size() == 1) groups.front().title.clear();  // one member needs no submenu
+  return groups;
 }
 
 ProgramLabel ProgramChoice::CurrentLabel() const {

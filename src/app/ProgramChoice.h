@@ -14,6 +14,14 @@
 
 namespace listorama {
 
+// Programs of the Program menu that lie in one member of the file: a submenu titled by the
+// member's path, or the menu itself for an empty title (the file's own programs, and a
+// member that is one program, as a snapshot is).
+struct ProgramGroup {
+  std::string title;
+  std::vector<std::size_t> numbers;  // from 1, in file order
+};
+
 class ProgramChoice {
  public:
   // Opens path into state: a snapshot as LoadProgramFile reads it, a file of programs (a
@@ -39,6 +47,9 @@ class ProgramChoice {
   // damaged: "2  "GUN GAMES "  LINE 250  2681 bytes" (the source in place of a name the
   // program lacks, "  damaged" after a damaged one).
   std::vector<std::string> MenuTexts() const;
+  // The programs of MenuTexts by the member they lie in, when more than one member holds
+  // programs; otherwise one untitled group of them all.
+  std::vector<ProgramGroup> MenuGroups() const;
   // The tape header's name and LINE of the program shown, as BASIC text notes them; none
   // for a snapshot.
   ProgramLabel CurrentLabel() const;

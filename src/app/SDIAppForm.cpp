@@ -202,15 +202,31 @@ void TSDIAppForm::ShowPrograms() {
   if (!programs.Caption().empty())
     setWindowTitle(QFile::decodeName(QByteArray::fromStdString(programs.Caption())));
   Program1->clear();
+  // clear() leaves the submenus, which the menu owns, behind; one of them may be the one
+  // whose item is being triggered now.
+  for (QMenu* sub : Program1->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+    sub->setParent(nullptr);
+    sub->deleteLater();
+  }
   const std::vector<std::string> texts = programs.MenuTexts();
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    QString text = QString::fromStdString(texts[i]);
-    text.replace(QLatin1Char('&'), QStringLiteral("&&"));  // a name's & is no mnemonic
-    QAction* action = Program1->addAction(text);
-    action->setCheckable(true);
-    action->setChecked(i + 1 == programs.Current());
-    action->setToolTip(QString::fromStdString(programs.Catalogue()[i].info.damage));
-    connect(action, &QAction::triggered, this, [this, i] { ChooseProgram(i + 1); });
+  const auto mnemonicFree = [](const std::string& text) {
+    QString shown = QString::fromStdString(text);
+    return shown.replace(QLatin1Char('&'), QStringLiteral("&&"));  // a name's & is no mnemonic
+  };
+  for (const ProgramGroup& group :
+       texts.empty() ? std::vector<ProgramGroup>{} : programs.MenuGroups()) {
+    QMenu* menu = Program1;
+    if (!group.title.empty()) {
+      menu = Program1->addMenu(mnemonicFree(group.title));
+      menu->setToolTipsVisible(true);
+    }
+    for (const std::size_t number : group.numbers) {
+      QAction* action = menu->addAction(mnemonicFree(texts[number - 1]));
+      action->setCheckable(true);
+      action->setChecked(number == programs.Current());
+      action->setToolTip(QString::fromStdString(programs.Catalogue()[number - 1].info.damage));
+      connect(action, &QAction::triggered, this, [this, number] { ChooseProgram(number); });
+    }
   }
   Program1->menuAction()->setVisible(!texts.empty());
 }

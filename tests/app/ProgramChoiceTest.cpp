@@ -101,6 +101,39 @@ TEST(ProgramChoice, NamesThePrograms) {
   }
 }
 
+// A zip of forty tapes gave one menu of 167 entries with "sidea" five times: the programs
+// are grouped by the member they lie in, when there are several.
+TEST(ProgramChoice, GroupsProgramsByTheMemberTheyLieIn) {
+  test::TempDir dir;
+  const auto [h1, d1] = test::SavedProgram("sidea", test::SmallProgram("A"));
+  const auto [h2, d2] = test::SavedProgram("sideb", test::SmallProgram("B"));
+  const Bytes tape = test::Tap({h1, d1, h2, d2});
+  test::WriteFile(dir / "all.zip", test::MakeArchive("zip", "",
+                                                     {{"one/game.tap", tape},
+                                                      {"snap.z80", test::MakeZ80({}, 1, false)},
+                                                      {"two/game\n.tap", test::Tap({h1, d1})}}));
+  test::WriteFile(dir / "one.tap", tape);
+  const struct {
+    const char* file;
+    std::vector<ProgramGroup> groups;
+  } cases[] = {
+      {"all.zip", {{"one/game.tap", {1, 2}}, {"", {3}}, {"two/game\\x0A.tap", {4}}}},
+      {"one.tap", {{"", {1, 2}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ListingState state;
+    ProgramChoice choice;
+    ASSERT_TRUE(choice.Open(dir / c.file, state));
+    const std::vector<ProgramGroup> groups = choice.MenuGroups();
+    ASSERT_EQ(groups.size(), c.groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      EXPECT_EQ(groups[i].title, c.groups[i].title);
+      EXPECT_EQ(groups[i].numbers, c.groups[i].numbers);
+    }
+  }
+}
+
 // A Spectrum image whose PROG and VARS are `prog` and `vars`.
 MemoryImage ImageFramedBy(unsigned prog, unsigned vars) {
   MemoryImage image{};

@@ -689,6 +689,32 @@ TEST_F(WindowTest, AFileOfSeveralProgramsFillsTheProgramMenu) {
   std::remove("one.sna");
 }
 
+// A zip of tapes filled one long menu in which the same names came again and again: a
+// submenu per tape, the program shown checked in its own.
+TEST_F(WindowTest, TheProgramMenuHasASubmenuPerTape) {
+  const auto [h1, d1] = SavedProgram("sidea", SmallProgram("A"), 10);
+  const auto [h2, d2] = SavedProgram("sideb", SmallProgram("B"), 20);
+  WriteFile("tapes.zip", MakeArchive("zip", "",
+                                     {{"one/game.tap", Tap({h1, d1, h2, d2})},
+                                      {"two/game.tap", Tap({h1, d1})},
+                                      {"snap.z80", MakeZ80({}, 1, false)}}));
+  form->OpenProgramFile("tapes.zip");
+  ASSERT_TRUE(form->Program1->menuAction()->isVisible());
+  const QList<QAction*> top = form->Program1->actions();
+  ASSERT_EQ(Describe(top),
+            (std::vector<std::string>{"one/game.tap >", "two/game.tap >", "4  snap.z80  0 bytes"}));
+  EXPECT_EQ(Describe(top[0]->menu()->actions()),
+            (std::vector<std::string>{"1  \"sidea     \"  LINE 10  30 bytes",
+                                      "2  \"sideb     \"  LINE 20  30 bytes"}));
+  EXPECT_TRUE(top[0]->menu()->actions()[0]->isChecked());
+  top[1]->menu()->actions()[0]->trigger();
+  EXPECT_EQ(form->Programs().Current(), 3u);
+  EXPECT_EQ(form->windowTitle().toStdString(), "Listorama - tapes.zip - 3  \"sidea     \"");
+  EXPECT_TRUE(form->Program1->actions()[1]->menu()->actions()[0]->isChecked());
+  EXPECT_FALSE(form->Program1->actions()[0]->menu()->actions()[0]->isChecked());
+  std::remove("tapes.zip");
+}
+
 // A cut tape, an empty program and a snapshot of zeros opened as if all were well: no word
 // of what was wrong, and Save and Print offered for a listing of nothing.
 TEST_F(WindowTest, TheMessageBarSaysWhatIsWrongWithWhatIsShown) {
