@@ -37,11 +37,15 @@ Status ProgramChoice::Open(const std::string& path, ListingState& state) {
     state.machineClass = machineClass;
     programs_.clear();
     problems_.clear();
+    blocks_.clear();
     caption_ = *caption;
     current_ = 1;
     return {};
   }
-  Result<OpenedFile> opened = OpenProgramFile(path);
+  // The SCREEN$ blocks' bytes too, for the Programs panel's pictures.
+  CatalogueRequest request;
+  request.screens = true;
+  Result<OpenedFile> opened = OpenProgramFile(path, request);
   if (!opened) return opened.error();
   state.memoryImage.fill(0);
   state.machineKind = MachineKind::Spectrum;
@@ -49,6 +53,7 @@ Status ProgramChoice::Open(const std::string& path, ListingState& state) {
   caption_ = WindowCaption(opened->path);
   programs_ = std::move(opened->list.programs);
   problems_ = std::move(opened->list.problems);
+  blocks_ = std::move(opened->list.blocks);
   current_ = 0;
   Choose(1, state);
   return {};
@@ -100,6 +105,65 @@ std::vector<ProgramGroup> ProgramChoice::MenuGroups() const {
   }
   if (groups.size() == 1) groups.front().title.clear();  // one member needs no submenu
   return groups;
+}
+
+namespace {
+
+const char* KindText(BlockInfo::Kind kind) {
+  switch (kind) {
+    case BlockInfo::Kind::Code:
+      return "CODE";
+    case BlockInfo::Kind::Screen:
+      return "SCREEN$";
+    case BlockInfo::Kind::NumberArray:
+      return "Number array";
+    case BlockInfo::Kind::CharacterArray:
+      return "Character array";
+  }
+  return "";
+}
+
+CatalogueRow RowOf(std::size_t number, const ProgramInfo& info) {
+  CatalogueRow row;
+  row.program = number;
+  if (!info.name.empty()) row.name = "\"" + ProgramNameText(info) + "\"";
+  row.kind = "Program";
+  if (info.autostart) row.line = std::to_string(*info.autostart);
+  row.length = std::to_string(info.programLength + info.variablesLength);
+  row.machine = MachineName(info.kind, info.model);
+  row.source = VisibleText(SourceText(info));
+  row.damage = VisibleText(info.damage);
+  return row;
+}
+
+CatalogueRow RowOf(const BlockInfo& block) {
+  // Shown as a program's name and source are.
+  ProgramInfo named;
+  named.name = block.name;
+  named.source = block.source;
+  CatalogueRow row;
+  row.name = "\"" + ProgramNameText(named) + "\"";
+  row.kind = KindText(block.kind);
+  if (block.kind == BlockInfo::Kind::Code || block.kind == BlockInfo::Kind::Screen)
+    row.address = std::to_string(block.address);
+  row.length = std::to_string(block.length);
+  row.source = VisibleText(SourceText(named));
+  row.damage = VisibleText(block.damage);
+  row.screen = block.screen;
+  return row;
+}
+
+}  // namespace
+
+std::vector<CatalogueRow> ProgramChoice::Rows() const {
+  std::vector<CatalogueRow> rows;
+  std::size_t next = 0;  // the next block to place among the programs
+  for (std::size_t i = 0; i <= programs_.size(); ++i) {
+    for (; next < blocks_.size() && blocks_[next].after <= i; ++next)
+      rows.push_back(RowOf(blocks_[next]));
+    if (i < programs_.size()) rows.push_back(RowOf(i + 1, programs_[i].info));
+  }
+  return rows;
 }
 
 ProgramLabel ProgramChoice::CurrentLabel() const {

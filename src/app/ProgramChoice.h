@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,20 @@ namespace listorama {
 struct ProgramGroup {
   std::string title;
   std::vector<std::size_t> numbers;  // from 1, in file order
+};
+
+// A row of the Programs panel: a program, or a tape block that is none, in words.
+struct CatalogueRow {
+  std::size_t program = 0;  // from 1; 0 for a block that is no program
+  std::string name;         // quoted, as the machine shows it; empty when there is none
+  std::string kind;         // "Program", "CODE", "SCREEN$", "Number array", "Character array"
+  std::string line;         // a program's LINE
+  std::string address;      // where CODE loads
+  std::string length;       // in bytes: a program's with its variables, a block's
+  std::string machine;
+  std::string source;
+  std::string damage;
+  std::span<const std::uint8_t> screen;  // a SCREEN$'s bytes, when kept
 };
 
 class ProgramChoice {
@@ -50,6 +66,8 @@ class ProgramChoice {
   // The programs of MenuTexts by the member they lie in, when more than one member holds
   // programs; otherwise one untitled group of them all.
   std::vector<ProgramGroup> MenuGroups() const;
+  // The programs and the tapes' other blocks in file order; empty for a snapshot.
+  std::vector<CatalogueRow> Rows() const;
   // The tape header's name and LINE of the program shown, as BASIC text notes them; none
   // for a snapshot.
   ProgramLabel CurrentLabel() const;
@@ -69,6 +87,7 @@ class ProgramChoice {
   std::string caption_;            // of the file, as LoadProgramFile words it
   std::vector<Program> programs_;  // empty for a snapshot
   std::vector<std::string> problems_;
+  std::vector<BlockInfo> blocks_;
   std::size_t current_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "../import/ContainerFixtures.h"
 #include "app/AppCommands.h"
 #include "app/ProgramChoice.h"
+#include "app/ScreenPicture.h"
 #include "engine/SystemVariables.h"
 
 namespace listorama {
@@ -132,6 +133,63 @@ TEST(ProgramChoice, GroupsProgramsByTheMemberTheyLieIn) {
       EXPECT_EQ(groups[i].numbers, c.groups[i].numbers);
     }
   }
+}
+
+// The Spectrum's screen layout: a pixel row's bytes lie by third, then by the row within
+// its character cell, then by the character row; the colours are the cell's attribute.
+TEST(ScreenPicture, FollowsTheDisplayFilesLayoutAndTheAttributes) {
+  Bytes screen(6912, 0);
+  screen[256] = 0x80;                // y 1: the second pixel row of character row 0
+  screen[32] = 0x01;                 // y 8: character row 1
+  screen[2048 + 5] = 0xFF;           // y 64: the second third, columns 40-47
+  screen[6144] = 0x40 | 7 << 3 | 2;  // row 0, column 0: BRIGHT, PAPER 7, INK 2
+  screen[6144 + 32] = 1 << 3 | 6;    // row 1, column 0: PAPER 1, INK 6
+  screen[6144 + 8 * 32 + 5] = 4;     // row 8, column 5: INK 4 on black
+  const std::vector<std::uint32_t> pixels = ScreenPixels(screen);
+  ASSERT_EQ(pixels.size(), 256u * 192u);
+  const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * 256 + x)]; };
+  const struct {
+    int x, y;
+    std::uint32_t colour;
+  } cases[] = {
+      {0, 0, 0xFFFFFF},   {0, 1, 0xFF0000},   {1, 1, 0xFFFFFF},  // bright red ink on white
+      {7, 8, 0xD7D700},   {6, 8, 0x0000D7},                      // yellow ink on blue
+      {40, 64, 0x00D700}, {47, 64, 0x00D700}, {48, 64, 0},       // green in the second third
+      {0, 2, 0xFFFFFF},   {8, 0, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(at(c.x, c.y), c.colour) << c.x << "," << c.y;
+  EXPECT_TRUE(ScreenPixels(Bytes(6911)).empty());
+}
+
+// The Programs panel's rows: every program, and for a tape its other blocks among them.
+TEST(ProgramChoice, RowsHoldTheProgramsAndTheTapesOtherBlocks) {
+  test::TempDir dir;
+  const auto [header, data] = test::SavedProgram("loader", test::SmallProgram("A"), 10);
+  const Bytes screen(6912, 0x38);
+  Bytes bad = data;
+  bad.back() ^= 1;  // its checksum
+  test::WriteFile(
+      dir / "game.tap",
+      test::Tap({header, data, test::ProgramHeader("title", 6912, 16384, 0, 3),
+                 test::TapeBlock(0xFF, screen), test::ProgramHeader("game", 500, 32768, 0, 3),
+                 test::TapeBlock(0xFF, Bytes(500, 0xC9)),
+                 test::ProgramHeader("sc\x10\x02", 8, 0, 0x81, 1),
+                 test::TapeBlock(0xFF, Bytes(8, 1)), header, bad}));
+  ListingState state;
+  ProgramChoice choice;
+  ASSERT_TRUE(choice.Open(dir / "game.tap", state));
+  std::vector<std::string> seen;
+  for (const CatalogueRow& r : choice.Rows())
+    seen.push_back(std::to_string(r.program) + "|" + r.name + "|" + r.kind + "|" + r.line + "|" +
+                   r.address + "|" + r.length + "|" + r.machine + "|" + r.source + "|" + r.damage +
+                   (r.screen.empty() ? "" : "|picture"));
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "1|\"loader    \"|Program|10||30|Spectrum|block 1|",
+                      "0|\"title     \"|SCREEN$||16384|6912||block 3||picture",
+                      "0|\"game      \"|CODE||32768|500||block 5|",
+                      "0|\"sc\u2410\u2402      \"|Number array|||8||block 7|",
+                      "2|\"loader    \"|Program|10||30|Spectrum|block 9|checksum mismatch",
+                  }));
 }
 
 // A Spectrum image whose PROG and VARS are `prog` and `vars`.
