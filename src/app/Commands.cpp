@@ -138,6 +138,9 @@ void TSDIAppForm::CreateMenus() {
   Program1 = SubMenu(menuBar(), "&Program", "Program1");
   Program1->menuAction()->setVisible(false);
   Program1->setToolTipsVisible(true);  // a damaged program's item says what is wrong
+  FindProgram1 = new QAction(QStringLiteral("&Find a Program..."), this);
+  FindProgram1->setObjectName(QStringLiteral("FindProgram1"));
+  Connect(FindProgram1, [this] { ProgramsPanel1->Search(); });
 
   Help1 = SubMenu(menuBar(), "&Help", "Help1");
   Help1->addAction(HelpAbout1);

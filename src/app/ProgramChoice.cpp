@@ -40,6 +40,7 @@ Status ProgramChoice::Open(const std::string& path, ListingState& state) {
     blocks_.clear();
     caption_ = *caption;
     current_ = 1;
+    ++opened_;
     return {};
   }
   // The SCREEN$ blocks' bytes too, for the Programs panel's pictures.
@@ -55,6 +56,7 @@ Status ProgramChoice::Open(const std::string& path, ListingState& state) {
   problems_ = std::move(opened->list.problems);
   blocks_ = std::move(opened->list.blocks);
   current_ = 0;
+  ++opened_;
   Choose(1, state);
   return {};
 }

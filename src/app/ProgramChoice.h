@@ -55,6 +55,8 @@ class ProgramChoice {
   // for a snapshot.
   std::size_t Count() const { return programs_.empty() ? (current_ ? 1 : 0) : programs_.size(); }
   std::size_t Current() const { return current_; }
+  // Counts the files opened: a view of the programs tells a new file from a new choice.
+  std::uint64_t Opened() const { return opened_; }
 
   // "Listorama - game.tzx", and with several programs the one shown:
   // "Listorama - game.tzx - 2  "GUN GAMES "". Empty before the first open.
@@ -89,6 +91,7 @@ class ProgramChoice {
   std::vector<std::string> problems_;
   std::vector<BlockInfo> blocks_;
   std::size_t current_ = 0;
+  std::uint64_t opened_ = 0;
 };
 
 }  // namespace listorama

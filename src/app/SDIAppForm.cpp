@@ -38,6 +38,12 @@
 #include "settings/Unit2.h"
 
 namespace listorama {
+namespace {
+
+// More programs than a menu shows at a glance: the Program menu offers the panel's search.
+constexpr std::size_t kProgramsToSearch = 20;
+
+}  // namespace
 
 std::string OpenDialogFilter() {
   std::string patterns;
@@ -78,6 +84,12 @@ TSDIAppForm::TSDIAppForm(ListingState& state, QWidget* parent)
   FindBar1 = new FindBar(*RichEdit981, centre);
   column->addWidget(FindBar1);
   setCentralWidget(centre);
+  ProgramsPanel1 = new ProgramsPanel(this);
+  ProgramsPanel1->toggleViewAction()->setText(QStringLiteral("&Programs Panel"));
+  addDockWidget(Qt::LeftDockWidgetArea, ProgramsPanel1);
+  ProgramsPanel1->hide();
+  connect(ProgramsPanel1, &ProgramsPanel::programChosen, this,
+          [this](std::size_t number) { ChooseProgram(number); });
   CreateMenus();
   CreateToolBar();
   CreatePrinting();
@@ -228,7 +240,15 @@ void TSDIAppForm::ShowPrograms() {
       connect(action, &QAction::triggered, this, [this, number] { ChooseProgram(number); });
     }
   }
-  Program1->menuAction()->setVisible(!texts.empty());
+  // The panel for every file of programs: it shows a tape's other blocks too.
+  const bool catalogued = !programs.Catalogue().empty();
+  if (catalogued) {
+    if (!texts.empty()) Program1->addSeparator();
+    if (programs.Count() > kProgramsToSearch) Program1->addAction(FindProgram1);
+    Program1->addAction(ProgramsPanel1->toggleViewAction());
+  }
+  ProgramsPanel1->Show(programs);
+  Program1->menuAction()->setVisible(catalogued);
 }
 
 std::array<TSDIAppForm::StoredMenuItem, 7> TSDIAppForm::StoredMenuItems() const {
