@@ -53,7 +53,14 @@ ProgramsPanel::ProgramsPanel(QWidget* parent)
   Search1->setObjectName(QStringLiteral("Search1"));
   Search1->setPlaceholderText(QStringLiteral("Search names, sources, kinds..."));
   Search1->setClearButtonEnabled(true);
-  connect(Search1, &QLineEdit::textChanged, shown_, &QSortFilterProxyModel::setFilterFixedString);
+  connect(Search1, &QLineEdit::textChanged, this, [this](const QString& text) {
+    // Rows the search hides move the current row; that is no choice of the user's.
+    filling_ = true;
+    shown_->setFilterFixedString(text);
+    // The current row stays the program listed, or none while the search hides it.
+    List1->setCurrentIndex(shown_->mapFromSource(RowOfProgram(listed_)));
+    filling_ = false;
+  });
   List1->setObjectName(QStringLiteral("List1"));
   List1->setModel(shown_);
   List1->setRootIsDecorated(false);
@@ -90,7 +97,8 @@ void ProgramsPanel::Show(const ProgramChoice& programs) {
       model_->appendRow(items);
     }
   }
-  const QModelIndex current = shown_->mapFromSource(RowOfProgram(programs.Current()));
+  listed_ = programs.Current();
+  const QModelIndex current = shown_->mapFromSource(RowOfProgram(listed_));
   if (current.isValid() && current.row() != List1->currentIndex().row()) {
     List1->setCurrentIndex(current);
     List1->scrollTo(current);

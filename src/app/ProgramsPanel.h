@@ -47,6 +47,7 @@ class ProgramsPanel : public QDockWidget {
   QSortFilterProxyModel* shown_;
   bool filling_ = false;         // the current row set by Show is no choice of the user's
   std::uint64_t shownFile_ = 0;  // ProgramChoice::Opened of the rows shown
+  std::size_t listed_ = 0;       // the program listed
   QModelIndex RowOfProgram(std::size_t number) const;
 };
 

@@ -787,6 +787,7 @@ TEST_F(WindowTest, TheProgramsPanelShowsWhatTheFileHolds) {
   EXPECT_EQ(form->ProgramsPanel1->ShownRows(), 6);
   form->ProgramsPanel1->Search1->setText("tape5");
   ASSERT_EQ(form->ProgramsPanel1->ShownRows(), 4);
+  EXPECT_EQ(form->Programs().Current(), 1u);  // searching chooses nothing
   EXPECT_EQ(form->ProgramsPanel1->ProgramOfRow(2), 19u);
   form->ProgramsPanel1->List1->setCurrentIndex(rows->index(2, 0));
   EXPECT_EQ(form->Programs().Current(), 19u);
