@@ -8,9 +8,12 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/ProgramChoice.h"
 #include "app/ScreenPicture.h"
+#include "engine/ListingFont.h"
+#include "platform/qt/Fonts.h"
 
 namespace listorama {
 namespace {
@@ -33,6 +36,20 @@ QPixmap Thumbnail(std::span<const std::uint8_t> screen) {
 }
 
 }  // namespace
+
+QString WithControlGlyphs(const std::string& text, bool* changed) {
+  QString shown = QString::fromStdString(text);
+  bool any = false;
+  for (QChar& c : shown) {
+    const char16_t code = c.unicode();
+    if (code >= 0x2400 && code < 0x2420) {
+      c = QChar(static_cast<char16_t>(kFirstControlGlyph + (code - 0x2400)));
+      any = true;
+    }
+  }
+  if (changed) *changed = any;
+  return shown;
+}
 
 ProgramsPanel::ProgramsPanel(QWidget* parent)
     : QDockWidget(QStringLiteral("Programs"), parent),
@@ -90,6 +107,9 @@ void ProgramsPanel::Show(const ProgramChoice& programs) {
       for (const std::string* text : {&row.name, &row.kind, &row.line, &row.address, &row.length,
                                       &row.machine, &row.source, &row.damage})
         items << new QStandardItem(QString::fromStdString(*text));
+      // Names as the machine shows them, control codes included.
+      items[0]->setText(WithControlGlyphs(row.name));
+      items[0]->setFont(ListingScreenFont(std::max(6, List1->font().pointSize() - 2)));
       items[0]->setData(static_cast<qulonglong>(row.program), kProgramRole);
       if (!row.screen.empty()) items[0]->setIcon(QIcon(Thumbnail(row.screen)));
       for (int column : {2, 3, 4})

@@ -8,6 +8,7 @@
 #include <QModelIndex>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class QLineEdit;
 class QSortFilterProxyModel;
@@ -17,6 +18,11 @@ class QTreeView;
 namespace listorama {
 
 class ProgramChoice;
+
+// `text` (UTF-8) with the Control Pictures that program names use for control codes made
+// the listing font's glyphs of those codes, which no common font lacks drawing as boxes;
+// `changed` (when given) tells whether there were any. Text with them is for that font.
+QString WithControlGlyphs(const std::string& text, bool* changed = nullptr);
 
 class ProgramsPanel : public QDockWidget {
   Q_OBJECT

@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -33,6 +34,7 @@
 #include "common/FileUtil.h"
 #include "import/Import.h"
 #include "platform/qt/FontconfigCatalogue.h"
+#include "platform/qt/Fonts.h"
 #include "settings/Defaults.h"
 #include "settings/Unit1.h"
 #include "settings/Unit2.h"
@@ -221,8 +223,8 @@ void TSDIAppForm::ShowPrograms() {
     sub->deleteLater();
   }
   const std::vector<std::string> texts = programs.MenuTexts();
-  const auto mnemonicFree = [](const std::string& text) {
-    QString shown = QString::fromStdString(text);
+  const auto mnemonicFree = [](const std::string& text, bool* glyphs = nullptr) {
+    QString shown = WithControlGlyphs(text, glyphs);
     return shown.replace(QLatin1Char('&'), QStringLiteral("&&"));  // a name's & is no mnemonic
   };
   for (const ProgramGroup& group :
@@ -233,7 +235,10 @@ void TSDIAppForm::ShowPrograms() {
       menu->setToolTipsVisible(true);
     }
     for (const std::size_t number : group.numbers) {
-      QAction* action = menu->addAction(mnemonicFree(texts[number - 1]));
+      bool glyphs = false;
+      QAction* action = menu->addAction(mnemonicFree(texts[number - 1], &glyphs));
+      // The listing font runs wider than the menu's: a little smaller, it matches.
+      if (glyphs) action->setFont(ListingScreenFont(std::max(6, menu->font().pointSize() - 2)));
       action->setCheckable(true);
       action->setChecked(number == programs.Current());
       action->setToolTip(QString::fromStdString(programs.Catalogue()[number - 1].info.damage));

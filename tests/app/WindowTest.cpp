@@ -38,6 +38,7 @@
 #include "Version.h"
 #include "app/AboutBox.h"
 #include "app/SDIAppForm.h"
+#include "platform/qt/Fonts.h"
 #include "platform/qt/WidgetMeasuringSurface.h"
 #include "support/QtTestApp.h"
 
@@ -792,6 +793,31 @@ TEST_F(WindowTest, TheProgramsPanelShowsWhatTheFileHolds) {
   form->ProgramsPanel1->List1->setCurrentIndex(rows->index(2, 0));
   EXPECT_EQ(form->Programs().Current(), 19u);
   for (const char* file : {"blocks.tap", "many.zip"}) std::remove(file);
+}
+
+// A name's control codes were empty boxes in the Program menu: no common font draws the
+// Control Pictures. The listing font's control-code glyphs show them, in the menu and in
+// the Programs panel, whose names are set in that font as the machine shows them.
+TEST_F(WindowTest, ControlCodesInNamesAreDrawnByTheListingFont) {
+  const auto [h1, d1] = SavedProgram(std::string("A\x10\x02"
+                                                 "B"),
+                                     SmallProgram("A"), 10);
+  const auto [h2, d2] = SavedProgram("plain", SmallProgram("B"), 20);
+  WriteFile("codes.tap", Tap({h1, d1, h2, d2}));
+  form->OpenProgramFile("codes.tap");
+  const QList<QAction*> items = form->Program1->actions();
+  ASSERT_GE(items.size(), 2);
+  const QString coded = items[0]->text();
+  EXPECT_TRUE(coded.contains(QString(QChar(0xD0)) + QChar(0xC2))) << coded.toStdString();
+  EXPECT_FALSE(coded.contains(QChar(0x2410)));
+  EXPECT_EQ(items[0]->font().family(), ListingScreenFont().family());
+  EXPECT_NE(items[1]->font().family(), ListingScreenFont().family());  // nothing to draw
+  const QAbstractItemModel* rows = form->ProgramsPanel1->List1->model();
+  ASSERT_EQ(rows->rowCount(), 2);
+  const QModelIndex name = rows->index(0, 0);
+  EXPECT_EQ(name.data().toString(), QString("\"A") + QChar(0xD0) + QChar(0xC2) + "B      \"");
+  EXPECT_EQ(name.data(Qt::FontRole).value<QFont>().family(), ListingScreenFont().family());
+  std::remove("codes.tap");
 }
 
 // A cut tape, an empty program and a snapshot of zeros opened as if all were well: no word
