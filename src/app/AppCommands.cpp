@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "app/Save.h"
+#include "common/FileUtil.h"
+#include "common/Utf8.h"
+#include "engine/ProgramArea.h"
 
 namespace listorama {
 namespace {
@@ -28,6 +31,33 @@ std::string ListingNote(const ListingState& state) {
   if (!state.decoderState.goesOnAt) return {};
   return "The program goes on at line " + std::to_string(*state.decoderState.goesOnAt) +
          ": Options > Program Internals > List Lines Above 9999 shows it";
+}
+
+std::vector<std::string> ListingTroubles(const ProgramChoice& programs, const ListingState& state) {
+  std::vector<std::string> troubles;
+  if (programs.Count() == 0) {
+    // Nothing opened through the choice: only the listing's own note.
+    if (std::string note = ListingNote(state); !note.empty()) troubles.push_back(std::move(note));
+    return troubles;
+  }
+  const std::string file(NameOf(state.programFile));
+  for (const std::string& problem : programs.Problems())
+    // Most are "member: what"; one about the whole file is "what" alone.
+    troubles.push_back(file + (problem.find(": ") != std::string::npos ? " \u203A " : ": ") +
+                       problem);
+  std::string shown = file;
+  if (const ProgramInfo* info = programs.CurrentInfo()) {
+    const std::string source = VisibleText(SourceText(*info));
+    if (!source.empty()) shown += " \u203A " + source;
+    if (info->damaged())
+      troubles.push_back(shown + " is damaged: " + info->damage +
+                         "; it is listed as far as its bytes go");
+  }
+  if (const std::string area = ProgramAreaProblem(state.memoryImage, state.machineKind);
+      !area.empty())
+    troubles.push_back(shown + ": " + area);
+  if (std::string note = ListingNote(state); !note.empty()) troubles.push_back(std::move(note));
+  return troubles;
 }
 
 AppCommands::AppCommands(ListingState& state, const AppPlatform& platform, const AppMenu& menu)
@@ -91,7 +121,16 @@ void AppCommands::ChooseProgram(std::size_t number) {
 
 void AppCommands::RefreshListing(RefreshKind kind) {
   Report(kProgramTitle, cycle_.RefreshListing(kind));
-  if (showNote_) showNote_(ListingNote(state_));
+  if (!showNote_) return;
+  std::string text;
+  for (const std::string& trouble : ListingTroubles(programs_, state_))
+    text += (text.empty() ? "" : "\n") + trouble;
+  showNote_(text);
+}
+
+bool AppCommands::ListingShown() const {
+  return programs_.Count() > 0 &&
+         ProgramAreaOf(state_.memoryImage, state_.machineKind) == ProgramArea::Lines;
 }
 
 std::optional<int> AppCommands::FormResize(int windowWidth) {

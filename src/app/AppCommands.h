@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Interlocks.h"
 #include "app/Printing.h"
@@ -33,6 +34,12 @@ namespace listorama {
 // What the listing leaves out without a word in it: "The program goes on at line 12679: ..."
 // when it stopped at a line above 9999 with program bytes left; empty otherwise.
 std::string ListingNote(const ListingState& state);
+
+// What is wrong with what the window shows, a sentence each, naming the file: the parts of
+// it that could not be read, the damage of the program shown, an empty program or system
+// variables that frame none (the document's "Invalid system variables" line stands for
+// both), and ListingNote's. Empty when all is well or nothing is open.
+std::vector<std::string> ListingTroubles(const ProgramChoice& programs, const ListingState& state);
 
 // A menu item's check mark and enabled state as the settings file and the interlocks keep
 // them, and the same set on an item.
@@ -105,8 +112,13 @@ class AppCommands {
   const ProgramChoice& Programs() const { return programs_; }
 
   void RefreshListing(RefreshKind kind);
-  // After every refresh `show` gets ListingNote's text for the status bar, empty for none.
+  // After every refresh `show` gets ListingTroubles' sentences, one a line, for the bar
+  // above the listing; empty when there is nothing to say.
   void OnListingNote(std::function<void(const std::string&)> show) { showNote_ = std::move(show); }
+  // Whether the listing shown stands for a program: not for an empty one or for system
+  // variables that frame none, whose document holds only the engine's message. Save,
+  // Print and the exports are offered only then.
+  bool ListingShown() const;
   // The window was resized: see RefreshCycle::FormResize.
   std::optional<int> FormResize(int windowWidth);
 

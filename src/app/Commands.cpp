@@ -144,6 +144,10 @@ void TSDIAppForm::CreateMenus() {
 
   Program1 = SubMenu(menuBar(), "&Program", "Program1");
   Program1->menuAction()->setVisible(false);
+  Program1->setToolTipsVisible(true);  // a damaged program's item says what is wrong
+  FindProgram1 = new QAction(QStringLiteral("&Find a Program..."), this);
+  FindProgram1->setObjectName(QStringLiteral("FindProgram1"));
+  Connect(FindProgram1, [this] { ProgramsPanel1->Search(); });
 
   Help1 = SubMenu(menuBar(), "&Help", "Help1");
   Help1->addAction(HelpManual1);
@@ -273,15 +277,9 @@ void TSDIAppForm::CreateCommands() {
                      AsMenuItem(OpeninWordPad1),
                      AsMenuItem(OpeninMWord1)};
   commands_ = std::make_unique<AppCommands>(state_, platform, menu);
-  // The listing's note in the status bar; it clears only its own note, not another message.
-  commands_->OnListingNote([this, shown = QString()](const std::string& note) mutable {
-    const QString text = QString::fromStdString(note);
-    if (!text.isEmpty())
-      statusBar()->showMessage(text);
-    else if (!shown.isEmpty() && statusBar()->currentMessage() == shown)
-      statusBar()->clearMessage();
-    shown = text;
-  });
+  // What is wrong with what is shown, above the listing.
+  commands_->OnListingNote(
+      [this](const std::string& troubles) { MessageBar1->Show(QString::fromStdString(troubles)); });
 }
 
 void TSDIAppForm::ProgramsUDGShapes1Click() {

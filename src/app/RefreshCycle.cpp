@@ -8,6 +8,7 @@
 #include "document/ListingOutputs.h"
 #include "document/RtfReader.h"
 #include "engine/ListingFont.h"
+#include "engine/ProgramArea.h"
 
 namespace listorama {
 namespace {
@@ -59,7 +60,15 @@ Status RefreshCycle::LoadListingFile() {
   const Result<ListingDocument> document = ReadListingRtfFile(state_.listingFile);
   if (!document) return document.error();
   viewer_.SetUdgShapes(state_.options.udgshapes ? ProgramUdgShapes(state_) : std::nullopt);
-  viewer_.LoadDocument(*document);
+  if (ProgramAreaOf(state_.memoryImage, state_.machineKind) == ProgramArea::Empty) {
+    // The document keeps the engine's message for an empty program, which would say its
+    // system variables are invalid; the viewer shows no lines, and the window says why.
+    ListingDocument blank = *document;
+    blank.paragraphs.clear();
+    viewer_.LoadDocument(blank);
+  } else {
+    viewer_.LoadDocument(*document);
+  }
   // Copies mark inverse video as the text output does (a ZX81's), from the listing written
   // once more with the marks; the shown listing never has them.
   if (const InverseStyle marks = TextInverseStyle(std::nullopt, state_.machineKind);

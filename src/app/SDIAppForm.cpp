@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -33,11 +34,18 @@
 #include "common/FileUtil.h"
 #include "import/Import.h"
 #include "platform/qt/FontconfigCatalogue.h"
+#include "platform/qt/Fonts.h"
 #include "settings/Defaults.h"
 #include "settings/Unit1.h"
 #include "settings/Unit2.h"
 
 namespace listorama {
+namespace {
+
+// More programs than a menu shows at a glance: the Program menu offers the panel's search.
+constexpr std::size_t kProgramsToSearch = 20;
+
+}  // namespace
 
 std::string OpenDialogFilter() {
   std::string patterns;
@@ -72,10 +80,18 @@ TSDIAppForm::TSDIAppForm(ListingState& state, QWidget* parent)
   auto* column = new QVBoxLayout(centre);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  MessageBar1 = new MessageBar(centre);
+  column->addWidget(MessageBar1);
   column->addWidget(RichEdit981, 1);
   FindBar1 = new FindBar(*RichEdit981, centre);
   column->addWidget(FindBar1);
   setCentralWidget(centre);
+  ProgramsPanel1 = new ProgramsPanel(this);
+  ProgramsPanel1->toggleViewAction()->setText(QStringLiteral("&Programs Panel"));
+  addDockWidget(Qt::LeftDockWidgetArea, ProgramsPanel1);
+  ProgramsPanel1->hide();
+  connect(ProgramsPanel1, &ProgramsPanel::programChosen, this,
+          [this](std::size_t number) { ChooseProgram(number); });
   CreateMenus();
   CreateToolBar();
   CreatePrinting();
@@ -145,7 +161,7 @@ void TSDIAppForm::FormClose() {
 void TSDIAppForm::OpenProgramFile(const std::string& path) {
   if (!commands_->OpenProgramFile(path)) return;
   openDialog_->SetFileName(path);
-  EnableListingCommands(true);
+  EnableListingCommands(commands_->ListingShown());
   WatchProgramFile();
   ShowPrograms();
   NameDocument();
@@ -187,6 +203,7 @@ void TSDIAppForm::MarkMissingRecentFiles() {
 
 void TSDIAppForm::ChooseProgram(std::size_t number) {
   commands_->ChooseProgram(number);
+  EnableListingCommands(commands_->ListingShown());
   ShowPrograms();
   NameDocument();
 }
@@ -201,16 +218,44 @@ void TSDIAppForm::ShowPrograms() {
   if (!programs.Caption().empty())
     setWindowTitle(QFile::decodeName(QByteArray::fromStdString(programs.Caption())));
   Program1->clear();
-  const std::vector<std::string> texts = programs.MenuTexts();
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    QString text = QString::fromStdString(texts[i]);
-    text.replace(QLatin1Char('&'), QStringLiteral("&&"));  // a name's & is no mnemonic
-    QAction* action = Program1->addAction(text);
-    action->setCheckable(true);
-    action->setChecked(i + 1 == programs.Current());
-    connect(action, &QAction::triggered, this, [this, i] { ChooseProgram(i + 1); });
+  // clear() leaves the submenus, which the menu owns, behind; one of them may be the one
+  // whose item is being triggered now.
+  for (QMenu* sub : Program1->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+    sub->setParent(nullptr);
+    sub->deleteLater();
   }
-  Program1->menuAction()->setVisible(!texts.empty());
+  const std::vector<std::string> texts = programs.MenuTexts();
+  const auto mnemonicFree = [](const std::string& text, bool* glyphs = nullptr) {
+    QString shown = WithControlGlyphs(text, glyphs);
+    return shown.replace(QLatin1Char('&'), QStringLiteral("&&"));  // a name's & is no mnemonic
+  };
+  for (const ProgramGroup& group :
+       texts.empty() ? std::vector<ProgramGroup>{} : programs.MenuGroups()) {
+    QMenu* menu = Program1;
+    if (!group.title.empty()) {
+      menu = Program1->addMenu(mnemonicFree(group.title));
+      menu->setToolTipsVisible(true);
+    }
+    for (const std::size_t number : group.numbers) {
+      bool glyphs = false;
+      QAction* action = menu->addAction(mnemonicFree(texts[number - 1], &glyphs));
+      // The listing font runs wider than the menu's: a little smaller, it matches.
+      if (glyphs) action->setFont(ListingScreenFont(std::max(6, menu->font().pointSize() - 2)));
+      action->setCheckable(true);
+      action->setChecked(number == programs.Current());
+      action->setToolTip(QString::fromStdString(programs.Catalogue()[number - 1].info.damage));
+      connect(action, &QAction::triggered, this, [this, number] { ChooseProgram(number); });
+    }
+  }
+  // The panel for every file of programs: it shows a tape's other blocks too.
+  const bool catalogued = !programs.Catalogue().empty();
+  if (catalogued) {
+    if (!texts.empty()) Program1->addSeparator();
+    if (programs.Count() > kProgramsToSearch) Program1->addAction(FindProgram1);
+    Program1->addAction(ProgramsPanel1->toggleViewAction());
+  }
+  ProgramsPanel1->Show(programs);
+  Program1->menuAction()->setVisible(catalogued);
 }
 
 std::array<TSDIAppForm::StoredMenuItem, 7> TSDIAppForm::StoredMenuItems() const {

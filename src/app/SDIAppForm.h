@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "app/AppCommands.h"
+#include "app/MessageBar.h"
 #include "app/Placement.h"
 #include "app/ProgramChoice.h"
+#include "app/ProgramsPanel.h"
 #include "engine/Interface.h"
 #include "platform/qt/ActionMenuItem.h"
 #include "platform/qt/FileDialogs.h"
@@ -117,7 +119,9 @@ class TSDIAppForm : public QMainWindow {
   // Controls.
   QToolBar* ToolBar1;
   ListingView* RichEdit981;
-  FindBar* FindBar1;  // under the viewer, shown by Edit > Find
+  FindBar* FindBar1;              // under the viewer, shown by Edit > Find
+  MessageBar* MessageBar1;        // above the viewer: what is wrong with what it shows
+  ProgramsPanel* ProgramsPanel1;  // docked beside it: the open file's programs and blocks
 
   QMenu* File1;
   QMenu* RecentFiles1;  // the files last opened, from recentFiles_
@@ -179,6 +183,7 @@ class TSDIAppForm : public QMainWindow {
   QAction* MarkDifferingNumbers1;
   QAction* ListLinesAbove99991;
   QAction* ProgramsUDGShapes1;
+  QAction* FindProgram1;  // Program > "Find a Program...": the panel's search, for many
 
   // The other windows, made by CreateDialogs.
   TAboutBox* AboutBox = nullptr;

@@ -5,6 +5,8 @@
 #include "document/AnsiRender.h"
 #include "document/HtmlRender.h"
 #include "document/ListingModel.h"
+#include "document/RtfReader.h"
+#include "engine/ProgramArea.h"
 #include "import/Catalogue.h"
 #include "import/Import.h"
 
@@ -153,6 +155,11 @@ std::string DamageOf(const std::string& input, const ProgramInfo& info) {
 // into `problems` when given: "game.tap: the program goes on at line 12679; ...".
 void AddGoesOn(const std::string& where, const ListingState& state,
                std::vector<std::string>* problems) {
+  // The document holds the engine's one line for an empty program and for system variables
+  // that frame none alike; what it stands for is told here.
+  if (const std::string area = ProgramAreaProblem(state.memoryImage, state.machineKind);
+      problems && !area.empty())
+    problems->push_back(where + ": " + area);
   if (problems && state.decoderState.goesOnAt)
     problems->push_back(where + ": the program goes on at line " +
                         std::to_string(*state.decoderState.goesOnAt) + "; --all-lines lists it");

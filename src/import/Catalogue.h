@@ -82,6 +82,21 @@ struct Program {
   std::vector<std::uint8_t> udgArea;
 };
 
+// A tape block that is no BASIC program, described so that a reader sees what the tape
+// holds: CODE (a SCREEN$ when it loads 6912 bytes at 16384) or an array.
+struct BlockInfo {
+  enum class Kind : std::uint8_t { Code, Screen, NumberArray, CharacterArray };
+  Kind kind = Kind::Code;
+  std::vector<std::string> source;  // as a program's: {"side-a.tzx", "block 6"}
+  std::string name;                 // as stored, in the Spectrum's character codes
+  unsigned address = 0;             // CODE and SCREEN$: where it loads
+  std::size_t length = 0;           // as its header gives
+  std::string damage;               // what is wrong with it; empty when intact
+  std::size_t after = 0;            // how many of the list's programs come before it
+  // A SCREEN$'s 6912 bytes, when the request asks for them and the block is whole.
+  std::vector<std::uint8_t> screen;
+};
+
 // What a caller needs of a file besides the description of every program and every problem,
 // which it always gets: the bytes of every program, of one, or of none. Bytes not asked for
 // are dropped as each program is read, so that what a file holds in memory is bounded by
@@ -93,9 +108,12 @@ struct CatalogueRequest {
   // When set, each program is handed to it whole, with its number, as it is read, and is
   // then kept without its bytes whatever `keep` says.
   std::function<void(std::size_t number, const Program& program)> each;
+  // Whether the SCREEN$ blocks' bytes are kept (for their pictures), up to kMaxScreens.
+  bool screens = false;
+  static constexpr std::size_t kMaxScreens = 256;
 
-  static CatalogueRequest One(std::size_t n) { return {Keep::One, n, {}}; }
-  static CatalogueRequest Descriptions() { return {Keep::None, 0, {}}; }
+  static CatalogueRequest One(std::size_t n) { return {Keep::One, n, {}, false}; }
+  static CatalogueRequest Descriptions() { return {Keep::None, 0, {}, false}; }
 };
 
 struct ProgramList {
@@ -104,6 +122,8 @@ struct ProgramList {
   // Parts of the file that could not be read, each "where: what", e.g.
   // "big.tap: larger than 16 MiB, not read"; the programs found elsewhere are kept.
   std::vector<std::string> problems;
+  // The tapes' other blocks, in file order.
+  std::vector<BlockInfo> blocks;
   std::size_t heldBytes = 0;  // what the programs' bytes take together, which is bounded
 
   // While the file is read: what the caller asked for (null: every program's bytes), and

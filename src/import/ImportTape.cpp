@@ -20,6 +20,9 @@ constexpr std::uint8_t kDataFlag = 0xFF;
 constexpr std::size_t kProgramBase = 23755;  // where LOAD "" puts a program on a 48K machine
 
 constexpr std::string_view kFileEnd = "the end of the file";
+// A SCREEN$: CODE of the display file and its attributes.
+constexpr unsigned kScreenStart = 16384;
+constexpr std::size_t kScreenLength = 6912;
 
 // One block's bytes, flag to checksum, as far as the file holds them.
 struct TapeBlock {
@@ -93,12 +96,22 @@ class TapeCollector {
     if (b[0] == kHeaderFlag && b.size() == kHeaderBlock && !block.cut) {
       Finish();
       codeHeader_.reset();
-      if (b[1] == 0) header_ = block;  // a Program header; arrays and CODE are not listed
+      otherHeader_ = false;
+      if (b[1] == 0) header_ = block;  // a Program header; arrays and CODE are described
       if (b[1] == 3) codeHeader_ = block;
+      if (b[1] >= 1 && b[1] <= 3) Describe(block);
       return false;
     }
     if (codeHeader_ && b[0] == kDataFlag) TakeUdgs(*codeHeader_, block);
     codeHeader_.reset();
+    if (otherHeader_) {
+      otherHeader_ = false;
+      if (b[0] == kDataFlag) {
+        // Described, not listed: what the tape says of the block stays as it was.
+        TakeData(block);
+        return false;
+      }
+    }
     if (!header_) return false;  // a headerless block, or the data of a CODE header
     if (b[0] != kDataFlag) {
       Finish();  // odd flags (turbo loaders' 0xAA ...) are no program's data
@@ -183,6 +196,54 @@ class TapeCollector {
     AddProgram(list_, std::move(p));
   }
 
+  // A header of CODE or an array, described as one that no data follows until its data
+  // block comes.
+  void Describe(const TapeBlock& header) {
+    const auto h = header.bytes;
+    BlockInfo info;
+    const unsigned length = Le16(h, 12), start = Le16(h, 14);
+    info.kind = h[1] == 1                                          ? BlockInfo::Kind::NumberArray
+                : h[1] == 2                                        ? BlockInfo::Kind::CharacterArray
+                : start == kScreenStart && length == kScreenLength ? BlockInfo::Kind::Screen
+                                                                   : BlockInfo::Kind::Code;
+    info.source = SourceOf(header);
+    info.name.assign(h.begin() + 2, h.begin() + 12);
+    info.length = length;
+    if (h[1] == 3) info.address = start;
+    info.after = list_.programs.size();
+    info.damage = "no data block after its header";
+    if (!ChecksumOk(h)) info.damage = "header checksum mismatch; " + info.damage;
+    list_.blocks.push_back(std::move(info));
+    otherHeader_ = true;
+  }
+
+  void TakeData(const TapeBlock& data) {
+    BlockInfo& info = list_.blocks.back();
+    const std::string headerDamage = info.damage.starts_with("header checksum mismatch")
+                                         ? std::string("header checksum mismatch")
+                                         : std::string();
+    info.damage = headerDamage;
+    const auto d = data.bytes;
+    const std::size_t overhead = data.cut ? 1 : 2;
+    const std::size_t held = d.size() > overhead ? d.size() - overhead : 0;
+    std::string what;
+    if (data.cut && held < info.length)
+      what = "data block cut short by " + std::string(data.cutBy) + " (" + std::to_string(held) +
+             " of " + std::to_string(info.length) + " bytes)";
+    else if (!data.cut && held < info.length)
+      what = "data block holds " + std::to_string(held) + " of the " + std::to_string(info.length) +
+             " bytes its header gives";
+    else if (!data.cut && !ChecksumOk(d))
+      what = "checksum mismatch";
+    if (!what.empty()) info.damage += (info.damage.empty() ? "" : "; ") + what;
+    const bool asked =
+        list_.request && list_.request->screens && screensKept_ < CatalogueRequest::kMaxScreens;
+    if (info.kind == BlockInfo::Kind::Screen && asked && held >= kScreenLength) {
+      info.screen.assign(d.begin() + 1, d.begin() + 1 + kScreenLength);
+      ++screensKept_;
+    }
+  }
+
   // The first CODE block that loads over the whole UDG area gives its 168 bytes.
   void TakeUdgs(const TapeBlock& header, const TapeBlock& data) {
     if (!udgArea_.empty() || data.cut) return;
@@ -199,6 +260,8 @@ class TapeCollector {
   std::size_t first_;  // the first program of this tape in list_
   std::optional<TapeBlock> header_;
   std::optional<TapeBlock> codeHeader_;
+  bool otherHeader_ = false;  // the last block was a header described in list_.blocks
+  std::size_t screensKept_ = 0;
   std::vector<std::uint8_t> udgArea_;
 };
 

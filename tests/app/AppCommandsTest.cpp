@@ -112,7 +112,7 @@ TEST_F(AppCommandsTest, Keywords128IsOneOfThreeAndFollowsTheSettings) {
   EXPECT_TRUE(variables.checked && udgShapes.checked && !differing.checked);
 }
 
-TEST_F(AppCommandsTest, TheStatusBarSaysWhereTheProgramGoesOn) {
+TEST_F(AppCommandsTest, TheWindowIsToldWhereTheProgramGoesOn) {
   std::vector<std::string> notes;
   commands.OnListingNote([&notes](const std::string& note) { notes.push_back(note); });
   Open({{10, Rem(3)}, {12679, Rem(3)}});

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
@@ -36,6 +38,7 @@
 #include "Version.h"
 #include "app/AboutBox.h"
 #include "app/SDIAppForm.h"
+#include "platform/qt/Fonts.h"
 #include "platform/qt/WidgetMeasuringSurface.h"
 #include "support/QtTestApp.h"
 
@@ -670,8 +673,9 @@ TEST_F(WindowTest, AFileOfSeveralProgramsFillsTheProgramMenu) {
   EXPECT_EQ(form->windowTitle().toStdString(), "Listorama - two.tap - 1  \"one       \"");
   ASSERT_TRUE(form->Program1->menuAction()->isVisible());
   const QList<QAction*> items = form->Program1->actions();
-  EXPECT_EQ(Describe(items), (std::vector<std::string>{"1  \"one       \"  LINE 10  32 bytes",
-                                                       "2  \"two && more\"  32 bytes"}));
+  EXPECT_EQ(Describe(items),
+            (std::vector<std::string>{"1  \"one       \"  LINE 10  32 bytes",
+                                      "2  \"two && more\"  32 bytes", "-", "&Programs Panel"}));
   EXPECT_TRUE(items[0]->isChecked());
   EXPECT_NE(form->RichEdit981->LineText(0).find("ONE"), std::string::npos);
 
@@ -688,6 +692,185 @@ TEST_F(WindowTest, AFileOfSeveralProgramsFillsTheProgramMenu) {
   EXPECT_FALSE(form->Program1->menuAction()->isVisible());
   std::remove("two.tap");
   std::remove("one.sna");
+}
+
+// A zip of tapes filled one long menu in which the same names came again and again: a
+// submenu per tape, the program shown checked in its own.
+TEST_F(WindowTest, TheProgramMenuHasASubmenuPerTape) {
+  const auto [h1, d1] = SavedProgram("sidea", SmallProgram("A"), 10);
+  const auto [h2, d2] = SavedProgram("sideb", SmallProgram("B"), 20);
+  WriteFile("tapes.zip", MakeArchive("zip", "",
+                                     {{"one/game.tap", Tap({h1, d1, h2, d2})},
+                                      {"two/game.tap", Tap({h1, d1})},
+                                      {"snap.z80", MakeZ80({}, 1, false)}}));
+  form->OpenProgramFile("tapes.zip");
+  ASSERT_TRUE(form->Program1->menuAction()->isVisible());
+  const QList<QAction*> top = form->Program1->actions();
+  ASSERT_EQ(Describe(top),
+            (std::vector<std::string>{"one/game.tap >", "two/game.tap >", "4  snap.z80  0 bytes",
+                                      "-", "&Programs Panel"}));
+  EXPECT_EQ(Describe(top[0]->menu()->actions()),
+            (std::vector<std::string>{"1  \"sidea     \"  LINE 10  30 bytes",
+                                      "2  \"sideb     \"  LINE 20  30 bytes"}));
+  EXPECT_TRUE(top[0]->menu()->actions()[0]->isChecked());
+  top[1]->menu()->actions()[0]->trigger();
+  EXPECT_EQ(form->Programs().Current(), 3u);
+  EXPECT_EQ(form->windowTitle().toStdString(), "Listorama - tapes.zip - 3  \"sidea     \"");
+  EXPECT_TRUE(form->Program1->actions()[1]->menu()->actions()[0]->isChecked());
+  EXPECT_FALSE(form->Program1->actions()[0]->menu()->actions()[0]->isChecked());
+  std::remove("tapes.zip");
+}
+
+// A collector could not see what a tape holds besides its programs, nor keep the list
+// open: the Programs panel lists the programs and the other blocks, a SCREEN$ with its
+// picture; choosing a program lists it; with many, the Program menu offers its search.
+TEST_F(WindowTest, TheProgramsPanelShowsWhatTheFileHolds) {
+  const auto [h1, d1] = SavedProgram("loader", SmallProgram("A"), 10);
+  const auto [h2, d2] = SavedProgram("game", SmallProgram("B"), 20);
+  WriteFile(
+      "blocks.tap",
+      Tap({h1, d1, ProgramHeader("title", 6912, 16384, 0, 3), TapeBlock(0xFF, Bytes(6912, 7)),
+           ProgramHeader("code", 500, 32768, 0, 3), TapeBlock(0xFF, Bytes(500, 0xC9)), h2, d2}));
+  form->OpenProgramFile("blocks.tap");
+  ASSERT_TRUE(form->Program1->menuAction()->isVisible());
+  QAction* toggle = form->ProgramsPanel1->toggleViewAction();
+  ASSERT_TRUE(form->Program1->actions().contains(toggle));
+  EXPECT_FALSE(form->Program1->actions().contains(form->FindProgram1));  // only two programs
+  EXPECT_FALSE(form->ProgramsPanel1->isVisible());
+  toggle->trigger();
+  EXPECT_TRUE(form->ProgramsPanel1->isVisible());
+  const QAbstractItemModel* rows = form->ProgramsPanel1->List1->model();
+  ASSERT_EQ(rows->rowCount(), 4);
+  const struct {
+    const char* name;
+    const char* kind;
+    const char* address;
+    bool picture;
+  } expected[] = {{"\"loader    \"", "Program", "", false},
+                  {"\"title     \"", "SCREEN$", "16384", true},
+                  {"\"code      \"", "CODE", "32768", false},
+                  {"\"game      \"", "Program", "", false}};
+  for (int r = 0; r < 4; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(rows->index(r, 0).data().toString().toStdString(), expected[r].name);
+    EXPECT_EQ(rows->index(r, 1).data().toString().toStdString(), expected[r].kind);
+    EXPECT_EQ(rows->index(r, 3).data().toString().toStdString(), expected[r].address);
+    EXPECT_EQ(!rows->index(r, 0).data(Qt::DecorationRole).value<QIcon>().isNull(),
+              expected[r].picture);
+  }
+  EXPECT_EQ(form->ProgramsPanel1->List1->currentIndex().row(), 0);  // the program shown
+  // Choosing a program lists it; a block is no program and changes nothing.
+  form->ProgramsPanel1->List1->setCurrentIndex(rows->index(3, 0));
+  EXPECT_EQ(form->Programs().Current(), 2u);
+  EXPECT_EQ(form->windowTitle().toStdString(), "Listorama - blocks.tap - 2  \"game      \"");
+  form->ProgramsPanel1->List1->setCurrentIndex(rows->index(2, 0));
+  EXPECT_EQ(form->Programs().Current(), 2u);
+
+  // Many programs: the menu offers the search, which finds by name and by source.
+  std::vector<std::pair<std::string, Bytes>> members;
+  for (int t = 1; t <= 6; ++t) {
+    std::vector<Bytes> blocks;
+    for (const char* name : {"sidea", "sideb", "sidec", "sided"}) {
+      const auto [h, d] = SavedProgram(name, SmallProgram("T"), 10);
+      blocks.push_back(h);
+      blocks.push_back(d);
+    }
+    members.emplace_back("tape" + std::to_string(t) + ".tap", Tap(blocks));
+  }
+  WriteFile("many.zip", MakeArchive("zip", "", members));
+  form->OpenProgramFile("many.zip");
+  ASSERT_EQ(form->Programs().Count(), 24u);
+  ASSERT_TRUE(form->Program1->actions().contains(form->FindProgram1));
+  form->ProgramsPanel1->hide();
+  form->FindProgram1->trigger();
+  EXPECT_TRUE(form->ProgramsPanel1->isVisible());
+  EXPECT_EQ(form->ProgramsPanel1->ShownRows(), 24);
+  form->ProgramsPanel1->Search1->setText("SIDEC");
+  EXPECT_EQ(form->ProgramsPanel1->ShownRows(), 6);
+  form->ProgramsPanel1->Search1->setText("tape5");
+  ASSERT_EQ(form->ProgramsPanel1->ShownRows(), 4);
+  EXPECT_EQ(form->Programs().Current(), 1u);  // searching chooses nothing
+  EXPECT_EQ(form->ProgramsPanel1->ProgramOfRow(2), 19u);
+  form->ProgramsPanel1->List1->setCurrentIndex(rows->index(2, 0));
+  EXPECT_EQ(form->Programs().Current(), 19u);
+  for (const char* file : {"blocks.tap", "many.zip"}) std::remove(file);
+}
+
+// A name's control codes were empty boxes in the Program menu: no common font draws the
+// Control Pictures. The listing font's control-code glyphs show them, in the menu and in
+// the Programs panel, whose names are set in that font as the machine shows them.
+TEST_F(WindowTest, ControlCodesInNamesAreDrawnByTheListingFont) {
+  const auto [h1, d1] = SavedProgram(std::string("A\x10\x02"
+                                                 "B"),
+                                     SmallProgram("A"), 10);
+  const auto [h2, d2] = SavedProgram("plain", SmallProgram("B"), 20);
+  WriteFile("codes.tap", Tap({h1, d1, h2, d2}));
+  form->OpenProgramFile("codes.tap");
+  const QList<QAction*> items = form->Program1->actions();
+  ASSERT_GE(items.size(), 2);
+  const QString coded = items[0]->text();
+  EXPECT_TRUE(coded.contains(QString(QChar(0xD0)) + QChar(0xC2))) << coded.toStdString();
+  EXPECT_FALSE(coded.contains(QChar(0x2410)));
+  EXPECT_EQ(items[0]->font().family(), ListingScreenFont().family());
+  EXPECT_NE(items[1]->font().family(), ListingScreenFont().family());  // nothing to draw
+  const QAbstractItemModel* rows = form->ProgramsPanel1->List1->model();
+  ASSERT_EQ(rows->rowCount(), 2);
+  const QModelIndex name = rows->index(0, 0);
+  EXPECT_EQ(name.data().toString(), QString("\"A") + QChar(0xD0) + QChar(0xC2) + "B      \"");
+  EXPECT_EQ(name.data(Qt::FontRole).value<QFont>().family(), ListingScreenFont().family());
+  std::remove("codes.tap");
+}
+
+// A cut tape, an empty program and a snapshot of zeros opened as if all were well: no word
+// of what was wrong, and Save and Print offered for a listing of nothing.
+TEST_F(WindowTest, TheMessageBarSaysWhatIsWrongWithWhatIsShown) {
+  const auto [header, data] = SavedProgram("cut", SmallProgram("CUT"), 10);
+  WriteFile("good.tap", Tap({header, data}));
+  Bytes cut = Tap({header, data});
+  cut.resize(cut.size() - 14);
+  WriteFile("cut.tap", cut);
+  MemoryImage empty = SpectrumImage({});  // PROG = VARS
+  WriteSna("empty.sna", empty);
+  WriteSna("zero.sna", MemoryImage{});
+  const struct {
+    const char* file;
+    std::string said;  // the bar's text; empty: the bar hidden
+    bool listed;       // Save, Print and the exports offered
+    bool blank;        // the viewer shows no text
+  } cases[] = {
+      {"cut.tap",
+       "cut.tap \u203A block 2 at byte 21: its length (34 bytes) runs past the end of the file "
+       "(20 bytes left); the tape is read no further\n"
+       "cut.tap \u203A block 1 is damaged: data block cut short by the end of the file (19 of 32 "
+       "bytes); it is listed as far as its bytes go",
+       true, false},
+      {"good.tap", "", true, false},
+      {"empty.sna", "empty.sna: the program is empty", false, true},
+      {"zero.sna", "zero.sna: invalid system variables (PROG 0, VARS 0)", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    form->OpenProgramFile(c.file);
+    EXPECT_EQ(form->MessageBar1->Text().toStdString(), c.said);
+    EXPECT_EQ(form->MessageBar1->isVisible(), !c.said.empty());
+    for (const QAction* action : {form->FileSave1, form->FileSaveAs1, form->Print1,
+                                  form->PrintPreview1, form->ExportPDF1, form->ExportText1})
+      EXPECT_EQ(action->isEnabled(), c.listed) << action->objectName().toStdString();
+    std::string text;
+    for (int i = 0; i < form->RichEdit981->LineCount(); ++i) text += form->RichEdit981->LineText(i);
+    EXPECT_EQ(text.empty(), c.blank) << text;
+  }
+  // The document keeps its line for system variables that frame no program.
+  EXPECT_NE(form->RichEdit981->LineText(0).find("Sorry"), std::string::npos);
+  // The cut program is marked in the Program menu, its damage in the item's tip.
+  form->OpenProgramFile("cut.tap");
+  ASSERT_TRUE(form->Program1->menuAction()->isVisible());
+  ASSERT_EQ(form->Program1->actions().size(), 3);  // the program, "-", the panel
+  EXPECT_EQ(form->Program1->actions()[0]->text().toStdString(),
+            "1  \"cut       \"  LINE 10  19 bytes  damaged");
+  EXPECT_EQ(form->Program1->actions()[0]->toolTip().toStdString(),
+            "data block cut short by the end of the file (19 of 32 bytes)");
+  for (const char* file : {"good.tap", "cut.tap", "empty.sna", "zero.sna"}) std::remove(file);
 }
 
 // A tape with no CODE block over the UDGs has no shapes to show: the command said nothing.

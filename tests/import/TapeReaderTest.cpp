@@ -486,5 +486,56 @@ TEST(TzxReader, FindsZx81ProgramsInGeneralisedDataBlocks) {
   EXPECT_TRUE(std::equal(pImage.begin(), pImage.end(), image.begin() + 9));  // as a .p file
 }
 
+// The blocks that are not programs, so that a reader sees what a tape holds: CODE with its
+// address and length, a SCREEN$ (its bytes only when asked for), the arrays, in file order
+// among the programs; a header without its data is marked. None of them is a program.
+TEST(TapeReader, DescribesTheOtherBlocks) {
+  const auto [header, data] = test::SavedProgram("loader", test::SmallProgram(), 10);
+  Bytes screen(6912);
+  for (std::size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<std::uint8_t>(i * 7);
+  Bytes cutScreen = test::TapeBlock(0xFF, screen);
+  cutScreen.resize(3001);
+  const Bytes tap = test::Tap({
+      test::ProgramHeader("title", 6912, 16384, 0, 3),
+      test::TapeBlock(0xFF, screen),
+      header,
+      data,
+      test::ProgramHeader("game", 500, 32768, 0, 3),
+      test::TapeBlock(0xFF, Bytes(500, 0xC9)),
+      test::ProgramHeader("scores", 8, 0, 0x81, 1),
+      test::TapeBlock(0xFF, Bytes(8, 1)),
+      test::ProgramHeader("names", 5, 0, 0xC2, 2),
+      test::TapeBlock(0xFF, Bytes(5, 'A')),
+      test::ProgramHeader("lost", 100, 40000, 0, 3),
+      test::ProgramHeader("half", 6912, 16384, 0, 3),
+      cutScreen,
+  });
+  const struct { bool screens; } asks[] = {{false}, {true}};
+  for (const auto& ask : asks) {
+    SCOPED_TRACE(ask.screens);
+    CatalogueRequest request;
+    request.screens = ask.screens;
+    const ProgramList list = ReadPrograms("side-a.tap", tap, request);
+    ASSERT_EQ(list.programs.size(), 1u);
+    std::vector<std::string> seen;
+    for (const BlockInfo& b : list.blocks)
+      seen.push_back(std::to_string(static_cast<int>(b.kind)) + "|" + b.source.back() + "|" +
+                     b.name + "|" + std::to_string(b.address) + "|" + std::to_string(b.length) +
+                     "|" + std::to_string(b.after) + "|" + b.damage);
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "1|block 1|title     |16384|6912|0|",
+                        "0|block 5|game      |32768|500|1|",
+                        "2|block 7|scores    |0|8|1|",
+                        "3|block 9|names     |0|5|1|",
+                        "0|block 11|lost      |40000|100|1|no data block after its header",
+                        "1|block 12|half      |16384|6912|1|data block holds 2999 of the 6912 "
+                        "bytes its header gives",
+                    }));
+    ASSERT_EQ(list.blocks.size(), 6u);
+    EXPECT_EQ(list.blocks[0].screen, ask.screens ? screen : Bytes{});
+    EXPECT_TRUE(list.blocks[5].screen.empty());  // not whole
+  }
+}
+
 }  // namespace
 }  // namespace listorama
