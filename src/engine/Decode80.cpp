@@ -1,6 +1,7 @@
 #include "engine/Decode80.h"
 
 #include <string>
+#include <string_view>
 
 #include "engine/Decode81.h"
 #include "engine/ListingFont.h"
