@@ -36,7 +36,7 @@ TAboutBox::TAboutBox(QWidget* mainWindow) : QDialog(mainWindow), mainWindow_(mai
   Version->setGeometry(88, 40, 180, 16);
 
   Comments = new QLabel(
-      QStringLiteral("Lists the BASIC programs of ZX Spectrum snapshots and ZX81 program "
+      QStringLiteral("Lists the BASIC programs of ZX Spectrum snapshots and ZX81 and ZX80 program "
                      "files in colour, with the machines' own graphics, ready to print or "
                      "save as RTF."),
       panel);

@@ -44,6 +44,7 @@ class TSetColumns;
 inline constexpr char kOpenDialogFilter[] =
     ".Z80 Files|*.Z80|.SNA Files|*.SNA|.SP Files|*.SP|.ZX|*.ZX|.P (ZX81) Files|*.P|"
     "Tapes (.TAP, .TZX)|*.TAP;*.TZX|.SZX Files|*.SZX|.P81 (ZX81) Files|*.P81|"
+    ".O, .80 (ZX80)|*.O;*.80|"
     "TR-DOS (.TRD, .SCL, .$B, .!B)|*.TRD;*.SCL;*.$B;*.!B|+D (.MGT, .IMG)|*.MGT;*.IMG|"
     "Microdrive (.MDR)|*.MDR|"
     "Recordings (.WAV, .CSW, .PZX)|*.WAV;*.CSW;*.PZX|"

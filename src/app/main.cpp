@@ -32,8 +32,8 @@ class Application : public QApplication {
 
 constexpr char kUsage[] =
     "Usage: listorama [FILE]\n"
-    "Shows the BASIC program of a ZX Spectrum or ZX81 program file (a snapshot, a tape, a\n"
-    "ZX81 program, or an archive of them) as a listing, to print, save or hand on.\n"
+    "Shows the BASIC program of a ZX Spectrum, ZX81 or ZX80 program file (a snapshot, a tape,\n"
+    "a ZX81 or ZX80 program, or an archive of them) as a listing, to print, save or hand on.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n"

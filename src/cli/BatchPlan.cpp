@@ -5,8 +5,10 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <span>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "cli/System.h"
 #include "common/FileUtil.h"
@@ -92,16 +94,19 @@ bool IsProgramName(std::string_view name) {
   return FindProgramEnding(name) != nullptr;
 }
 
-// A .bas file in a folder is BASIC text unless it starts as a +3DOS file.
-bool IsTextNotProgram(const std::string& folder, const FolderEntry& entry) {
+// A .bas file in a folder is BASIC text unless it starts as a +3DOS file, and a .o file a
+// compiler's object file unless it is a ZX80 image whole: a walk over a source tree lists
+// neither.
+bool IsOtherThanProgram(const std::string& folder, const FolderEntry& entry) {
   const ProgramEnding* ending = FindProgramEnding(entry.name);
-  if (!ending || !EndingSharedWithText(*ending) || entry.kind == EntryKind::Folder) return false;
+  if (!ending || !EndingSharedWithOtherFiles(*ending) || entry.kind == EntryKind::Folder)
+    return false;
   std::ifstream in(folder + "/" + entry.name, std::ios::binary);
   if (!in) return false;  // the read fails later and says why
-  char head[9] = {};
-  in.read(head, sizeof head);
-  return !StartsAsPlus3Dos(std::span(reinterpret_cast<const std::uint8_t*>(head),
-                                     static_cast<std::size_t>(in.gcount())));
+  std::vector<char> head(kWalkHeadSize);
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  return !HeadIsProgram(*ending, std::span(reinterpret_cast<const std::uint8_t*>(head.data()),
+                                           static_cast<std::size_t>(in.gcount())));
 }
 
 // The path of the listing of the program file `name` (no folder) in `outFolder`.
@@ -143,7 +148,7 @@ class Walker {
     // that nothing with such a name is passed over without a word.
     std::erase_if(entries, [&](const FolderEntry& entry) {
       return (entry.kind != EntryKind::Folder && !IsProgramName(entry.name)) ||
-             IsTextNotProgram(folder, entry);
+             IsOtherThanProgram(folder, entry);
     });
     sink_.Expect(entries.size());
     // Names compared as they are: comparing paths would build their parts in every

@@ -41,7 +41,8 @@ int Message(TextOut& err, int status, const Error& error) {
 
 std::string NoProgramFilesMessage() {
   return "no program files found (" + ProgramEndingList(MachineKind::Spectrum) + " " +
-         ProgramEndingList(MachineKind::ZX81) + " " + ProgramEndingList(MachineKind::None) + ")";
+         ProgramEndingList(MachineKind::ZX81) + " " + ProgramEndingList(MachineKind::ZX80) + " " +
+         ProgramEndingList(MachineKind::None) + ")";
 }
 
 // --list: the catalogue of every input, files found with -r included, on `out` or into the

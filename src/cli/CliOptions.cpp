@@ -405,8 +405,9 @@ void AppendHelpEntry(std::string& text, std::string_view name, std::string_view 
 std::string HelpText() {
   std::string text =
       Fill("Lists the BASIC programs held in ZX Spectrum files (" +
-           ProgramEndingList(MachineKind::Spectrum) + ") and ZX81 files (" +
-           ProgramEndingList(MachineKind::ZX81) + "), also inside archives (" +
+           ProgramEndingList(MachineKind::Spectrum) + "), ZX81 files (" +
+           ProgramEndingList(MachineKind::ZX81) + ") and ZX80 files (" +
+           ProgramEndingList(MachineKind::ZX80) + "), also inside archives (" +
            ProgramEndingList(MachineKind::None) +
            "), as an RTF document in the \"ZX Spectrum\" font, as UTF-8 text or as a "
            "self-contained HTML page, with the options of the desktop program "

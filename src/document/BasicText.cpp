@@ -285,6 +285,11 @@ BasicText MakeBasicText(const MemoryImage& image, MachineKind kind, const Progra
     return Zx81BasicText(
         memory.subspan(kZx81FirstLine - kImageBase, static_cast<std::size_t>(length)), label);
   }
+  if (kind == MachineKind::ZX80) {
+    BasicText none = SpectrumBasicText({}, label);
+    none.text += "# a ZX80 program: zmakebas has no notation for ZX80 BASIC\n";
+    return none;
+  }
   const int prog = static_cast<int>(PeekWord(image, kProg));
   const int vars = static_cast<int>(PeekWord(image, kVars));
   if (kind != MachineKind::Spectrum || prog < kImageBase || prog >= vars) {

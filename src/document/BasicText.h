@@ -50,7 +50,8 @@ BasicText SpectrumBasicText(std::span<const std::uint8_t> program, const Program
 BasicText Zx81BasicText(std::span<const std::uint8_t> program, const ProgramLabel& label = {});
 
 // The program in `image`: from PROG to VARS for the Spectrum, from 16509 to D_FILE for the
-// ZX81. An image whose system variables frame no program gives only a note.
+// ZX81. An image whose system variables frame no program gives only a note, and so does a
+// ZX80 program, which zmakebas cannot make.
 BasicText MakeBasicText(const MemoryImage& image, MachineKind kind, const ProgramLabel& label = {},
                         bool keywords128 = false);
 

@@ -7,9 +7,8 @@ namespace listorama {
 
 InverseStyle TextInverseStyle(std::optional<InverseStyle> asked, MachineKind kind) {
   const InverseStyle style =
-      asked.value_or(kind == MachineKind::ZX81 ? InverseStyle::Percent : InverseStyle::None);
-  return style == InverseStyle::LowerCase && kind != MachineKind::ZX81 ? InverseStyle::Percent
-                                                                       : style;
+      asked.value_or(IsZx8x(kind) ? InverseStyle::Percent : InverseStyle::None);
+  return style == InverseStyle::LowerCase && !IsZx8x(kind) ? InverseStyle::Percent : style;
 }
 
 std::string RenderMarkedListing(ListingState& state, InverseStyle style) {

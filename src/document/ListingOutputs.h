@@ -14,8 +14,9 @@
 namespace listorama {
 
 // How text marks inverse video: as asked, else percent for the ZX81, whose text tools all
-// mark it, and none for the Spectrum. Lower case, a mark only the ZX81 can take (Spectrum
-// text has lower-case letters of its own), gives percent for the Spectrum.
+// mark it, and the ZX80, whose inverse video is the same, and none for the Spectrum. Lower
+// case, a mark only machines without lower-case letters can take (Spectrum text has
+// lower-case letters of its own), gives percent for the Spectrum.
 InverseStyle TextInverseStyle(std::optional<InverseStyle> asked, MachineKind kind);
 
 // The listing document of `state` with inverse video marked for a text in `style`

@@ -122,26 +122,22 @@ void EndZx81Line(DecodeContext& cx) {
   cx.state.PreviousByte = -1;
 }
 
-namespace {
-
 // An inverse space stands inside inverse text when the nearest non-128 bytes on both sides
 // are inverse characters. The end of the image counts as "not inverse". Runs are cached so a
 // long run of 128s is scanned once.
-bool InverseSpaceInsideInverseText(DecodeContext& cx, int address) {
+bool InverseSpaceInsideInverseText(DecodeContext& cx, int address, bool (*isInverse)(int code)) {
   DecoderState& st = cx.state;
   if (address >= st.runFirst && address <= st.runLast) return st.runInverse;
   int first = address, last = address;
   while (first > kImageFirst && PeekByte(cx.memory, first - 1) == 128) --first;
   while (last < kImageLast && PeekByte(cx.memory, last + 1) == 128) ++last;
-  const bool before = first > kImageFirst && IsInverseCharacter(PeekByte(cx.memory, first - 1));
-  const bool after = last < kImageLast && IsInverseCharacter(PeekByte(cx.memory, last + 1));
+  const bool before = first > kImageFirst && isInverse(PeekByte(cx.memory, first - 1));
+  const bool after = last < kImageLast && isInverse(PeekByte(cx.memory, last + 1));
   st.runFirst = first;
   st.runLast = last;
   st.runInverse = before && after;
   return st.runInverse;
 }
-
-}  // namespace
 
 void DecodeZx81Char(DecodeContext& cx, int address) {
   int k = PeekByte(cx.memory, address);
@@ -151,7 +147,7 @@ void DecodeZx81Char(DecodeContext& cx, int address) {
   } else {
     cx.out.SetInverse(false);
   }
-  if (k == 128 && InverseSpaceInsideInverseText(cx, address)) {
+  if (k == 128 && InverseSpaceInsideInverseText(cx, address, IsInverseCharacter)) {
     cx.out.SetInverse(true);
     k = 0;
   }

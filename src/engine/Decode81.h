@@ -30,6 +30,10 @@ void ListZx81Code(DecodeContext& cx, int k);
 void ExpandZx81Keyword(DecodeContext& cx, int code);
 // A graphic as the listing-font glyph of the same pattern.
 void MapZx81Graphic(DecodeContext& cx, int code);
+// Whether the inverse space (128) at address stands inside inverse text, which the nearest
+// other bytes on both sides, inverse characters by isInverse, say; the ZX80's and the
+// ZX81's alike. The run of 128s is kept in the decoder state.
+bool InverseSpaceInsideInverseText(DecodeContext& cx, int address, bool (*isInverse)(int code));
 // Ends the output line with inverse video off.
 void EndZx81Line(DecodeContext& cx);
 

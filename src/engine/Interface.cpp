@@ -5,6 +5,7 @@
 
 #include "common/FileUtil.h"
 #include "engine/Basic128.h"
+#include "engine/Decode80.h"
 #include "engine/Decode81.h"
 #include "engine/SystemVariables.h"
 
@@ -56,11 +57,17 @@ void SetSeparateLines(ListingOptions& o, std::uint8_t flag) {
 // A listing takes about two bytes for each program byte; the number annotations add some
 // six, continuation lines and bold keywords two.
 std::size_t ForeseenDocumentSize(const ListingState& state) {
-  const bool zx81 = state.machineKind == MachineKind::ZX81;
-  const int programStart =
-      zx81 ? kZx81FirstLine : static_cast<int>(PeekWord(state.memoryImage, kProg));
-  const int programEnd = static_cast<int>(PeekWord(state.memoryImage, zx81 ? kZx81DFile : kVars));
-  const int varsEnd = static_cast<int>(PeekWord(state.memoryImage, zx81 ? kZx81ELine : kELine));
+  const bool zx81 = state.machineKind == MachineKind::ZX81,
+             zx80 = state.machineKind == MachineKind::ZX80;
+  const int programStart = zx81   ? kZx81FirstLine
+                           : zx80 ? kZx80FirstLine
+                                  : static_cast<int>(PeekWord(state.memoryImage, kProg));
+  const int programEnd = static_cast<int>(PeekWord(state.memoryImage, zx81   ? kZx81DFile
+                                                                      : zx80 ? kZx80Vars
+                                                                             : kVars));
+  const int varsEnd = static_cast<int>(PeekWord(state.memoryImage, zx81   ? kZx81ELine
+                                                                   : zx80 ? kZx80ELine
+                                                                          : kELine));
   std::size_t bytes = static_cast<std::size_t>(std::max(0, programEnd - programStart));
   if (state.options.variables) bytes += static_cast<std::size_t>(std::max(0, varsEnd - programEnd));
   const ListingOptions& o = state.options;
@@ -71,8 +78,7 @@ std::size_t ForeseenDocumentSize(const ListingState& state) {
 
 std::string RenderListing(ListingState& state) {
   std::string document;
-  if (state.machineKind != MachineKind::Spectrum && state.machineKind != MachineKind::ZX81)
-    return document;
+  if (state.machineKind != MachineKind::Spectrum && !IsZx8x(state.machineKind)) return document;
   document.reserve(ForeseenDocumentSize(state));
   ListingWriter writer(state.writerState, state.options, state.outputPalette, state.machineKind,
                        document);
@@ -81,6 +87,8 @@ std::string RenderListing(ListingState& state) {
       Lists128Keywords(state.options, state.machineKind, state.machineClass, state.memoryImage)};
   if (state.machineKind == MachineKind::ZX81)
     DecodeZx81Program(cx);
+  else if (state.machineKind == MachineKind::ZX80)
+    DecodeZx80Program(cx);
   else
     DecodeSpectrumProgram(cx);
   return document;

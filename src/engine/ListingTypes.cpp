@@ -43,7 +43,7 @@ void StorePaletteColour(OutputPalette& palette, int n, std::int32_t colour) {
 }
 
 std::int32_t PaperColour(const OutputPalette& palette, MachineKind kind) {
-  return PaletteColour(palette, kind == MachineKind::ZX81 ? 18 : 8);
+  return PaletteColour(palette, IsZx8x(kind) ? 18 : 8);
 }
 
 }  // namespace listorama

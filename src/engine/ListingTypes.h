@@ -9,7 +9,12 @@
 namespace listorama {
 
 // Which machine the loaded program belongs to.
-enum class MachineKind : std::int32_t { None = -1, Spectrum = 0, ZX81 = 1 };
+enum class MachineKind : std::int32_t { None = -1, Spectrum = 0, ZX81 = 1, ZX80 = 2 };
+
+// The ZX80 and the ZX81: black on white, their own character sets, inverse video.
+constexpr bool IsZx8x(MachineKind kind) {
+  return kind == MachineKind::ZX80 || kind == MachineKind::ZX81;
+}
 
 // What the program file tells of the Spectrum it was saved from: snapshots know whether the
 // machine was a 128K one; tapes and raw memory images do not.
@@ -99,7 +104,7 @@ Rgb UnpackColour(std::int32_t packed);
 // n counts from 1 to 18.
 std::int32_t PaletteColour(const OutputPalette& palette, int n);
 void StorePaletteColour(OutputPalette& palette, int n, std::int32_t colour);
-// The viewer's plain background: entry 18 for a ZX81 listing, entry 8 otherwise.
+// The viewer's plain background: entry 18 for a ZX80 or ZX81 listing, entry 8 otherwise.
 std::int32_t PaperColour(const OutputPalette& palette, MachineKind kind);
 
 }  // namespace listorama

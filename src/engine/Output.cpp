@@ -79,7 +79,7 @@ void LineBuffer::Grow(std::size_t more) {
 }
 
 int DifferingNumberColourIndex(MachineKind machine) {
-  return machine == MachineKind::ZX81 ? 3 : 17;
+  return IsZx8x(machine) ? 3 : 17;
 }
 
 ListingWriter::ListingWriter(WriterState& state, const ListingOptions& options,
@@ -101,7 +101,7 @@ void ListingWriter::BeginListing() {
   doc_ += kListingFontFamily;
   doc_ += ";}";
   doc_ += "{\\colortbl;\r\n";
-  if (machine_ == MachineKind::ZX81) {
+  if (IsZx8x(machine_)) {
     AppendColour(doc_, palette_[16], "");
     AppendColour(doc_, palette_[17], "\r\n");
   } else {
@@ -466,7 +466,7 @@ void ListingWriter::SaveAttributes() {
   s_.saved.foreground = s_.foreground;
   s_.saved.highlight = s_.highlight;
   SetInk(1);
-  SetPaper(machine_ == MachineKind::ZX81 ? 2 : 8);
+  SetPaper(IsZx8x(machine_) ? 2 : 8);
   SetBold(false);
   SetItalic(false);
   SetBright(false);

@@ -70,7 +70,7 @@ struct WriterState {
 
 // With differingnumbers the colour table gains one entry after the machine's own, in which a
 // hidden number that differs from its digits is annotated: index 17 of a Spectrum listing,
-// 3 of a ZX81 one.
+// 3 of a ZX80 or ZX81 one.
 inline constexpr PaletteEntry kDifferingNumberColour{254, 0, 0};
 int DifferingNumberColourIndex(MachineKind machine);
 

@@ -17,4 +17,10 @@ inline constexpr int kZx81DFile = 16396;
 inline constexpr int kZx81Vars = 16400;
 inline constexpr int kZx81ELine = 16404;
 
+// The ZX80's: VARS and E_LINE among its 40 bytes of system variables at 0x4000, and the
+// program right after them.
+inline constexpr int kZx80Vars = 0x4008;
+inline constexpr int kZx80ELine = 0x400A;
+inline constexpr int kZx80FirstLine = 0x4028;
+
 }  // namespace listorama

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Decode80.h"
 #include "engine/Decode81.h"
 #include "engine/SystemVariables.h"
 
@@ -234,6 +235,157 @@ class VariableLister {
   bool begun_ = false;
 };
 
+// The ZX80's area: integers of two bytes, strings ended by their quote, arrays of one
+// dimension, and no number form of five bytes. Its own class, as hardly an entry is laid out
+// as the later machines lay it out.
+class Zx80VariableLister {
+ public:
+  explicit Zx80VariableLister(DecodeContext& cx)
+      : cx_(cx),
+        pos_(static_cast<int>(PeekWord(cx.memory, kZx80Vars))),
+        end_(static_cast<int>(PeekWord(cx.memory, kZx80ELine))) {}
+
+  void Run() {
+    if (pos_ < kZx80FirstLine || end_ <= pos_) {
+      Damaged();
+      return;
+    }
+    while (pos_ < end_ && Entry()) {
+    }
+  }
+
+ private:
+  static constexpr int kQuote = 0x01;
+
+  std::uint8_t Byte(int address) const { return PeekByte(cx_.memory, address); }
+  bool Fits(long n) const { return pos_ + n <= end_; }
+
+  void BeginLine() {
+    if (!begun_) {
+      begun_ = true;
+      cx_.out.PutBlankLine();
+      cx_.out.state().skipLeadingSpace = false;
+      cx_.out.SetInverse(false);
+      cx_.out.SetBold(false);
+      cx_.out.SetInk(1);
+      cx_.out.SetPaper(2);
+    }
+    cx_.state.PreviousByte = -1;
+  }
+  void EndLine() {
+    cx_.out.SetInverse(false);
+    cx_.out.NewLine(BreakKind::LineEnd);
+  }
+  bool Damaged() {
+    BeginLine();
+    cx_.out.PutText(kDamagedVariables);
+    EndLine();
+    return false;
+  }
+  void Text(std::string_view text) { cx_.out.PutText(text); }
+  // Two bytes, low first, as a signed integer.
+  void Number(int address) {
+    const int raw = Byte(address) | Byte(address + 1) << 8;
+    Text(std::to_string(raw >= 0x8000 ? raw - 0x10000 : raw));
+  }
+  void Letter(int first) { ListZx80Code(cx_, (first & 0x1F) + 0x20); }
+
+  bool Entry() {
+    const int first = Byte(pos_);
+    if (first == kEndMarker) return false;
+    switch (first >> 5) {
+      case 2:
+        return LongInteger(first);
+      case 3:
+        return Integer(first);
+      case 4:
+        return String(first);
+      case 5:
+        return Array(first);
+      case 7:
+        return ForLoop(first);
+      default:
+        return Damaged();
+    }
+  }
+
+  bool Integer(int first) {
+    if (!Fits(3)) return Damaged();
+    BeginLine();
+    Letter(first);
+    Text(" = ");
+    Number(pos_ + 1);
+    EndLine();
+    pos_ += 3;
+    return true;
+  }
+
+  bool LongInteger(int first) {
+    int last = pos_ + 1;  // the last character of the name has bit 7 set
+    while (last < end_ && (Byte(last) & 0x80) == 0) ++last;
+    if (last >= end_ || !Fits(last + 3L - pos_)) return Damaged();
+    BeginLine();
+    Letter(first);
+    for (int a = pos_ + 1; a <= last; ++a) ListZx80Code(cx_, Byte(a) & 0x7F);
+    Text(" = ");
+    Number(last + 1);
+    EndLine();
+    pos_ = last + 3;
+    return true;
+  }
+
+  bool String(int first) {
+    int quote = pos_ + 1;
+    while (quote < end_ && Byte(quote) != kQuote) ++quote;
+    if (quote >= end_) return Damaged();
+    BeginLine();
+    Letter(first);
+    Text("$ = \"");
+    for (int a = pos_ + 1; a < quote; ++a) DecodeZx80Char(cx_, a);
+    cx_.out.SetInverse(false);
+    Text("\"");
+    EndLine();
+    pos_ = quote + 1;
+    return true;
+  }
+
+  bool Array(int first) {
+    if (!Fits(2)) return Damaged();
+    const int top = Byte(pos_ + 1);  // the highest subscript; they start at 0
+    if (!Fits(2L + 2L * (top + 1))) return Damaged();
+    BeginLine();
+    Letter(first);
+    Text("(" + std::to_string(top) + ") = ");
+    for (int i = 0; i <= top; ++i) {
+      if (i > 0) Text(", ");
+      Number(pos_ + 2 + 2 * i);
+    }
+    EndLine();
+    pos_ += 2 + 2 * (top + 1);
+    return true;
+  }
+
+  bool ForLoop(int first) {
+    if (!Fits(7)) return Damaged();
+    BeginLine();
+    Text("FOR ");
+    Letter(first);
+    Text(" = ");
+    Number(pos_ + 1);
+    Text(" TO ");
+    Number(pos_ + 3);
+    Text(", loop at line " + std::to_string(Byte(pos_ + 5) | Byte(pos_ + 6) << 8));
+    EndLine();
+    pos_ += 7;
+    return true;
+  }
+
+  DecodeContext& cx_;
+  int pos_;
+  int end_;
+  bool begun_ = false;
+};
+
 }  // namespace
 
 void ListSpectrumVariables(DecodeContext& cx) {
@@ -242,6 +394,10 @@ void ListSpectrumVariables(DecodeContext& cx) {
 
 void ListZx81Variables(DecodeContext& cx) {
   VariableLister(cx, kZx81Layout).Run();
+}
+
+void ListZx80Variables(DecodeContext& cx) {
+  Zx80VariableLister(cx).Run();
 }
 
 }  // namespace listorama

@@ -21,5 +21,9 @@ inline constexpr const char* kDamagedVariables = "The rest of the variables area
 void ListSpectrumVariables(DecodeContext& cx);
 // ZX81: VARS 16400, E_LINE 16404; its own character set, and no statement in a FOR entry.
 void ListZx81Variables(DecodeContext& cx);
+// ZX80: VARS 0x4008, E_LINE 0x400A; integers of two bytes, strings ended by their quote, one
+// dimension from subscript 0, a FOR entry of value, limit and loop line.
+//   A = 5    TOTAL = -2    B$ = "HI"    C(2) = 1, 2, 3    FOR I = 1 TO 10, loop at line 20
+void ListZx80Variables(DecodeContext& cx);
 
 }  // namespace listorama

@@ -122,12 +122,15 @@ void MeasureSnapshot(const MemoryImage& image, MachineKind kind, ProgramInfo& in
     const std::size_t at = address - kImageBase;
     return static_cast<std::size_t>(image[at] | image[at + 1] << 8);
   };
-  // Spectrum: PROG .. VARS .. E_LINE; ZX81: its first line .. D_FILE, and VARS .. E_LINE.
-  const bool zx81 = kind == MachineKind::ZX81;
-  const std::size_t start = zx81 ? std::size_t{kZx81FirstLine} : word(kProg);
-  const std::size_t end = zx81 ? word(kZx81DFile) : word(kVars);
+  // Spectrum: PROG .. VARS .. E_LINE; ZX81: its first line .. D_FILE, and VARS .. E_LINE;
+  // ZX80: its first line .. VARS .. E_LINE.
+  const bool zx81 = kind == MachineKind::ZX81, zx80 = kind == MachineKind::ZX80;
+  const std::size_t start = zx81   ? std::size_t{kZx81FirstLine}
+                            : zx80 ? std::size_t{kZx80FirstLine}
+                                   : word(kProg);
+  const std::size_t end = zx81 ? word(kZx81DFile) : word(zx80 ? kZx80Vars : kVars);
   const std::size_t vars = zx81 ? word(kZx81Vars) : end;
-  const std::size_t eline = word(zx81 ? kZx81ELine : kELine);
+  const std::size_t eline = word(zx81 ? kZx81ELine : zx80 ? kZx80ELine : kELine);
   info.kind = kind;
   info.programLength = start >= kImageBase && end >= start ? end - start : 0;
   info.variablesLength = vars >= kImageBase && eline >= vars ? eline - vars : 0;
@@ -182,6 +185,7 @@ void ReadAny(std::string_view name, std::span<const std::uint8_t> bytes,
     case FileKind::Sna:
     case FileKind::Sp:
     case FileKind::P:
+    case FileKind::Zx80:
       break;
   }
   // A snapshot holds exactly one program, read as the loader reads it.
@@ -192,6 +196,7 @@ void ReadAny(std::string_view name, std::span<const std::uint8_t> bytes,
   ReadProgram(name, in, image, p.info.kind);
   MeasureSnapshot(image, p.info.kind, p.info);
   p.info.model = SnapshotModel(kind, bytes);
+  if (kind == FileKind::Zx80) p.info.damage = Zx80Damage(bytes);
   p.bytes.assign(image.begin(), image.end());
   AddProgram(list, std::move(p));
 }
@@ -200,6 +205,8 @@ MachineModel SnapshotModel(FileKind kind, std::span<const std::uint8_t> bytes) {
   switch (kind) {
     case FileKind::P:
       return MachineModel::ZX81;
+    case FileKind::Zx80:
+      return MachineModel::ZX80;
     case FileKind::Z80:
       return Z80Model(bytes);
     case FileKind::Sna:
@@ -214,7 +221,8 @@ MachineModel SnapshotModel(FileKind kind, std::span<const std::uint8_t> bytes) {
 }  // namespace detail
 
 MachineClass ClassOfModel(MachineModel model) {
-  if (model == MachineModel::Unknown || model == MachineModel::ZX81) return MachineClass::Unknown;
+  if (model == MachineModel::Unknown || model == MachineModel::ZX81 || model == MachineModel::ZX80)
+    return MachineClass::Unknown;
   return Is128KModel(model) ? MachineClass::Spectrum128 : MachineClass::Spectrum48;
 }
 
@@ -236,7 +244,7 @@ bool Is128KModel(MachineModel model) {
 std::string MachineName(MachineKind kind, MachineModel model) {
   switch (model) {
     case MachineModel::Unknown:
-      return kind == MachineKind::ZX81 ? "ZX81" : "Spectrum";
+      return kind == MachineKind::ZX81 ? "ZX81" : kind == MachineKind::ZX80 ? "ZX80" : "Spectrum";
     case MachineModel::Spectrum16K:
       return "Spectrum 16K";
     case MachineModel::Spectrum48K:
@@ -259,6 +267,8 @@ std::string MachineName(MachineKind kind, MachineModel model) {
       return "Timex";
     case MachineModel::ZX81:
       return "ZX81";
+    case MachineModel::ZX80:
+      return "ZX80";
   }
   return "Spectrum";
 }

@@ -69,7 +69,7 @@ namespace {
 
 using K = FileKind;
 constexpr MachineKind kSpectrum = MachineKind::Spectrum, kZX81 = MachineKind::ZX81,
-                      kArchive = MachineKind::None;
+                      kZX80 = MachineKind::ZX80, kArchive = MachineKind::None;
 
 // First match wins (no ending here ends another, so today the order changes nothing).
 constexpr ProgramEnding kEndings[] = {
@@ -106,6 +106,9 @@ constexpr ProgramEnding kEndings[] = {
     {".gz", nullptr, kArchive, K::Gzip, true},
     {".bz2", nullptr, kArchive, K::Bzip2, true},
     {".xz", nullptr, kArchive, K::Xz, true},
+    {".80", ReadZx80File, kZX80, K::Zx80},
+    {".o", ReadZx80File, kZX80, K::Zx80},
+    {".O", ReadZx80File, kZX80, K::Zx80},
 };
 
 bool EndsWith(std::string_view name, const ProgramEnding& e) {
@@ -126,6 +129,15 @@ const ProgramEnding* FindProgramEnding(std::string_view name) {
 
 bool EndingSharedWithText(const ProgramEnding& ending) {
   return ending.file == FileKind::Plus3Dos && EndsWithAnyCase(ending.text, ".bas");
+}
+
+bool EndingSharedWithOtherFiles(const ProgramEnding& ending) {
+  return EndingSharedWithText(ending) || (ending.file == FileKind::Zx80 && ending.text != ".80");
+}
+
+bool HeadIsProgram(const ProgramEnding& ending, std::span<const std::uint8_t> head) {
+  if (ending.file == FileKind::Zx80) return LooksLikeZx80Image(head);
+  return !EndingSharedWithText(ending) || StartsAsPlus3Dos(head);
 }
 
 bool StartsAsPlus3Dos(std::span<const std::uint8_t> bytes) {

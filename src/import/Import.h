@@ -1,7 +1,7 @@
-// Program-file import: reads Spectrum snapshots (.z80 versions 1-3, .sna, .sp, .zx) and
-// ZX81 programs (.p, .81) into the memory image and tells which machine they belong to.
-// The kind of a file is told by its name's ending, never by its contents, but for a +3DOS
-// file, which may have any name and is told by its signature where the ending names no kind
+// Program-file import: reads Spectrum snapshots (.z80 versions 1-3, .sna, .sp, .zx), ZX81
+// programs (.p, .81) and ZX80 programs (.o, .80) into the memory image and tells which machine they
+// belong to. The kind of a file is told by its name's ending, never by its contents, but for a
+// +3DOS file, which may have any name and is told by its signature where the ending names no kind
 // (a known ending keeps its rule), and a .zx, which is KGB's or ZEsarUX's by its first bytes
 // (ImportZesarux.cpp). Readers
 // work on the file's bytes held in memory, check the length before every read, and leave
@@ -22,7 +22,8 @@
 namespace listorama {
 
 // Zeroes the image and sets kind to Spectrum, then opens name (retrying with ".z80"
-// appended), reads it by its ending and sets kind to ZX81 for ".81", ".P" and ".p".
+// appended), reads it by its ending and sets kind to ZX81 for ".81", ".P" and ".p", ZX80 for
+// ".80", ".O" and ".o".
 // Gives the window caption, "Listorama - " and the last component of the name read. A
 // short or damaged file still counts as read: the image holds what was there. A file of
 // programs, and a ZEsarUX .zx, places its first one (PlaceProgram). Fails as "cannot open NAME:
@@ -95,6 +96,7 @@ enum class FileKind {
   Mgt,       // +D/DISCiPLE disk, the sides interleaved
   Img,       // +D/DISCiPLE disk, side 0 then side 1 (or a TR-DOS image, told by its bytes)
   Mdr,       // Microdrive cartridge
+  Zx80,      // ZX80 memory from 0x4000 (.o, .80)
 };
 
 // A program-file ending, the reader for it and the machine it sets.
@@ -119,6 +121,14 @@ const ProgramEnding* FindProgramEnding(std::string_view name);
 // Whether files with this ending are program files only when their bytes say so: .bas is
 // also BASIC source text, so a folder's walk takes such a file only with a +3DOS signature.
 bool EndingSharedWithText(const ProgramEnding& ending);
+// Whether a folder's walk takes files with this ending only when their first bytes
+// (kWalkHeadSize of them) say so, by HeadIsProgram: .bas is also BASIC source text, .o also a
+// compiler's object file.
+bool EndingSharedWithOtherFiles(const ProgramEnding& ending);
+inline constexpr std::size_t kWalkHeadSize = 16384;
+// Whether the first bytes of a file with such an ending are a program file's: a +3DOS
+// signature for .bas, a ZX80's system variables (LooksLikeZx80Image) for .o.
+bool HeadIsProgram(const ProgramEnding& ending, std::span<const std::uint8_t> head);
 // Whether bytes start as a +3DOS file does ("PLUS3DOS" 0x1A).
 bool StartsAsPlus3Dos(std::span<const std::uint8_t> bytes);
 
@@ -164,5 +174,12 @@ void ReadZxFile(ByteReader& in, MemoryImage& image);   // KGB: 132-byte header, 
 void ReadSpFile(ByteReader& in, MemoryImage& image);
 // ZX81 memory from 0x4009 on, up to 16384 bytes (".p" and ".81").
 void ReadPFile(ByteReader& in, MemoryImage& image);
+// ZX80 memory from 0x4000 on, up to 16384 bytes (".o" and ".80"), as it was up to E_LINE.
+inline constexpr std::size_t kMaxZx80Image = 16384;
+void ReadZx80File(ByteReader& in, MemoryImage& image);
+// Whether bytes are a ZX80 memory image whole: VARS and E_LINE inside the ZX80's 16K with the
+// variables area between them, E_LINE within the bytes, 0x80 just below it, and a first line
+// number below 0x4000. An object file of the same ending fails this at once.
+bool LooksLikeZx80Image(std::span<const std::uint8_t> bytes);
 
 }  // namespace listorama

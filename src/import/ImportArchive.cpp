@@ -348,6 +348,12 @@ void ReadArchive(FileKind kind, std::string_view name, std::span<const std::uint
       AddProblem(list, Where(where) + problem);
       continue;
     }
+    // A whole .o member that is no ZX80 image is an object file, passed over as a member
+    // without a program ending is.
+    if (const ProgramEnding* e = FindProgramEnding(base);
+        read == Member::Whole && e->file == FileKind::Zx80 && EndingSharedWithOtherFiles(*e) &&
+        !HeadIsProgram(*e, data))
+      continue;
     // Every program in a damaged member says so, as it is found.
     const std::string outerDamage = list.sharedDamage;
     if (read == Member::Damaged)

@@ -198,6 +198,10 @@ struct Zx81Found {
 };
 std::optional<Zx81Found> ParseZx81Program(std::span<const std::uint8_t> bytes, bool strict);
 
+// What is wrong with a ZX80 image (ImportZx80.cpp): cut short, system variables that frame
+// no program, a line without its NEWLINE; empty when nothing is.
+std::string Zx80Damage(std::span<const std::uint8_t> bytes);
+
 // "side-a.tzx › block 4: " for a problem's place; empty for the file itself.
 std::string Where(const std::vector<std::string>& source);
 

@@ -5,9 +5,11 @@
 #include <cstdio>
 
 #include "../import/ContainerFixtures.h"
+#include "../import/FixtureWriters.h"
 #include "app/AppCommands.h"
 #include "app/ProgramChoice.h"
 #include "app/ScreenPicture.h"
+#include "engine/Interface.h"
 #include "engine/SystemVariables.h"
 
 namespace listorama {
@@ -24,6 +26,29 @@ TEST(ProgramChoice, TellsTheListingTheClassOfTheMachine) {
   EXPECT_EQ(state.machineClass, MachineClass::Spectrum128);
   EXPECT_FALSE(choice.Open(dir / "none.z80", state));
   EXPECT_EQ(state.machineClass, MachineClass::Spectrum128);  // still the program listed
+}
+
+// A ZX80 program opens as one, on the ZX80's own paper; a .o object file in the same zip
+// is not one of its programs.
+TEST(ProgramChoice, OpensZx80Programs) {
+  test::TempDir dir;
+  const Bytes game = test::Zx80Image(test::Zx80Line(10, {0xF4, 0x01, 0x2D, 0x2E, 0x01}));
+  test::WriteFile(dir / "game.o", game);
+  ListingState state;
+  ProgramChoice choice;
+  ASSERT_TRUE(choice.Open(dir / "game.o", state));
+  EXPECT_EQ(state.machineKind, MachineKind::ZX80);
+  EXPECT_EQ(PaperColour(state), PaletteColour(state.outputPalette, 18));
+  state.options.bandw = 1;
+  EXPECT_NE(RenderListing(state).find("PRINT\xA0\"HI\""), std::string::npos);
+
+  Bytes object(64, 0);
+  object[0] = 0x7F;
+  test::WriteFile(dir / "all.zip",
+                  test::MakeArchive("zip", "", {{"main.o", object}, {"GAME.O", game}}));
+  ASSERT_TRUE(choice.Open(dir / "all.zip", state));
+  EXPECT_EQ(choice.Count(), 1u);
+  EXPECT_EQ(state.machineKind, MachineKind::ZX80);
 }
 
 // A member's name stands in for a program's missing one; a newline or an escape in it must

@@ -110,7 +110,7 @@ TEST(HtmlRender, ExamplePageCarriesTheFontAndColours) {
   }
 }
 
-TEST(TextInverse, EachMachinesDefaultAndLowerCaseOnlyForTheZX81) {
+TEST(TextInverse, EachMachinesDefaultAndLowerCaseOnlyForTheZX81AndZX80) {
   using S = InverseStyle;
   const struct {
     std::optional<S> asked;
@@ -123,6 +123,9 @@ TEST(TextInverse, EachMachinesDefaultAndLowerCaseOnlyForTheZX81) {
       {S::Brackets, MachineKind::Spectrum, S::Brackets},
       {S::LowerCase, MachineKind::ZX81, S::LowerCase},
       {S::LowerCase, MachineKind::Spectrum, S::Percent},
+      {{}, MachineKind::ZX80, S::Percent},
+      {S::LowerCase, MachineKind::ZX80, S::LowerCase},
+      {S::Brackets, MachineKind::ZX80, S::Brackets},
   };
   for (const auto& c : cases) EXPECT_EQ(TextInverseStyle(c.asked, c.kind), c.style);
 }

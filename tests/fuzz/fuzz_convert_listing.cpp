@@ -12,7 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 4) return 0;
   listorama::ListingState state;
   const std::uint8_t flags = data[0], more = data[1];
-  state.machineKind = (flags & 1) ? listorama::MachineKind::ZX81 : listorama::MachineKind::Spectrum;
+  // The ZX80 takes the ZX81's flag with keywords128 3, which only the Spectrum reads.
+  state.machineKind = !(flags & 1)             ? listorama::MachineKind::Spectrum
+                      : ((more >> 5) & 3) == 3 ? listorama::MachineKind::ZX80
+                                               : listorama::MachineKind::ZX81;
   listorama::ListingOptions& o = state.options;
   o.actualnumber = (flags >> 1) & 1;
   o.colourcodes = (flags >> 2) & 1;
@@ -37,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.memoryImage[23636 - 0x4000] = 0x40;  // PROG 0x400B
     state.memoryImage[23627 - 0x4000] = static_cast<std::uint8_t>(data[3] | 0x80);
     state.memoryImage[23628 - 0x4000] = static_cast<std::uint8_t>(0x40 + (data[3] >> 4));
+  }
+  if (state.machineKind == listorama::MachineKind::ZX80) {  // VARS from the input, past 0x4028
+    state.memoryImage[8] = data[3];
+    state.memoryImage[9] = static_cast<std::uint8_t>(0x40 + (data[3] & 0x3F));
   }
   const std::string doc = listorama::RenderListing(state);
   if (doc.size() < 4 || doc.compare(doc.size() - 4, 4, "}}\r\n") != 0) std::abort();

@@ -12,7 +12,8 @@
 namespace {
 
 constexpr std::string_view kNames[] = {
-    "f.z80", "F.Z80", "f.sna", "F.SNA", "f.sp", "F.SP", "f.zx", "F.ZX", "f.81", "f.P", "f.p", "f",
+    "f.z80", "F.Z80", "f.sna", "F.SNA", "f.sp", "F.SP", "f.zx", "F.ZX",
+    "f.81",  "f.P",   "f.p",   "f",     "f.o",  "f.80", "F.O",
 };
 
 }  // namespace
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MachineKind kind = MachineKind::Spectrum;
   ByteReader in(file);
   ReadProgram(name, in, image, kind);
-  if (kind != MachineKind::Spectrum && kind != MachineKind::ZX81) std::abort();
+  if (kind != MachineKind::Spectrum && !IsZx8x(kind)) std::abort();
 
   // The offset comes from the input too, so runs that reach past the image are tried.
   const std::size_t offset = kMemoryImageSize - 1 - (data[0] * 97u) % 20000u;

@@ -39,6 +39,8 @@ constexpr std::string_view kNames[] = {
     "f.wav",
     "f.csw",
     "f.pzx",
+    "f.o",
+    "f.80",
 };
 
 }  // namespace

@@ -215,4 +215,30 @@ void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> 
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+Bytes Zx80Line(unsigned number, const Bytes& body, bool withNewline) {
+  Bytes line(2 + body.size());
+  line[0] = static_cast<std::uint8_t>(number >> 8);
+  line[1] = static_cast<std::uint8_t>(number & 0xFF);
+  std::copy(body.begin(), body.end(), line.begin() + 2);
+  if (withNewline) line.push_back(0x76);
+  return line;
+}
+
+Bytes Zx80Image(const Bytes& program, const Bytes& variables) {
+  Bytes image(40, 0);
+  image[0] = 0xFF;  // ERR_NR: no error
+  const std::size_t vars = 0x4028 + program.size(), eline = vars + variables.size() + 1;
+  const auto poke = [&image](std::size_t at, std::size_t value) {
+    image[at] = static_cast<std::uint8_t>(value & 0xFF);
+    image[at + 1] = static_cast<std::uint8_t>(value >> 8);
+  };
+  poke(0x08, vars);
+  poke(0x0A, eline);
+  poke(0x0C, eline);
+  Append(image, program);
+  Append(image, variables);
+  image.push_back(0x80);
+  return image;
+}
+
 }  // namespace listorama::test

@@ -63,6 +63,13 @@ MemoryImage PatternImage();
 // Whether image offsets [from, to) all hold zero.
 bool AllZero(const MemoryImage& image, std::size_t from = 0, std::size_t to = kMemoryImageSize);
 
+// A ZX80 line: its number high byte first, the body, NEWLINE (0x76) unless left out.
+Bytes Zx80Line(unsigned number, const Bytes& body, bool withNewline = true);
+// A .o file: the 40 system variables (ERR_NR 0xFF, VARS after the program, E_LINE after the
+// variables, D_FILE at E_LINE), the program at 0x4028, then the variables, whose 0x80 end
+// is appended.
+Bytes Zx80Image(const Bytes& program, const Bytes& variables = {});
+
 void Append(Bytes& to, std::span<const std::uint8_t> from);
 void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 

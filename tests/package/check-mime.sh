@@ -71,6 +71,9 @@ game.szx      ZXST\1\4\0\0                   application/x-spectrum-szx
 inverse       inverse.p                      application/x-zx81-p
 tape          ZXTape!\x1a\1\024              application/x-spectrum-tzx
 state         ZXST\1\4\0\0                   application/x-spectrum-szx
+game.80       \xff\0\0\0\0\0\0\0\x2d\x40\x2e\x40\x2e\x40\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x0a\xfe\x26\x76\x80   application/x-zx80-o
+game.o        \xff\0\0\0\0\0\0\0\x2d\x40\x2e\x40\x2e\x40\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x0a\xfe\x26\x76\x80   application/x-object
+main.o        \x7fELF\2\1\1\0\0\0\0\0\0\0\0\0\1\0\x3e\0   application/x-object
 hello.p       program\x20hello;\nbegin\nend.\n  text/x-pascal
 notes         10\x20PRINT\x20"HELLO"\n       text/plain
 utf16         \0H\0e\0l\0l\0o\0\x20\0w\0o\0r\0l\0d\0\n   !application/x-zx81-p
@@ -80,12 +83,12 @@ default() { XDG_DATA_DIRS=$1 xdg-mime query default "$2"; }
 for type in application/x-zx-spectrum-z80 application/x-zx-spectrum-sna \
     application/x-zx-spectrum-sp application/x-zx-spectrum-zx application/x-zx81-p \
     application/x-zx81-p81 application/x-spectrum-tap application/x-spectrum-tzx \
-    application/x-spectrum-szx; do
+    application/x-spectrum-szx application/x-zx80-o; do
   got=$(default "$installed" "$type")
   [ "$got" = listorama.desktop ] || { echo "$type opens with '$got', not listorama.desktop"; status=1; }
 done
 for type in application/zip application/gzip application/x-bzip2 application/x-xz \
-    application/x-7z-compressed; do
+    application/x-7z-compressed application/x-object; do
   before=$(default "$system" "$type")
   after=$(default "$installed" "$type")
   [ "$after" = "$before" ] || { echo "$type opened with '$before', now with '$after'"; status=1; }
