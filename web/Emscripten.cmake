@@ -11,5 +11,3 @@ add_link_options(-fexceptions)
 if(IS_DIRECTORY /usr/share/nodejs/acorn)
   set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 endif()
-# clang, unlike GCC, warns of a constant that nothing reads; the native builds are GCC's.
-target_compile_options(listorama_warnings INTERFACE -Wno-unused-const-variable)

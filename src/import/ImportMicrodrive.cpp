@@ -19,7 +19,6 @@ constexpr std::size_t kRecordAt = 15;
 constexpr std::size_t kDataAt = 30;
 constexpr std::size_t kDataSize = 512;
 constexpr std::size_t kHeaderSize = 9;
-constexpr std::uint8_t kRecordLast = 0x02;
 constexpr std::uint8_t kRecordSaved = 0x04;  // clear in a PRINT file's records
 
 // What the Interface 1 checks: the sum of the bytes modulo 255.

@@ -7,8 +7,8 @@ namespace listorama::detail {
 
 namespace {
 
-// The ROM's timings in T-states at 3.5 MHz.
-constexpr double kPilot = 2168, kSync1 = 667, kSync2 = 735, kZero = 855, kOne = 1710;
+// The ROM's timings in T-states at 3.5 MHz (the sync pulses are told by their proportions).
+constexpr double kPilot = 2168, kZero = 855, kOne = 1710;
 // A pilot this long is taken as one; the ROM saves thousands of pulses, so a pilot whose
 // start a click spoilt is still found.
 constexpr std::size_t kMinPilot = 256;
