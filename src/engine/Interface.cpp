@@ -6,6 +6,7 @@
 #include "common/FileUtil.h"
 #include "engine/Basic128.h"
 #include "engine/Decode81.h"
+#include "engine/Dialect.h"
 #include "engine/SystemVariables.h"
 
 namespace listorama {
@@ -76,9 +77,18 @@ std::string RenderListing(ListingState& state) {
   document.reserve(ForeseenDocumentSize(state));
   ListingWriter writer(state.writerState, state.options, state.outputPalette, state.machineKind,
                        document);
+  const Dialect dialect =
+      ChooseDialect(state.options, state.machineKind, state.machineClass, state.memoryImage)
+          .dialect;
+  // Another dialect's table says what 163 and 164 are.
   DecodeContext cx{
-      state.memoryImage, state.options, state.decoderState, writer,
-      Lists128Keywords(state.options, state.machineKind, state.machineClass, state.memoryImage)};
+      state.memoryImage,
+      state.options,
+      state.decoderState,
+      writer,
+      dialect == Dialect::Sinclair &&
+          Lists128Keywords(state.options, state.machineKind, state.machineClass, state.memoryImage),
+      DialectKeysOf(dialect)};
   if (state.machineKind == MachineKind::ZX81)
     DecodeZx81Program(cx);
   else

@@ -35,7 +35,9 @@ void LineContext::Feed(int b) {
     defFn_ = DefFn::None;
   if (b == syntax_.rem) {
     inRem_ = true;
-  } else if (b == syntax_.colon || b == syntax_.then) {
+  } else if (b == syntax_.commandLead && statementStart_) {
+    // ON ERR GO TO: the command after it stands where a statement does
+  } else if (b == syntax_.colon || b == syntax_.then || b == syntax_.elseCode) {
     statementStart_ = true;
   } else if (b != syntax_.space && !(syntax_.controlCodes && b < 32)) {
     // Spaces and control codes leave a statement start where it is.
