@@ -55,7 +55,8 @@ constexpr const char* kDefaultsFile =
     "outputcol 9 0 0 254\r\noutputcol 10 254 0 0\r\noutputcol 11 254 0 254\r\n"
     "outputcol 12 0 254 0\r\noutputcol 13 0 254 254\r\noutputcol 14 254 254 0\r\n"
     "outputcol 15 254 254 254\r\noutputcol 16 0 0 0\r\noutputcol 17 254 254 254\r\n"
-    "keywords128 0\r\nvariables 0\r\ndifferingnumbers 0\r\nudgshapes 0\r\nalllines 0\r\n";
+    "keywords128 0\r\nvariables 0\r\ndifferingnumbers 0\r\nudgshapes 0\r\nalllines 0\r\n"
+    "dialect 0\r\n";
 
 TEST_F(SettingsFileTest, DefaultsAreWrittenAsCrLfLinesInTheirFixedOrder) {
   const std::string path = PathOf("Listorama.ini");
@@ -163,9 +164,12 @@ TEST_F(SettingsFileTest, LoadingRules) {
          v.options.differingnumbers = 1;
          v.options.udgshapes = 1;
        }},
-      {"alllines, the last key added", "alllines 1\r\n", [](auto& v) { v.options.alllines = 1; }},
+      {"alllines", "alllines 1\r\n", [](auto& v) { v.options.alllines = 1; }},
+      {"dialect, the last key added", "dialect 3\r\n",
+       [](auto& v) { v.options.dialect = static_cast<std::int32_t>(Dialect::Beta); }},
       {"the added keys out of range give their defaults",
-       "keywords128 3\r\nvariables 2\r\ndifferingnumbers -1\r\nudgshapes x\r\nalllines 2\r\n",
+       "keywords128 3\r\nvariables 2\r\ndifferingnumbers -1\r\nudgshapes x\r\nalllines 2\r\n"
+       "dialect 5\r\n",
        [](auto&) {}},
       {"tbp sets the columns dialog count", "tbp 80\r\n", [](auto& v) { v.fixedColumnCount = 80; }},
       {"columns dialog control keys are not applied",
