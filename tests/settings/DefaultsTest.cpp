@@ -69,7 +69,7 @@ TEST_F(SettingsFileTest, DefaultsAreWrittenAsCrLfLinesInTheirFixedOrder) {
     ASSERT_GT(nl, pos);
     EXPECT_EQ(text[nl - 1], '\r') << "line " << lines + 1;
   }
-  EXPECT_EQ(lines, 66u);
+  EXPECT_EQ(lines, 67u);
   EXPECT_EQ(pos, text.size());
 }
 
