@@ -296,7 +296,7 @@ TEST(RecentFilesTest, KeptInOrderOnceEachAtMostEight) {
   SettingsValues v;
   v.recentFiles = {"/a b/one.tap", "two.sna"};
   const std::string text = FormatSettings(v);
-  EXPECT_NE(text.find("alllines 0\r\nrecentfile /a b/one.tap\r\nrecentfile two.sna\r\n"),
+  EXPECT_NE(text.find("dialect 0\r\nrecentfile /a b/one.tap\r\nrecentfile two.sna\r\n"),
             std::string::npos);
   EXPECT_EQ(text.size() - text.rfind("recentfile two.sna\r\n"), 20u);  // the last line
   SettingsValues back;
