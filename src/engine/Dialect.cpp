@@ -99,7 +99,8 @@ bool HasBetaLine0(const MemoryImage& memory, int prog, int vars) {
 
 // A code that no 48K line starts with but another dialect's can.
 constexpr bool OpensAnotherDialect(int b) {
-  return IsBetaOrNextCode(b) || IsTimexCommand(b) || b == '%' || IsLetter(b);
+  return IsBetaOrNextCode(b) || IsTimexCommand(b) || b == '%' || IsLetter(b) || b == '.' ||
+         b == ';';
 }
 
 // OpensAnotherDialect, or a space or colour code that may hide such a code behind it.
@@ -184,7 +185,9 @@ DialectChoice ChooseDialect(const ListingOptions& options, MachineKind kind, Mac
   // Beta's and NextBASIC's codes count only where two different ones open statements: a
   // 48K program that stores one graphic there is damaged, not another BASIC.
   std::array<bool, 256> opened{};
-  int codes = 0, timex = 0, integers = 0, impliedLet = 0;
+  // NextBASIC's statements that 48K BASIC has no keyword for: LET left out, a dot command,
+  // a ; comment.
+  int codes = 0, timex = 0, integers = 0, nextStatements = 0;
   LineContext where;
   for (int line = prog; line < vars;) {
     if (PeekWordBE(memory, line) > 9999) break;
@@ -203,7 +206,8 @@ DialectChoice ChooseDialect(const ListingOptions& options, MachineKind kind, Mac
           ++codes;
         }
         timex += IsTimexCommand(b) && TakesWhatTimexTakes(memory, b, pos, end);
-        impliedLet += IsLetter(b);
+        nextStatements += IsLetter(b) || b == '.' || b == ';';
+        integers += b == '%';  // a % variable given a value
       }
       if (b == '%' && !where.InText()) integers += IsBareIntegerLiteral(memory, pos, end);
       where.Feed(b);
@@ -212,7 +216,7 @@ DialectChoice ChooseDialect(const ListingOptions& options, MachineKind kind, Mac
   }
   if (integers > 0) return {Dialect::Next, DialectReason::Integers};
   if (codes >= 2 && codes >= timex) {
-    if (impliedLet > 0) return {Dialect::Next, DialectReason::Codes};
+    if (nextStatements > 0) return {Dialect::Next, DialectReason::Codes};
     if (!ProgramLooksLike128Basic(memory)) return {Dialect::Beta, DialectReason::Codes};
   }
   if (timex > 0) return {Dialect::Timex, DialectReason::Codes};

@@ -95,10 +95,10 @@ inline constexpr DialectRules kBetaRules{Dialect::Beta, "Beta BASIC", kBetaToken
                                          // ELSE begins a statement of its own.
                                          LineSyntax{'"', 234, 203, ':', ' ', 206, true, 148, -1},
                                          -1};
-inline constexpr DialectRules kNextRules{Dialect::Next, "NextBASIC", kNextTokens,
-                                         // ELSE begins a statement even inside IF ... THEN's.
-                                         LineSyntax{'"', 234, 203, ':', ' ', 206, true, 0x98, -1},
-                                         0x82};
+inline constexpr DialectRules kNextRules{
+    Dialect::Next, "NextBASIC", kNextTokens,
+    // ELSE begins a statement even inside IF ... THEN's; ; opens a comment.
+    LineSyntax{'"', 234, 203, ':', ' ', 206, true, 0x98, -1, ';'}, 0x82};
 inline constexpr DialectRules kTimexRules{
     Dialect::Timex, "TS2068", kTimexTokens,
     // After ON ERR a command follows (GO TO, CONTINUE, RESET).

@@ -33,7 +33,7 @@ void LineContext::Feed(int b) {
     defFn_ = DefFn::Parameters;
   else if (defFn_ != DefFn::None && (b == ')' || b == '=' || b == syntax_.colon))
     defFn_ = DefFn::None;
-  if (b == syntax_.rem) {
+  if (b == syntax_.rem || (b == syntax_.comment && statementStart_)) {
     inRem_ = true;
   } else if (b == syntax_.commandLead && statementStart_) {
     // ON ERR GO TO: the command after it stands where a statement does

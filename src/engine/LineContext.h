@@ -17,6 +17,7 @@ struct LineSyntax {
                          // byte, AT and TAB two (Spectrum)
   int elseCode = -1;     // a dialect's ELSE, outside strings: a statement follows
   int commandLead = -1;  // a dialect's command, at a statement start, that a command follows
+  int comment = -1;      // at a statement start, the rest of the line is text (NextBASIC's ;)
 };
 inline constexpr LineSyntax kSpectrumSyntax{'"', 234, 203, ':', ' ', 206, true};
 inline constexpr LineSyntax kZx81Syntax{11, 234, 222, -1, 0, -1, false};
