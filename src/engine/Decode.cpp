@@ -504,7 +504,15 @@ void DecodeSpectrumProgram(DecodeContext& cx) {
   if (prog >= 16384 && prog < vars) {
     int cursor = prog;
     while (cursor < vars) cursor = DecodeLine(cx, cursor, vars);
-    if (cx.options.variables) ListSpectrumVariables(cx);
+    if (cx.options.variables) {
+      // String variables stand where a program's strings do.
+      if (cx.dialect) {
+        cx.state.context.StartLine(cx.dialect->rules->syntax);
+        cx.state.context.Feed('"');
+        cx.state.afterDialect = DecoderState::AfterDialect::No;
+      }
+      ListSpectrumVariables(cx);
+    }
   } else {
     cx.out.PutText("Sorry, Program could not be opened due to Invalid system variables");
   }
