@@ -193,6 +193,11 @@ DialectChoice ChooseDialect(const ListingOptions& options, MachineKind kind, Mac
     if (PeekWordBE(memory, line) > 9999) break;
     const int end = std::min(vars, line + 4 + static_cast<int>(PeekWord(memory, line + 2)));
     where.StartLine(kSpectrumSyntax);
+    // A line's evidence counts only when the line is BASIC: a code below 32 that no dialect
+    // stores outside strings says it holds machine code, whose bytes prove nothing.
+    std::array<bool, 256> lineOpened = opened;
+    int lineCodes = 0, lineTimex = 0, lineIntegers = 0, lineNext = 0;
+    bool basic = true;
     int pos = line + 4;
     for (; pos < end; ++pos) {
       const int b = PeekByte(memory, pos);
@@ -200,17 +205,27 @@ DialectChoice ChooseDialect(const ListingOptions& options, MachineKind kind, Mac
         pos += 5;
         continue;
       }
-      if (where.AtStatementStart()) {
-        if (IsBetaOrNextCode(b) && !opened[static_cast<std::size_t>(b)]) {
-          opened[static_cast<std::size_t>(b)] = true;
-          ++codes;
+      const bool start = where.AtStatementStart();
+      if (b < 32 && b != 13 && !(b >= 16 && b <= 23) && !where.InText() && !(b == 0x0C && start))
+        basic = false;
+      if (start) {
+        if (IsBetaOrNextCode(b) && !lineOpened[static_cast<std::size_t>(b)]) {
+          lineOpened[static_cast<std::size_t>(b)] = true;
+          ++lineCodes;
         }
-        timex += IsTimexCommand(b) && TakesWhatTimexTakes(memory, b, pos, end);
-        nextStatements += IsLetter(b) || b == '.' || b == ';';
-        integers += b == '%';  // a % variable given a value
+        lineTimex += IsTimexCommand(b) && TakesWhatTimexTakes(memory, b, pos, end);
+        lineNext += IsLetter(b) || b == '.' || b == ';';
+        lineIntegers += b == '%';  // a % variable given a value
       }
-      if (b == '%' && !where.InText()) integers += IsBareIntegerLiteral(memory, pos, end);
+      if (b == '%' && !where.InText()) lineIntegers += IsBareIntegerLiteral(memory, pos, end);
       where.Feed(b);
+    }
+    if (basic) {
+      opened = lineOpened;
+      codes += lineCodes;
+      timex += lineTimex;
+      integers += lineIntegers;
+      nextStatements += lineNext;
     }
     line = pos;
   }

@@ -274,6 +274,11 @@ TEST(Dialect, AutoTellsTheDialectFromTheProgram) {
       {"NextBASIC's codes and LET left out",
        SpectrumProgram().Line(10, {0x97}).Line(20, {'n', '$', '=', '"', '"'}).Line(30, {0x8E}),
        MachineClass::Unknown, false, Dialect::Next, DialectReason::Codes},
+      {"machine code in a line is no evidence",
+       SpectrumProgram()
+           .Line(10, {'x', ':', 0x81, 0x05, ':', 0x83, 0x01, '%', '1', '2', 0x1F})
+           .Line(20, {0xF5}),
+       MachineClass::Unknown, false, Dialect::Sinclair, DialectReason::Plain},
       {"TS2068's ON ERR GO TO", SpectrumProgram().Line(10, {0x7B, 0xEC, '9', '0'}),
        MachineClass::Unknown, false, Dialect::Timex, DialectReason::Codes},
       {"a brace where a statement starts", SpectrumProgram().Line(10, {0x7B, 'x', 0x7D}),
