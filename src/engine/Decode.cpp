@@ -447,6 +447,9 @@ int DecodeLine(DecodeContext& cx, int address, int vars) {
   const std::uint8_t* const image = cx.memory.data();
   int at = address + 4 - kImageBase;
   const int end = at + length;
+  // Line 0 too: Beta BASIC's entries into its code.
+  if (cx.watchDialect && ((at < end && MayOpenAnotherDialect(image[at])) || number == 0))
+    cx.state.mayBeDialect = true;
   while (at < end) {
     if (quick && cx.state.PendingParameters == 0 && !ws.suppressed) {
       at = DecodeQuickBytes(cx, at, end, plain, kinds);
@@ -500,6 +503,7 @@ void DecodeSpectrumProgram(DecodeContext& cx) {
   cx.state.PendingParameters = 0;
   cx.state.parameterOwner = 0;
   cx.state.goesOnAt.reset();
+  cx.state.mayBeDialect = false;
   cx.out.BeginListing();
   if (prog >= 16384 && prog < vars) {
     int cursor = prog;

@@ -32,6 +32,8 @@ struct DecoderState {
   // In a dialect's listing: the byte before was a dialect keyword, ending with a space
   // (Spaced) or not; the next keyword's spacing follows it.
   enum class AfterDialect : unsigned char { No, Spaced, Unspaced } afterDialect = AfterDialect::No;
+  // With watchDialect: some line's body starts with a byte that MayOpenAnotherDialect.
+  bool mayBeDialect = false;
 };
 
 // Reads by machine address; anything outside 0x4000-0xFFFF reads as 0.
@@ -65,6 +67,9 @@ struct DecodeContext {
   ListingWriter& out;
   bool keywords128 = false;              // 163 and 164 are SPECTRUM and PLAY (Lists128Keywords)
   const DialectKeys* dialect = nullptr;  // another dialect's tokens (ChooseDialect)
+  // Auto, decided after the listing: note a line that may open unlike 48K BASIC
+  // (DecoderState::mayBeDialect).
+  bool watchDialect = false;
 };
 
 // Token texts for codes 165-255, spacing included.

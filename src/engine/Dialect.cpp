@@ -103,14 +103,6 @@ constexpr bool OpensAnotherDialect(int b) {
          b == ';';
 }
 
-// OpensAnotherDialect, or a space or colour code that may hide such a code behind it.
-constexpr std::array<bool, 256> kOpensOrHides = [] {
-  std::array<bool, 256> table{};
-  for (int b = 0; b < 256; ++b)
-    table[static_cast<std::size_t>(b)] = OpensAnotherDialect(b) || b == ' ' || (b >= 16 && b <= 23);
-  return table;
-}();
-
 // % then an integer literal, decimal, $hex or @binary, with no hidden number after it.
 bool IsBareIntegerLiteral(const MemoryImage& memory, int pos, int end) {
   int at = pos + 1;
@@ -170,7 +162,7 @@ DialectChoice ChooseDialect(const ListingOptions& options, MachineKind kind, Mac
                                             ? header >> 16
                                             : (header & 0xFF) << 8 | (header >> 8 & 0xFF));
     if (image[at] * 256 + image[at + 1] > 9999) break;
-    if (kOpensOrHides[image[at + 4]]) {
+    if (MayOpenAnotherDialect(image[at + 4])) {
       const int line = at + kImageBase, end = std::min(vars, line + 4 + length);
       const int from = SkipSpacesAndColours(memory, line + 4, end);
       if (from < end && OpensAnotherDialect(PeekByte(memory, from))) {

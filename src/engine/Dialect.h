@@ -104,6 +104,29 @@ inline constexpr DialectRules kTimexRules{
     // After ON ERR a command follows (GO TO, CONTINUE, RESET).
     LineSyntax{'"', 234, 203, ':', ' ', 206, true, -1, 0x7B}, -1};
 
+namespace dialect_detail {
+constexpr bool IsLetter(int b) {
+  return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+}
+// The first bytes of a line that no 48K line starts with but another dialect's can (its
+// codes, %, LET left out, a dot command, a ; comment), and spaces and colour codes, which
+// may hide one behind them.
+inline constexpr std::array<bool, 256> kMayOpen = [] {
+  std::array<bool, 256> table{};
+  for (int b = 0; b < 256; ++b)
+    table[static_cast<std::size_t>(b)] =
+        (b >= 128 && b <= 162) || b == 0x0C || b == 0x7B || b == 0x7D || b == 0x7F || b == '%' ||
+        b == '.' || b == ';' || IsLetter(b) || b == ' ' || (b >= 16 && b <= 23);
+  return table;
+}();
+}  // namespace dialect_detail
+
+// Whether a line whose body starts with `b` may be another dialect's: Auto looks no further
+// at a program none of whose lines may.
+constexpr bool MayOpenAnotherDialect(int b) {
+  return dialect_detail::kMayOpen[static_cast<std::size_t>(b & 255)];
+}
+
 // The rules of a dialect that has a table; nullptr for Auto and 48K/128 BASIC.
 const DialectRules* RulesOf(Dialect dialect);
 // The option's name of the dialect: "48K/128", "NextBASIC", "Beta BASIC", "TS2068", "Auto".

@@ -309,12 +309,25 @@ TEST(Dialect, TheOptionDecidesAndNeverForTheZx81) {
             DialectReason::Plain);
 }
 
-// Auto lists what it chose: a Beta BASIC program as Beta BASIC, a plain one as it was.
+// Auto lists what it chose: a Beta BASIC program as Beta BASIC, whether its codes open lines
+// or only its line 0 tells, and a plain one as it was.
 TEST(Dialect, AutoListsTheChosenDialect) {
   SpectrumProgram beta;
   beta.Line(10, {129, 'p'}).Line(20, {131});
-  EXPECT_EQ(RenderSpectrum(beta, Plain()), RenderSpectrum(beta, In(Dialect::Beta)));
-  EXPECT_NE(RenderSpectrum(beta, Plain()), RenderSpectrum(beta, In(Dialect::Sinclair)));
+  SpectrumProgram line0;
+  line0.Line(0, Concat({{0xCE, 'r', '(', 'n', ')', '=', 0xC0, '0', 14}, StoredFloat(58368)}))
+      .Line(10, {0xF5, '1', ':', 130, 'x'});
+  SpectrumProgram next;
+  next.Line(10, {0xF1, 'a', '=', '1', 14, 0, 0, 1, 0, 0, ':', 0x97}).Line(20, {'%', 'a', '=', '1'});
+  for (const SpectrumProgram* p : {&beta, &line0}) {
+    EXPECT_EQ(RenderSpectrum(*p, Plain()), RenderSpectrum(*p, In(Dialect::Beta)));
+    EXPECT_NE(RenderSpectrum(*p, Plain()), RenderSpectrum(*p, In(Dialect::Sinclair)));
+  }
+  EXPECT_EQ(RenderSpectrum(next, Plain()), RenderSpectrum(next, In(Dialect::Next)));
+  EXPECT_NE(RenderSpectrum(next, Plain()), RenderSpectrum(next, In(Dialect::Sinclair)));
+  SpectrumProgram plain;
+  plain.Line(10, {0xF5, '"', 129, 130, '"'}).Line(20, {' ', 0xF5, 's'});
+  EXPECT_EQ(RenderSpectrum(plain, Plain()), RenderSpectrum(plain, In(Dialect::Sinclair)));
 }
 
 }  // namespace
