@@ -250,27 +250,29 @@ void TSDIAppForm::CreateCommands() {
   const AppPlatform platform{*RichEdit981, surface_,        saveDialog_,   messages_,
                              processes_,   *printerDevice_, *RichPrinter1, *PrintDialog1,
                              *aboutForm_,  *columnsForm_,   *coloursForm_};
-  AppMenu menu{AsMenuItem(BlackWhite1),
-               AsMenuItem(Small6pt1),
-               AsMenuItem(Medium12pt1),
-               AsMenuItem(Large18Pt1),
-               AsMenuItem(HighlightKeywords1),
-               AsMenuItem(SeparateLines1),
-               AsMenuItem(SplitMultistatementlines1),
-               AsMenuItem(ShowActualNumbers1),
-               AsMenuItem(ShowColourCodes1),
-               AsMenuItem(ShowAllCodes1),
-               AsMenuItem(InterpretEOLFlags1),
-               AsMenuItem(Keywords128Auto1),
-               AsMenuItem(Keywords128On1),
-               AsMenuItem(Keywords128Off1),
-               AsMenuItem(ShowVariables1),
-               AsMenuItem(MarkDifferingNumbers1),
-               AsMenuItem(ProgramsUDGShapes1),
-               AsMenuItem(ListLinesAbove99991),
-               AsMenuItem(OpeninWordPad1),
-               AsMenuItem(OpeninMWord1)};
-  for (std::size_t d = 0; d < Dialects1.size(); ++d) menu.dialects[d] = &AsMenuItem(Dialects1[d]);
+  std::array<MenuItem*, kDialectMost + 1> dialects{};
+  for (std::size_t d = 0; d < Dialects1.size(); ++d) dialects[d] = &AsMenuItem(Dialects1[d]);
+  const AppMenu menu{AsMenuItem(BlackWhite1),
+                     AsMenuItem(Small6pt1),
+                     AsMenuItem(Medium12pt1),
+                     AsMenuItem(Large18Pt1),
+                     AsMenuItem(HighlightKeywords1),
+                     AsMenuItem(SeparateLines1),
+                     AsMenuItem(SplitMultistatementlines1),
+                     AsMenuItem(ShowActualNumbers1),
+                     AsMenuItem(ShowColourCodes1),
+                     AsMenuItem(ShowAllCodes1),
+                     AsMenuItem(InterpretEOLFlags1),
+                     AsMenuItem(Keywords128Auto1),
+                     AsMenuItem(Keywords128On1),
+                     AsMenuItem(Keywords128Off1),
+                     AsMenuItem(ShowVariables1),
+                     AsMenuItem(MarkDifferingNumbers1),
+                     AsMenuItem(ProgramsUDGShapes1),
+                     AsMenuItem(ListLinesAbove99991),
+                     AsMenuItem(OpeninWordPad1),
+                     AsMenuItem(OpeninMWord1),
+                     dialects};
   commands_ = std::make_unique<AppCommands>(state_, platform, menu);
   // The listing's note in the status bar; it clears only its own note, not another message.
   commands_->OnListingNote([this, shown = QString()](const std::string& note) mutable {
