@@ -6,7 +6,8 @@
   const $ = (id) => document.getElementById(id);
   const kStore = 'listorama.options';
   const kOptions = ['columns', 'wordWrap', 'boldKeywords', 'numbers', 'differingNumbers', 'variables',
-    'colourCodes', 'blackAndWhite', 'splitStatements', 'udgShapes', 'keywords128', 'fontSize'];
+    'colourCodes', 'blackAndWhite', 'splitStatements', 'udgShapes', 'keywords128', 'dialect',
+    'fontSize'];
   const kFlags = { wordWrap: '--word-wrap', boldKeywords: '--bold-keywords', numbers: '--numbers',
     differingNumbers: '--differing-numbers', variables: '--variables', colourCodes: '--colour-codes',
     blackAndWhite: '--black-and-white', splitStatements: '--split-statements', udgShapes: '--udg-shapes' };
@@ -58,7 +59,8 @@
     const columns = Math.max(0, Math.min(1024, parseInt($('columns').value, 10) || 0));
     words.push('--columns', String(columns));
     for (const [id, flag] of Object.entries(kFlags)) if ($(id).checked) words.push(flag);
-    words.push('--128k', $('keywords128').value, '--font-size', $('fontSize').value);
+    words.push('--128k', $('keywords128').value, '--dialect', $('dialect').value,
+      '--font-size', $('fontSize').value);
     return words;
   }
 

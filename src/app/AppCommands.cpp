@@ -309,6 +309,12 @@ void AppCommands::Keywords128Off1Click() {
   ChooseKeywords128(kKeywords128Off);
 }
 
+void AppCommands::ChooseDialect(Dialect dialect) {
+  state_.options.dialect = static_cast<std::int32_t>(dialect);
+  ShowOptionChecks();
+  RefreshListing(RefreshKind::KeepView);
+}
+
 void AppCommands::ShowVariables1Click() {
   state_.options.variables = Toggle(menu_.showVariables) ? 1 : 0;
   RefreshListing(RefreshKind::KeepView);
@@ -346,6 +352,9 @@ void AppCommands::ShowOptionChecks() {
   menu_.keywords128Auto.SetChecked(!on && !off);
   menu_.keywords128On.SetChecked(on);
   menu_.keywords128Off.SetChecked(off);
+  for (std::size_t d = 0; d < menu_.dialects.size(); ++d)
+    if (menu_.dialects[d])
+      menu_.dialects[d]->SetChecked(static_cast<std::size_t>(DialectOption(o.dialect)) == d);
   menu_.showVariables.SetChecked(o.variables != 0);
   menu_.markDifferingNumbers.SetChecked(o.differingnumbers != 0);
   menu_.programsUdgShapes.SetChecked(o.udgshapes != 0);

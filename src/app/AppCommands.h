@@ -8,6 +8,7 @@
 // shown in the message box; the viewer then keeps what it showed.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -68,6 +69,9 @@ struct AppMenu {
   MenuItem& listLinesAbove9999;
   MenuItem& openInWordPad;
   MenuItem& openInWord;
+  // "BASIC Dialect": Auto, 48K/128, NextBASIC, Beta BASIC, TS2068, by Dialect's values; one
+  // is checked.
+  std::array<MenuItem*, kDialectMost + 1> dialects{};
 };
 
 // What the commands use of the platform.
@@ -183,6 +187,12 @@ class AppCommands {
   void ChooseFontSize(std::int32_t font);
   void SwitchCodes(CodeView view, MenuItem& item);
   void ChooseKeywords128(std::int32_t mode);
+
+ public:
+  // One of the "BASIC Dialect" items.
+  void ChooseDialect(Dialect dialect);
+
+ private:
   void HandOver(ViewerKind kind);
   void Report(const char* title, const Status& status);
 

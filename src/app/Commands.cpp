@@ -136,6 +136,13 @@ void TSDIAppForm::CreateMenus() {
   Keywords128Auto1 = OptionItem(Keywords128_1, "&Auto", "Keywords128Auto1");
   Keywords128On1 = OptionItem(Keywords128_1, "O&n", "Keywords128On1");
   Keywords128Off1 = OptionItem(Keywords128_1, "O&ff", "Keywords128Off1");
+  Dialect1 = SubMenu(ProgramInternals1, "&BASIC Dialect", "Dialect1");
+  constexpr const char* kDialectItems[] = {"&Auto", "&48K/128", "&NextBASIC", "&Beta BASIC",
+                                           "&TS2068"};
+  constexpr const char* kDialectNames[] = {"DialectAuto1", "Dialect48K1", "DialectNext1",
+                                           "DialectBeta1", "DialectTS20681"};
+  for (std::size_t d = 0; d < Dialects1.size(); ++d)
+    Dialects1[d] = OptionItem(Dialect1, kDialectItems[d], kDialectNames[d]);
   ShowVariables1 = OptionItem(ProgramInternals1, "Show &Variables", "ShowVariables1");
   MarkDifferingNumbers1 =
       OptionItem(ProgramInternals1, "Mark &Differing Numbers", "MarkDifferingNumbers1");
@@ -190,6 +197,9 @@ void TSDIAppForm::CreateMenus() {
   Connect(Keywords128Auto1, &AppCommands::Keywords128Auto1Click);
   Connect(Keywords128On1, &AppCommands::Keywords128On1Click);
   Connect(Keywords128Off1, &AppCommands::Keywords128Off1Click);
+  for (std::size_t d = 0; d < Dialects1.size(); ++d)
+    Connect(Dialects1[d],
+            [this, d] { commands_->ChooseDialect(static_cast<Dialect>(static_cast<int>(d))); });
   Connect(ShowVariables1, &AppCommands::ShowVariables1Click);
   Connect(MarkDifferingNumbers1, &AppCommands::MarkDifferingNumbers1Click);
   Connect(ProgramsUDGShapes1, [this] { ProgramsUDGShapes1Click(); });
@@ -256,6 +266,8 @@ void TSDIAppForm::CreateCommands() {
   const AppPlatform platform{*RichEdit981, surface_,        saveDialog_,   messages_,
                              processes_,   *printerDevice_, *RichPrinter1, *PrintDialog1,
                              *aboutForm_,  *columnsForm_,   *coloursForm_};
+  std::array<MenuItem*, kDialectMost + 1> dialects{};
+  for (std::size_t d = 0; d < Dialects1.size(); ++d) dialects[d] = &AsMenuItem(Dialects1[d]);
   const AppMenu menu{AsMenuItem(BlackWhite1),
                      AsMenuItem(Small6pt1),
                      AsMenuItem(Medium12pt1),
@@ -275,7 +287,8 @@ void TSDIAppForm::CreateCommands() {
                      AsMenuItem(ProgramsUDGShapes1),
                      AsMenuItem(ListLinesAbove99991),
                      AsMenuItem(OpeninWordPad1),
-                     AsMenuItem(OpeninMWord1)};
+                     AsMenuItem(OpeninMWord1),
+                     dialects};
   commands_ = std::make_unique<AppCommands>(state_, platform, menu);
   // What is wrong with what is shown, above the listing.
   commands_->OnListingNote(

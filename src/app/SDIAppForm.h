@@ -132,6 +132,7 @@ class TSDIAppForm : public QMainWindow {
   QMenu* FontSize1;
   QMenu* ProgramInternals1;
   QMenu* Keywords128_1;  // "128K Keywords": Auto, On, Off
+  QMenu* Dialect1;       // "BASIC Dialect": Auto, 48K/128, NextBASIC, Beta BASIC, TS2068
   QMenu* Program1;       // the programs of the open file; shown when it holds several
   QMenu* Help1;
 
@@ -180,6 +181,7 @@ class TSDIAppForm : public QMainWindow {
   QAction* Keywords128Auto1;
   QAction* Keywords128On1;
   QAction* Keywords128Off1;
+  std::array<QAction*, kDialectMost + 1> Dialects1{};  // by Dialect's values
   QAction* ShowVariables1;
   QAction* MarkDifferingNumbers1;
   QAction* ListLinesAbove99991;

@@ -59,6 +59,7 @@ void ApplyFriendlyFlags(const FriendlyFlags& f, ListingOptions& o) {
   if (f.noEol) o.inteol = 0;
   if (f.font) o.font = *f.font;
   if (f.keywords128) o.keywords128 = *f.keywords128;
+  if (f.dialect) o.dialect = static_cast<std::int32_t>(*f.dialect);
   if (f.variables) o.variables = 1;
   if (f.differingNumbers) o.differingnumbers = 1;
   if (f.udgShapes) o.udgshapes = 1;
@@ -234,7 +235,7 @@ enum class Takes : std::uint8_t { Nothing, Value, Values, Number };
 // The command line's words as they are read, before the values are checked.
 struct Parsed {
   CliRequest& rq;
-  std::string fontSize, keywords128, format, paper, inverse, program, completion;
+  std::string fontSize, keywords128, dialect, format, paper, inverse, program, completion;
 };
 
 // One option: its names as --help shows them (the long one last), what it takes as --help
@@ -308,6 +309,11 @@ const OptionRow kOptionRows[] = {
      "SPECTRUM and PLAY (on), as the UDGs T and U\n"
      "(off), or as the snapshot's machine or the\nprogram shows (auto, the default)",
      Takes::Value, true, 0, 0, nullptr, LISTORAMA_TEXT(keywords128)},
+    {"--dialect", "auto|48k|next|beta|ts2068", kListing,
+     "the BASIC the program is in: 48K/128 BASIC,\n"
+     "NextBASIC, Beta BASIC or Timex TS2068 BASIC,\n"
+     "or as the program shows (auto, the default)",
+     Takes::Value, true, 0, 0, nullptr, LISTORAMA_TEXT(dialect)},
     {"--variables", "", kListing, "list the program's variables after it, one\nline each",
      Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.variables)},
     {"--differing-numbers", "", kListing,
@@ -811,7 +817,7 @@ Result<ParseStatus> ParseCommandLine(const std::vector<std::string>& args, CliRe
     if (Status taken = take(*row, std::move(*attached)); !taken) return taken.error();
   }
 
-  Parsed parsed{rq, {}, {}, {}, {}, {}, {}, {}};
+  Parsed parsed{rq, {}, {}, {}, {}, {}, {}, {}, {}};
   for (std::size_t i = 0; i < kRows; ++i) {
     const OptionRow& row = kOptionRows[i];
     if (row.takes == Takes::Nothing) {
@@ -848,6 +854,12 @@ Result<ParseStatus> ParseCommandLine(const std::vector<std::string>& args, CliRe
   static const std::map<std::string, std::int32_t> kModes = {
       {"auto", kKeywords128Auto}, {"on", kKeywords128On}, {"off", kKeywords128Off}};
   if (!keywords128.empty()) rq.flags.keywords128 = kModes.at(keywords128);
+  static const std::map<std::string, Dialect> kDialects = {{"auto", Dialect::Auto},
+                                                           {"48k", Dialect::Sinclair},
+                                                           {"next", Dialect::Next},
+                                                           {"beta", Dialect::Beta},
+                                                           {"ts2068", Dialect::Timex}};
+  if (!parsed.dialect.empty()) rq.flags.dialect = kDialects.at(parsed.dialect);
   for (const FormatRow& row : kFormats)
     if (format == row.name) rq.format = row.format;
   rq.letter = paper == "letter";

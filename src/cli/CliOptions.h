@@ -39,6 +39,7 @@ struct FriendlyFlags {
   bool noEol = false;
   std::optional<std::int32_t> font;         // 0 small, 1 medium, 2 large
   std::optional<std::int32_t> keywords128;  // --128k: kKeywords128Auto, On or Off
+  std::optional<Dialect> dialect;           // --dialect
   bool variables = false;
   bool differingNumbers = false;
   bool udgShapes = false;

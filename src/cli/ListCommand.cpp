@@ -16,7 +16,8 @@ namespace listorama {
 
 namespace {
 
-constexpr std::size_t kColumns = 11;
+constexpr std::size_t kColumns = 12;
+constexpr std::size_t kDialectColumn = 8;
 
 // Characters as a terminal counts them: one per UTF-8 sequence.
 std::size_t Width(const std::string& text) {
@@ -83,20 +84,32 @@ ListingFacts ListingFactsReader::operator()(const Program& program) {
   const ProgramInfo& info = program.info;
   if (info.kind != MachineKind::Spectrum) return facts;
   facts.lineAbove9999 = LineAbove9999(program);
-  if (options_.keywords128 == kKeywords128On || options_.keywords128 == kKeywords128Off) {
-    facts.keywords128 = options_.keywords128 == kKeywords128On;
+  const bool fixed128 =
+      options_.keywords128 == kKeywords128On || options_.keywords128 == kKeywords128Off;
+  const Dialect dialect = DialectOption(options_.dialect);
+  // 163 and 164 are NextBASIC's SPECTRUM and PLAY; other dialects' tables make them theirs.
+  const auto lists128 = [&](Dialect d, bool sinclair128) {
+    return d == Dialect::Next || (d == Dialect::Sinclair && sinclair128);
+  };
+  if (fixed128 && dialect != Dialect::Auto) {
+    facts.dialect = {dialect, DialectReason::Chosen};
+    facts.keywords128 = lists128(dialect, options_.keywords128 == kKeywords128On);
     return facts;
   }
   if (!image_) image_ = std::make_unique<MemoryImage>();
   MachineKind kind = MachineKind::Spectrum;
   PlaceProgram(program, *image_, kind);
-  facts.keywords128 = Lists128Keywords(options_, kind, ClassOfModel(info.model), *image_);
+  const MachineClass machine = ClassOfModel(info.model);
+  facts.dialect = ChooseDialect(options_, kind, machine, *image_);
+  facts.keywords128 =
+      lists128(facts.dialect.dialect, facts.dialect.dialect == Dialect::Sinclair &&
+                                          Lists128Keywords(options_, kind, machine, *image_));
   return facts;
 }
 
 CatalogueTable::CatalogueTable()
-    : rows_{{"FILE", "#", "SOURCE", "NAME", "LINE", "PROGRAM", "VARIABLES", "MACHINE", "ABOVE 9999",
-             "DAMAGED", "SURE"}},
+    : rows_{{"FILE", "#", "SOURCE", "NAME", "LINE", "PROGRAM", "VARIABLES", "MACHINE", "DIALECT",
+             "ABOVE 9999", "DAMAGED", "SURE"}},
       damaged_{false} {}
 
 void CatalogueTable::Add(const FileCatalogue& f) {
@@ -104,16 +117,23 @@ void CatalogueTable::Add(const FileCatalogue& f) {
   std::size_t number = 0;
   for (const Program& p : f.programs->programs) {
     const ProgramInfo& i = p.info;
-    std::string above = "-";
+    std::string above = "-", dialect = "-";
     if (number < f.facts.size() && f.facts[number].lineAbove9999)
       above = std::to_string(*f.facts[number].lineAbove9999);
+    if (number < f.facts.size() && i.kind == MachineKind::Spectrum) {
+      const DialectChoice& d = f.facts[number].dialect;
+      dialect =
+          std::string(DialectName(d.dialect)) + " (" + std::string(ReasonWord(d.reason)) + ")";
+      dialects_ = dialects_ || d.dialect != Dialect::Sinclair;
+    }
     const std::string source = SourceText(i);
     // File and member names and damage quote bytes from files; the name is shown already.
-    rows_.push_back(
-        {VisibleText(f.file), std::to_string(++number), source.empty() ? "-" : VisibleText(source),
-         i.name.empty() ? "-" : "\"" + ProgramNameText(i) + "\"", Line(i),
-         std::to_string(i.programLength), std::to_string(i.variablesLength),
-         MachineName(i.kind, i.model), above, i.damaged() ? VisibleText(i.damage) : "-", Sure(i)});
+    rows_.push_back({VisibleText(f.file), std::to_string(++number),
+                     source.empty() ? "-" : VisibleText(source),
+                     i.name.empty() ? "-" : "\"" + ProgramNameText(i) + "\"", Line(i),
+                     std::to_string(i.programLength), std::to_string(i.variablesLength),
+                     MachineName(i.kind, i.model), dialect, above,
+                     i.damaged() ? VisibleText(i.damage) : "-", Sure(i)});
     sure_ = sure_ || i.sureness.has_value();
     damaged_.push_back(i.damaged());
   }
@@ -143,15 +163,20 @@ std::string Shortened(const std::string& text, std::size_t width, bool middle) {
 }  // namespace
 
 std::string CatalogueTable::Text(const Style& style) const {
-  // The column of how sure a recording's decoding was only where one was listed.
+  // The column of how sure a recording's decoding was only where one was listed, and of
+  // the dialect only where a program is not 48K/128 BASIC.
   const std::size_t columns = sure_ ? kColumns : kColumns - 1;
+  const auto shown = [&](std::size_t c) {
+    return c < columns && (c != kDialectColumn || dialects_);
+  };
   std::array<std::size_t, kColumns> widths{};
   for (const auto& row : rows_)
-    for (std::size_t c = 0; c < columns; ++c) widths[c] = std::max(widths[c], Width(row[c]));
+    for (std::size_t c = 0; c < columns; ++c)
+      if (shown(c)) widths[c] = std::max(widths[c], Width(row[c]));
   // Too wide for the terminal: the file, then the damage, then the source give up room,
   // each down to a width that still tells something.
-  constexpr std::size_t kFile = 0, kSource = 2, kDamage = 9;
-  std::size_t total = 2 * (columns - 1);
+  constexpr std::size_t kFile = 0, kSource = 2, kDamage = 10;
+  std::size_t total = 2 * (columns - (dialects_ ? 1 : 2));
   for (const std::size_t w : widths) total += w;
   for (const auto& [column, least] :
        {std::pair{kFile, std::size_t{16}}, std::pair{kDamage, std::size_t{12}},
@@ -171,8 +196,8 @@ std::string CatalogueTable::Text(const Style& style) const {
         row[c] = Shortened(row[c], widths[c], c != kDamage);
   }
   // Numbers to the right, words to the left; the last column is not padded.
-  constexpr std::array<bool, kColumns> kRight = {false, true,  false, false, true, true,
-                                                 true,  false, true,  false, false};
+  constexpr std::array<bool, kColumns> kRight = {false, true,  false, false, true,  true,
+                                                 true,  false, false, true,  false, false};
   // The colour of the differing numbers' mark (kDifferingNumberColour).
   constexpr const char* kMark = "\x1b[38;2;254;0;0m";
   std::string out;
@@ -180,6 +205,7 @@ std::string CatalogueTable::Text(const Style& style) const {
     const auto& row = rows[r];
     std::string line;
     for (std::size_t c = 0; c < columns; ++c) {
+      if (!shown(c)) continue;
       const std::string pad(widths[c] - Width(row[c]), ' ');
       if (c > 0) line += "  ";
       line += kRight[c] ? pad + row[c] : c + 1 < columns ? row[c] + pad : row[c];
@@ -209,6 +235,10 @@ std::string CatalogueJsonFile(const FileCatalogue& file, bool first) {
            ", \"machine\": " + Quoted(MachineName(i.kind, i.model)) +
            ", \"machine128K\": " + (Is128KModel(i.model) ? "true" : "false") +
            ", \"keywords128\": " + (facts.keywords128 ? "true" : "false") +
+           (facts.dialect.dialect == Dialect::Sinclair
+                ? std::string()
+                : ", \"dialect\": " + Quoted(std::string(DialectName(facts.dialect.dialect))) +
+                      ", \"dialectBy\": " + Quoted(std::string(ReasonWord(facts.dialect.reason)))) +
            ", \"damaged\": " + (i.damaged() ? "true" : "false") +
            ", \"damage\": " + Quoted(i.damage) + ", \"lineAbove9999\": " +
            (facts.lineAbove9999 ? std::to_string(*facts.lineAbove9999) : "null");

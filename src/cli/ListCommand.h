@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Result.h"
+#include "engine/Dialect.h"
 #include "engine/Interface.h"
 #include "import/Catalogue.h"
 
@@ -17,6 +18,7 @@ namespace listorama {
 // What a listing of a program does beyond what the catalogue describes.
 struct ListingFacts {
   bool keywords128 = false;  // codes 163 and 164 show as SPECTRUM and PLAY
+  DialectChoice dialect;     // the BASIC the listing reads the program as, and why
   // The first line numbered 10000 to 16383, where the listing stops without alllines.
   std::optional<unsigned> lineAbove9999;
 };
@@ -42,8 +44,9 @@ class ListingFactsReader {
 };
 
 // One row per program: FILE, #, SOURCE, NAME (in quotes), LINE, PROGRAM and VARIABLES
-// (lengths in bytes), MACHINE, ABOVE 9999 (the first line numbered 10000 to 16383, where
-// the listing stops without --all-lines, or "-"), DAMAGED ("-" or what is wrong), in
+// (lengths in bytes), MACHINE, DIALECT (only where some program is listed as another BASIC
+// than 48K/128: its name and the word for why), ABOVE 9999 (the first line numbered 10000 to
+// 16383, where the listing stops without --all-lines, or "-"), DAMAGED ("-" or what is wrong), in
 // columns as wide as their widest entry, under a heading row. Files that could not be read
 // have no rows. Only the rows' texts are kept, for the columns' widths.
 class CatalogueTable {
@@ -61,8 +64,9 @@ class CatalogueTable {
   std::string Text() const { return Text(Style{}); }
 
  private:
-  std::vector<std::array<std::string, 11>> rows_;
+  std::vector<std::array<std::string, 12>> rows_;
   bool sure_ = false;          // some program was read from a signal: its column is shown
+  bool dialects_ = false;      // some program is another dialect's: its column is shown
   std::vector<bool> damaged_;  // of each row
 };
 
@@ -70,7 +74,9 @@ class CatalogueTable {
 // "programLength", "variablesLength", "machine", "machine128K", "keywords128", "damaged",
 // "damage", "lineAbove9999" (or null)}, ...], "problems": [...]}, or {"file": ...,
 // "error": ...}, ...], one program to a line. "machine128K": the file says the machine runs 128
-// BASIC; "keywords128": the listing shows codes 163 and 164 as SPECTRUM and PLAY. Written in pieces
+// BASIC; "keywords128": the listing shows codes 163 and 164 as SPECTRUM and PLAY; then, only
+// for a program listed as another BASIC than 48K/128, "dialect" and "dialectBy" (the word for
+// why, ReasonWord). Written in pieces
 // as each file is read: the start, each file's object (the first `first`), then the end, which
 // depends on whether there was `any`.
 inline constexpr const char* kCatalogueJsonStart = "[";

@@ -2,6 +2,7 @@
 
 #include "document/EmbeddedFont.h"
 #include "engine/Basic128.h"
+#include "engine/Dialect.h"
 
 namespace listorama {
 
@@ -29,9 +30,19 @@ HtmlPage ListingPage(const ListingState& state, const std::string& title) {
 }
 
 BasicText ListingBasicText(const ListingState& state, const ProgramLabel& label) {
-  return MakeBasicText(
+  const Dialect dialect =
+      ChooseDialect(state.options, state.machineKind, state.machineClass, state.memoryImage)
+          .dialect;
+  BasicText text = MakeBasicText(
       state.memoryImage, state.machineKind, label,
-      Lists128Keywords(state.options, state.machineKind, state.machineClass, state.memoryImage));
+      dialect == Dialect::Sinclair && Lists128Keywords(state.options, state.machineKind,
+                                                       state.machineClass, state.memoryImage));
+  // The text still gives back the program's bytes; only its keywords do not read as words.
+  if (dialect != Dialect::Sinclair)
+    text.text.insert(0, "# a " + std::string(DialectName(dialect)) +
+                            " program: zmakebas knows 48K/128 BASIC only, so this dialect's "
+                            "keywords are written as the codes that hold them\n");
+  return text;
 }
 
 }  // namespace listorama

@@ -31,7 +31,8 @@ ColourEntry ListingPaper(const ListingState& state);
 HtmlPage ListingPage(const ListingState& state, const std::string& title);
 
 // The program in state's memory as BASIC text, with 128 BASIC's keywords where the options
-// and the machine say the program has them.
+// and the machine say the program has them; a program of another dialect is written with a
+// note first that zmakebas does not know its keywords.
 BasicText ListingBasicText(const ListingState& state, const ProgramLabel& label);
 
 }  // namespace listorama

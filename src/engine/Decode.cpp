@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/Dialect.h"
 #include "engine/SystemVariables.h"
 #include "engine/Variables.h"
 
@@ -103,6 +104,47 @@ static_assert([] {
   return true;
 }());
 }  // namespace
+
+// A dialect's table by code: where each token stands and its text ready to store.
+struct DialectKeys {
+  const DialectRules* rules = nullptr;
+  std::array<TokenPlace, 256> place{};
+  std::array<std::uint8_t, 256> index{};
+  std::array<ReadyText, 40> ready{};
+};
+
+namespace {
+constexpr DialectKeys MakeDialectKeys(const DialectRules& rules) {
+  DialectKeys keys;
+  keys.rules = &rules;
+  std::uint8_t n = 0;
+  for (const DialectToken& t : rules.tokens) {
+    keys.place[t.code] = t.place;
+    keys.index[t.code] = n;
+    keys.ready[n++] = MakeReadyText(t.text);
+  }
+  return keys;
+}
+constexpr DialectKeys kBetaKeys = MakeDialectKeys(kBetaRules);
+constexpr DialectKeys kNextKeys = MakeDialectKeys(kNextRules);
+constexpr DialectKeys kTimexKeys = MakeDialectKeys(kTimexRules);
+static_assert(std::size(kBetaTokens) <= 40 && std::size(kNextTokens) <= 40);
+}  // namespace
+
+const DialectKeys* DialectKeysOf(Dialect dialect) {
+  switch (dialect) {
+    case Dialect::Beta:
+      return &kBetaKeys;
+    case Dialect::Next:
+      return &kNextKeys;
+    case Dialect::Timex:
+      return &kTimexKeys;
+    case Dialect::Auto:
+    case Dialect::Sinclair:
+      break;
+  }
+  return nullptr;
+}
 
 namespace {
 
@@ -212,7 +254,62 @@ inline void ExpandKeyword(DecodeContext& cx, int code, int prev) {
   ExpandKeyword(cx, line, code, prev);
 }
 
-inline void DecodeByte(DecodeContext& cx, int b, int nextByte) {
+// Whether the dialect's code `b` is its keyword where the line now stands.
+inline bool StandsAsKeyword(const DialectKeys& keys, const LineContext& where, int b) {
+  switch (keys.place[static_cast<std::size_t>(b)]) {
+    case TokenPlace::None:
+      return false;
+    case TokenPlace::Statement:
+      return where.AtStatementStart();
+    case TokenPlace::Expression:
+      return !where.InText();
+    case TokenPlace::Always:
+      break;
+  }
+  return true;
+}
+
+// The byte as 48K BASIC has it.
+inline void DecodePlainByte(DecodeContext& cx, int b, int nextByte);
+
+// DecodeByte in a dialect's listing, where the line's context is followed for every byte: a
+// dialect keyword, or the byte as 48K BASIC has it, spaced after a dialect keyword as after
+// one of the ROM's.
+[[gnu::noinline]] void DecodeDialectByte(DecodeContext& cx, int b, int nextByte) {
+  const DialectKeys& keys = *cx.dialect;
+  DecoderState& st = cx.state;
+  using After = DecoderState::AfterDialect;
+  const After after = st.afterDialect;
+  st.afterDialect = After::No;
+  if (st.PendingParameters > 0 || !StandsAsKeyword(keys, st.context, b)) {
+    if (b == ':' && cx.options.splitlines && st.PendingParameters == 0) {
+      const TokenPlace next = keys.place[static_cast<std::size_t>(nextByte & 255)];
+      if (next == TokenPlace::Statement || next == TokenPlace::Expression)
+        cx.out.NewLine(BreakKind::StatementSplit);
+    }
+    if (after == After::No || b < 165 || st.PendingParameters > 0) {
+      DecodePlainByte(cx, b, nextByte);
+      return;
+    }
+    // A ROM keyword after a dialect one: spaced as after COPY (a space) or after a glyph.
+    ExpandKeyword(cx, b, after == After::Spaced ? 255 : 0);
+    st.PreviousByte = b;
+    return;
+  }
+  const ReadyText& ready = keys.ready[keys.index[static_cast<std::size_t>(b)]];
+  const bool spaceBefore = after == After::Spaced || (after == After::No && st.PreviousByte > 167);
+  const bool dropSpace = spaceBefore && ready.text.bytes[0] == ' ';
+  {
+    ListingWriter::Stretch line(cx.out);
+    if (cx.options.keywordhighlight) line.SetBold(true);
+    line.PutText(ready, dropSpace ? 1 : 0);
+    if (cx.options.keywordhighlight) line.SetBold(false);
+  }
+  st.afterDialect = ready.text.bytes[ready.text.size - 1] == ' ' ? After::Spaced : After::Unspaced;
+  st.PreviousByte = b;
+}
+
+inline void DecodePlainByte(DecodeContext& cx, int b, int nextByte) {
   if (b < 32 || cx.state.PendingParameters > 0) {
     HandleControl(cx, b);
   } else {
@@ -230,6 +327,13 @@ inline void DecodeByte(DecodeContext& cx, int b, int nextByte) {
       ExpandKeyword(cx, b, cx.state.PreviousByte);
   }
   cx.state.PreviousByte = b;
+}
+
+inline void DecodeByte(DecodeContext& cx, int b, int nextByte) {
+  if (cx.dialect)
+    DecodeDialectByte(cx, b, nextByte);
+  else
+    DecodePlainByte(cx, b, nextByte);
 }
 
 }  // namespace
@@ -327,19 +431,25 @@ int DecodeLine(DecodeContext& cx, int address, int vars) {
   // Where the line stands and the digits before a number are read only to mark a number
   // that differs.
   const bool digits = cx.options.differingnumbers != 0;
-  if (digits) {
-    cx.state.context.StartLine(kSpectrumSyntax);
-    cx.state.number.Reset();
+  // A dialect's keywords depend on where in a statement they stand.
+  const bool follow = digits || cx.dialect != nullptr;
+  if (follow) {
+    cx.state.context.StartLine(cx.dialect ? cx.dialect->rules->syntax : kSpectrumSyntax);
+    cx.state.afterDialect = DecoderState::AfterDialect::No;
   }
+  if (digits) cx.state.number.Reset();
   // Unless the digits and the syntax must follow every byte or every code is shown, the
   // common bytes are taken by DecodeQuickBytes. Offsets into the image: the body lies inside
   // it, between PROG and VARS.
-  const bool quick = !digits && !cx.options.allcodes;
+  const bool quick = !follow && !cx.options.allcodes;
   const auto& plain = kPlainBytes[cx.options.splitlines != 0][cx.options.wordwrap != 0];
   const auto& kinds = kByteKinds[cx.keywords128];
   const std::uint8_t* const image = cx.memory.data();
   int at = address + 4 - kImageBase;
   const int end = at + length;
+  // Line 0 too: Beta BASIC's entries into its code.
+  if (cx.watchDialect && ((at < end && MayOpenAnotherDialect(image[at])) || number == 0))
+    cx.state.mayBeDialect = true;
   while (at < end) {
     if (quick && cx.state.PendingParameters == 0 && !ws.suppressed) {
       at = DecodeQuickBytes(cx, at, end, plain, kinds);
@@ -353,9 +463,11 @@ int DecodeLine(DecodeContext& cx, int address, int vars) {
       // rest of the line ignored after an embedded ENTER
     } else if (b == 14) {
       // A DEF FN parameter's slot has no digits: it is no number written in the program.
+      // Nor has a dialect's, such as NextBASIC's PRIVATE, that stores one after its keyword.
       const bool unmarked =
           digits && (cx.state.context.InText() ||
-                     (cx.state.context.InDefFnParameters() && !cx.state.number.Value()));
+                     (cx.state.context.InDefFnParameters() && !cx.state.number.Value()) ||
+                     (cx.dialect && cx.state.PreviousByte == cx.dialect->rules->bareNumberAfter));
       AnnotateNumber(cx, at + kImageBase, unmarked);
       if (digits) cx.state.number.Reset();
       at += 5;
@@ -370,8 +482,8 @@ int DecodeLine(DecodeContext& cx, int address, int vars) {
           cx.state.number.Reset();
         else if (!parameter && b >= 32)
           cx.state.number.Add(static_cast<char>(b));
-        cx.state.context.Feed(b);
       }
+      if (follow) cx.state.context.Feed(b);
     }
   }
   cx.out.NewLine(BreakKind::LineEnd);
@@ -391,11 +503,20 @@ void DecodeSpectrumProgram(DecodeContext& cx) {
   cx.state.PendingParameters = 0;
   cx.state.parameterOwner = 0;
   cx.state.goesOnAt.reset();
+  cx.state.mayBeDialect = false;
   cx.out.BeginListing();
   if (prog >= 16384 && prog < vars) {
     int cursor = prog;
     while (cursor < vars) cursor = DecodeLine(cx, cursor, vars);
-    if (cx.options.variables) ListSpectrumVariables(cx);
+    if (cx.options.variables) {
+      // String variables stand where a program's strings do.
+      if (cx.dialect) {
+        cx.state.context.StartLine(cx.dialect->rules->syntax);
+        cx.state.context.Feed('"');
+        cx.state.afterDialect = DecoderState::AfterDialect::No;
+      }
+      ListSpectrumVariables(cx);
+    }
   } else {
     cx.out.PutText("Sorry, Program could not be opened due to Invalid system variables");
   }

@@ -29,6 +29,11 @@ struct DecoderState {
   // The line numbered 10000 to 16383 that the Spectrum listing stopped at with program bytes
   // left, unless every line is listed; told outside the document, which stays as it was.
   std::optional<unsigned> goesOnAt;
+  // In a dialect's listing: the byte before was a dialect keyword, ending with a space
+  // (Spaced) or not; the next keyword's spacing follows it.
+  enum class AfterDialect : unsigned char { No, Spaced, Unspaced } afterDialect = AfterDialect::No;
+  // With watchDialect: some line's body starts with a byte that MayOpenAnotherDialect.
+  bool mayBeDialect = false;
 };
 
 // Reads by machine address; anything outside 0x4000-0xFFFF reads as 0.
@@ -49,13 +54,22 @@ inline unsigned PeekWordBE(const MemoryImage& memory, int address) {
 // Value of the five-byte number whose first byte (after the marker) is at address.
 double DecodeStoredNumber(const MemoryImage& memory, int address);
 
+// A dialect's tokens as the decoder looks them up (Decode.cpp).
+struct DialectKeys;
+// nullptr for 48K/128 BASIC (and Auto, which is decided before decoding).
+const DialectKeys* DialectKeysOf(Dialect dialect);
+
 // Everything a decoder works with during one conversion.
 struct DecodeContext {
   const MemoryImage& memory;
   const ListingOptions& options;
   DecoderState& state;
   ListingWriter& out;
-  bool keywords128 = false;  // 163 and 164 are SPECTRUM and PLAY (Lists128Keywords)
+  bool keywords128 = false;              // 163 and 164 are SPECTRUM and PLAY (Lists128Keywords)
+  const DialectKeys* dialect = nullptr;  // another dialect's tokens (ChooseDialect)
+  // Auto, decided after the listing: note a line that may open unlike 48K BASIC
+  // (DecoderState::mayBeDialect).
+  bool watchDialect = false;
 };
 
 // Token texts for codes 165-255, spacing included.

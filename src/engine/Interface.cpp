@@ -7,6 +7,7 @@
 #include "engine/Basic128.h"
 #include "engine/Decode80.h"
 #include "engine/Decode81.h"
+#include "engine/Dialect.h"
 #include "engine/SystemVariables.h"
 
 namespace listorama {
@@ -82,15 +83,42 @@ std::string RenderListing(ListingState& state) {
   document.reserve(ForeseenDocumentSize(state));
   ListingWriter writer(state.writerState, state.options, state.outputPalette, state.machineKind,
                        document);
-  DecodeContext cx{
-      state.memoryImage, state.options, state.decoderState, writer,
-      Lists128Keywords(state.options, state.machineKind, state.machineClass, state.memoryImage)};
-  if (state.machineKind == MachineKind::ZX81)
-    DecodeZx81Program(cx);
-  else if (state.machineKind == MachineKind::ZX80)
-    DecodeZx80Program(cx);
-  else
-    DecodeSpectrumProgram(cx);
+  const auto choose = [&state] {
+    return ChooseDialect(state.options, state.machineKind, state.machineClass, state.memoryImage)
+        .dialect;
+  };
+  const auto decode = [&](Dialect dialect, bool watch) {
+    // Another dialect's table says what 163 and 164 are.
+    DecodeContext cx{
+        state.memoryImage,
+        state.options,
+        state.decoderState,
+        writer,
+        dialect == Dialect::Sinclair && Lists128Keywords(state.options, state.machineKind,
+                                                         state.machineClass, state.memoryImage),
+        DialectKeysOf(dialect),
+        watch};
+    if (state.machineKind == MachineKind::ZX81)
+      DecodeZx81Program(cx);
+    else if (state.machineKind == MachineKind::ZX80)
+      DecodeZx80Program(cx);
+    else
+      DecodeSpectrumProgram(cx);
+  };
+  // Auto: the listing is made as 48K BASIC, noting on the way whether a line may open as
+  // another dialect's; only then is the program read for its dialect, and listed again if
+  // it is one. A plain program is so read once. A document given to a sink piece by piece
+  // cannot be made twice: there the dialect is decided first.
+  const bool later = state.machineKind == MachineKind::Spectrum &&
+                     DialectOption(state.options.dialect) == Dialect::Auto &&
+                     state.writerState.sink == nullptr;
+  if (!later) {
+    decode(choose(), false);
+    return document;
+  }
+  decode(Dialect::Sinclair, true);
+  if (state.decoderState.mayBeDialect)
+    if (const Dialect dialect = choose(); dialect != Dialect::Sinclair) decode(dialect, false);
   return document;
 }
 

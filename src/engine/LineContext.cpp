@@ -33,9 +33,11 @@ void LineContext::Feed(int b) {
     defFn_ = DefFn::Parameters;
   else if (defFn_ != DefFn::None && (b == ')' || b == '=' || b == syntax_.colon))
     defFn_ = DefFn::None;
-  if (b == syntax_.rem) {
+  if (b == syntax_.rem || (b == syntax_.comment && statementStart_)) {
     inRem_ = true;
-  } else if (b == syntax_.colon || b == syntax_.then) {
+  } else if (b == syntax_.commandLead && statementStart_) {
+    // ON ERR GO TO: the command after it stands where a statement does
+  } else if (b == syntax_.colon || b == syntax_.then || b == syntax_.elseCode) {
     statementStart_ = true;
   } else if (b != syntax_.space && !(syntax_.controlCodes && b < 32)) {
     // Spaces and control codes leave a statement start where it is.

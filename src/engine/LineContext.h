@@ -12,9 +12,12 @@ struct LineSyntax {
   int then;   // THEN: a statement follows
   int colon;  // ':' between statements; -1 where there is none (ZX81)
   int space;
-  int defFn;          // DEF FN, whose parameters the ROM follows with a slot; -1 for none
-  bool controlCodes;  // codes below 32 are controls; INK..OVER take one parameter
-                      // byte, AT and TAB two (Spectrum)
+  int defFn;             // DEF FN, whose parameters the ROM follows with a slot; -1 for none
+  bool controlCodes;     // codes below 32 are controls; INK..OVER take one parameter
+                         // byte, AT and TAB two (Spectrum)
+  int elseCode = -1;     // a dialect's ELSE, outside strings: a statement follows
+  int commandLead = -1;  // a dialect's command, at a statement start, that a command follows
+  int comment = -1;      // at a statement start, the rest of the line is text (NextBASIC's ;)
 };
 inline constexpr LineSyntax kSpectrumSyntax{'"', 234, 203, ':', ' ', 206, true};
 inline constexpr LineSyntax kZx81Syntax{11, 234, 222, -1, 0, -1, false};

@@ -28,6 +28,15 @@ enum Keywords128Mode : std::int32_t {
   kKeywords128Off = 2
 };
 
+// ListingOptions::dialect: which BASIC the program is written in, or Auto (decided from the
+// program; any value outside these counts as Auto). 48K/128 BASIC is Sinclair; its codes 163
+// and 164 stay with keywords128.
+enum class Dialect : std::int32_t { Auto = 0, Sinclair = 1, Next = 2, Beta = 3, Timex = 4 };
+inline constexpr std::int32_t kDialectMost = 4;
+constexpr Dialect DialectOption(std::int32_t value) {
+  return value > 0 && value <= kDialectMost ? static_cast<Dialect>(value) : Dialect::Auto;
+}
+
 // Listing options. Field names are the settings-file keys; flags hold 0 or 1.
 struct ListingOptions {
   std::int32_t column32 = 0;  // column limit of the writer, 0 = never break
@@ -51,6 +60,7 @@ struct ListingOptions {
   std::int32_t differingnumbers = 0;  // annotate, marked, hidden numbers that lie
   std::int32_t udgshapes = 0;         // draw UDGs with the program's own shapes (not in RTF)
   std::int32_t alllines = 0;          // list the lines numbered 10000 to 16383 as the ROM does
+  std::int32_t dialect = 0;           // Dialect; Auto
 
   friend bool operator==(const ListingOptions&, const ListingOptions&) = default;
 };

@@ -173,6 +173,7 @@ constexpr OptionField kOptionFields[] = {
     {"differingnumbers", &ListingOptions::differingnumbers, false, 0, 1, false},
     {"udgshapes", &ListingOptions::udgshapes, false, 0, 1, false},
     {"alllines", &ListingOptions::alllines, false, 0, 1, false},
+    {"dialect", &ListingOptions::dialect, false, 0, kDialectMost, false},
 };
 
 constexpr std::string_view kRecentFileKey = "recentfile";
@@ -348,6 +349,7 @@ std::string FormatSettings(const SettingsValues& v) {
   AddLine(out, "udgshapes", o.udgshapes);
   AddLine(out, "alllines", o.alllines);
   AddLine(out, "printbackground", v.printBackground);
+  AddLine(out, "dialect", o.dialect);
   for (const std::string& path : v.recentFiles)
     AddLine(out, kRecentFileKey, std::string_view(path));
   // Only when set, so that a file of a window closed in its normal state reads as before.

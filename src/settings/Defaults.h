@@ -1,6 +1,6 @@
 // The settings file "Listorama.ini": 67 "key value" lines (the original 61, then the keys
 // of the options added since: keywords128, variables, differingnumbers, udgshapes,
-// alllines, printbackground), read
+// alllines, printbackground, dialect), read
 // once at start-up and written once at close. Plain C++ over plain values; the main window
 // copies its state into a SettingsValues before saving and applies one after loading.
 #pragma once
@@ -129,7 +129,7 @@ std::string SettingsPath();
 // "cannot open PATH: No such file or directory".
 Status LoadSettings(const std::string& path, SettingsValues& values);
 
-// Writes the 67 lines (CR LF) through WriteFileAtomically, so a failed save leaves the
+// Writes the 68 lines (CR LF) through WriteFileAtomically, so a failed save leaves the
 // previous file whole and a settings file kept elsewhere behind a symbolic link stays
 // there. Fails as "cannot write PATH: ...".
 Status SaveSettings(const std::string& path, const SettingsValues& values);

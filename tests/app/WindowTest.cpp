@@ -137,9 +137,12 @@ TEST_F(WindowTest, MenusHoldEveryCommandWithItsCaptionShortcutAndSeparators) {
       {"Program Internals",
        form->ProgramInternals1->actions(),
        {"Show Actual &Numbers", "Show &Colour Codes", "Show &All Codes", "&Interpret EOL Flags",
-        "128K &Keywords >", "Show &Variables", "Mark &Differing Numbers",
+        "128K &Keywords >", "&BASIC Dialect >", "Show &Variables", "Mark &Differing Numbers",
         "List &Lines Above 9999"}},
       {"128K Keywords", form->Keywords128_1->actions(), {"&Auto", "O&n", "O&ff"}},
+      {"BASIC Dialect",
+       form->Dialect1->actions(),
+       {"&Auto", "&48K/128", "&NextBASIC", "&Beta BASIC", "&TS2068"}},
       {"Help", form->Help1->actions(), {"&Manual\tF1", "-", "&About Listorama..."}},
   };
   for (const auto& m : menus) {
@@ -633,6 +636,9 @@ TEST_F(WindowTest, CloseSavesTheSettingsAndDeletesTheListingFile) {
   form->Large18Pt1->trigger();
   form->Keywords128Off1->trigger();
   form->ShowVariables1->trigger();
+  form->Dialects1[3]->trigger();  // Beta BASIC
+  EXPECT_TRUE(form->Dialects1[3]->isChecked());
+  EXPECT_FALSE(form->Dialects1[0]->isChecked());
   const std::string listing = state->listingFile;
   ASSERT_TRUE(QFile::exists(QString::fromStdString(listing)));
   form->close();
@@ -649,6 +655,7 @@ TEST_F(WindowTest, CloseSavesTheSettingsAndDeletesTheListingFile) {
   EXPECT_NE(text.str().find("font 2\r\n"), std::string::npos);
   EXPECT_NE(text.str().find("keywords128 2\r\nvariables 1\r\ndifferingnumbers 0\r\n"),
             std::string::npos);
+  EXPECT_NE(text.str().find("dialect 3\r\n"), std::string::npos);
 
   // The next run starts from them.
   auto state2 = std::make_unique<ListingState>();
@@ -661,6 +668,8 @@ TEST_F(WindowTest, CloseSavesTheSettingsAndDeletesTheListingFile) {
   EXPECT_TRUE(next.ShowVariables1->isChecked());
   EXPECT_FALSE(next.MarkDifferingNumbers1->isChecked());
   EXPECT_EQ(state2->options.variables, 1);
+  EXPECT_TRUE(next.Dialects1[3]->isChecked());
+  EXPECT_FALSE(next.Dialects1[0]->isChecked());
   next.DeleteTemporaryFiles();
 }
 

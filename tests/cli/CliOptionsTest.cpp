@@ -47,6 +47,7 @@ std::string Describe(const CliRequest& rq) {
   if (rq.flags.columns) add("columns=" + std::to_string(*rq.flags.columns));
   if (rq.flags.numbers) add("numbers");
   if (rq.flags.font) add("font=" + std::to_string(*rq.flags.font));
+  if (rq.flags.dialect) add("dialect=" + std::to_string(static_cast<int>(*rq.flags.dialect)));
   if (rq.jobs != 0) add("jobs=" + std::to_string(rq.jobs));
   if (rq.scale != 2) add("scale=" + std::to_string(rq.scale));
   if (rq.list) add("list");
@@ -85,6 +86,10 @@ TEST(CliOptions, ValuesAndFilesInEveryForm) {
       {"a flag switched off by its value", {"--numbers", "--numbers=false", "a"}, "files=a"},
       {"a flag's value", {"--list=yes", "--no-sync=1", "a"}, "files=a list no-sync"},
       {"choices", {"--image", "zx81", "--font-size=large", "a"}, "files=a image=zx81 font=2"},
+      {"Beta BASIC", {"--dialect", "beta", "a"}, "files=a dialect=3"},
+      {"NextBASIC", {"--dialect", "next", "a"}, "files=a dialect=2"},
+      {"48K/128 BASIC", {"--dialect", "48k", "a"}, "files=a dialect=1"},
+      {"dialect decided per program", {"--dialect", "auto", "a"}, "files=a dialect=0"},
       {"program number", {"--program", "3", "a"}, "files=a program=3"},
       {"every program", {"--program=all", "a"}, "files=a program=all"},
       {"range ends",

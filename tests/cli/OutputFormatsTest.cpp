@@ -9,6 +9,7 @@
 #include <span>
 #include <sstream>
 
+#include "../import/ContainerFixtures.h"
 #include "CliTestSupport.h"
 #include "cli/Convert.h"
 #include "document/EmbeddedFont.h"
@@ -196,6 +197,27 @@ TEST_F(BasicTextOutput, TapeComesBackWithItsNameAndLine) {
   EXPECT_EQ(text.substr(0, 33), "# name \"GAME      \"\n# LINE 20\n10 ");
   ASSERT_EQ(zmakebas(Path("game.bas"), "again.tap"), 0) << text;
   EXPECT_EQ(testing::ReadFile(Path("again.tap")), testing::ReadFile(Path("game.tap")));
+}
+
+// A Beta BASIC program's text says that zmakebas does not know its keywords, and still
+// gives back its bytes.
+TEST_F(BasicTextOutput, AnotherDialectIsSaidAndComesBack) {
+  LISTORAMA_NEED_PEER(test::HaveProgram("zmakebas"), "zmakebas");
+  // 10 DEF PROC p: PRINT "\x99": 20 END PROC
+  const test::Bytes lines = {0x00, 0x0A, 0x08, 0x00, 0x81, 'p',  ':',  0xF5, '"',
+                             0x99, '"',  0x0D, 0x00, 0x14, 0x02, 0x00, 0x83, 0x0D};
+  const auto [h, d] = test::SavedProgram("beta", test::BasicProgram{lines, lines.size()});
+  const test::Bytes tape = test::Tap({h, d});
+  testing::WriteFile(Path("beta.tap"), std::string(tape.begin(), tape.end()));
+  ASSERT_EQ(Run({Path("beta.tap"), "-o", Path("beta.bas")}), kExitOk) << err_.str();
+  const std::string text = testing::ReadFile(Path("beta.bas"));
+  EXPECT_EQ(text.rfind("# a Beta BASIC program: zmakebas knows 48K/128 BASIC only", 0), 0u) << text;
+  const std::string command =
+      "zmakebas -r -o '" + Path("beta.raw") + "' '" + Path("beta.bas") + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << text;
+  EXPECT_EQ(testing::ReadFile(Path("beta.raw")), std::string(lines.begin(), lines.end()));
+  ASSERT_EQ(Run({Path("beta.tap"), "--dialect", "48k", "--format", "bas"}), kExitOk);
+  EXPECT_EQ(out_.str().find("zmakebas knows"), std::string::npos);
 }
 
 }  // namespace

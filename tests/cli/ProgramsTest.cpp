@@ -497,6 +497,56 @@ TEST_F(ProgramsTest, ListAsJsonSaysWhatTheListingDoesWith128Keywords) {
   }
 }
 
+// The dialect only for a program that is not 48K/128 BASIC, with the word for why.
+TEST_F(ProgramsTest, ListSaysWhichDialectAProgramIsListedIn) {
+  // 10 DEF PROC p: 20 END PROC, in Beta BASIC's codes.
+  test::Bytes lines = {0x00, 0x0A, 0x03, 0x00, 0x81, 'p', 0x0D, 0x00, 0x14, 0x02, 0x00, 0x83, 0x0D};
+  const auto [h, d] = test::SavedProgram("beta", test::BasicProgram{lines, lines.size()});
+  WriteFile(Path("beta.tap"), AsString(test::Tap({h, d})));
+  test::Bytes line = {0x00, 0x0A, 0x02, 0x00, 0xF5, 0x0D};  // 10 PRINT
+  const auto [h2, d2] = test::SavedProgram("plain", test::BasicProgram{line, line.size()});
+  WriteFile(Path("plain.tap"), AsString(test::Tap({h2, d2})));
+  struct Case {
+    std::vector<std::string> flags;
+    const char *beta, *plain;  // the JSON after "keywords128": ...
+  } cases[] = {
+      {{}, ", \"dialect\": \"Beta BASIC\", \"dialectBy\": \"codes\", \"damaged", ", \"damaged"},
+      {{"--dialect", "48k"}, ", \"damaged", ", \"damaged"},
+      {{"--dialect", "ts2068", "--128k", "off"},
+       ", \"dialect\": \"TS2068\", \"dialectBy\": \"chosen\", \"damaged",
+       ", \"dialect\": \"TS2068\", \"dialectBy\": \"chosen\", \"damaged"},
+  };
+  const auto after128 = [&](const std::string& file) {
+    const std::string json = out_.str();
+    const std::size_t at = json.find("\"keywords128\"", json.find(Path(file)));
+    if (at == std::string::npos) return json;
+    const std::size_t from = json.find(',', at);
+    return json.substr(from, json.find("\"damaged\"", at) + 8 - from);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags.empty() ? "auto" : c.flags[1]);
+    std::vector<std::string> args = {"--list", "--format", "json"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    args.insert(args.end(), {Path("beta.tap"), Path("plain.tap")});
+    out_.str("");
+    ASSERT_EQ(Run(args), kExitOk) << err_.str();
+    EXPECT_EQ(after128("beta.tap"), c.beta);
+    EXPECT_EQ(after128("plain.tap"), c.plain);
+  }
+  out_.str("");
+  ASSERT_EQ(Run({"--list", Path("beta.tap"), Path("plain.tap")}), kExitOk) << err_.str();
+  const std::string text = out_.str();
+  EXPECT_NE(text.find("  MACHINE   DIALECT             ABOVE 9999  DAMAGED\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  Spectrum  Beta BASIC (codes)           -  -\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  Spectrum  48K/128 (plain)              -  -\n"), std::string::npos)
+      << text;
+  out_.str("");
+  ASSERT_EQ(Run({"--list", Path("plain.tap")}), kExitOk) << err_.str();
+  EXPECT_EQ(out_.str().find("DIALECT"), std::string::npos) << out_.str();
+}
+
 TEST_F(ProgramsTest, BatchesPickUpTapesAndArchives) {
   const test::Bytes zip =
       test::MakeArchive("zip", "", {{"inner/a.tzx", test::Tzx({})}, {"b.tap", TwoProgramTape()}});

@@ -26,6 +26,7 @@ ListingOptions OptionsFromBits(unsigned bits) {
   o.keywords128 = static_cast<std::int32_t>((bits >> 14) % 3);
   o.variables = (bits >> 16) & 1;
   o.differingnumbers = (bits >> 17) & 1;
+  o.dialect = static_cast<std::int32_t>((bits >> 18) % 6);  // 5 counts as Auto
   return o;
 }
 

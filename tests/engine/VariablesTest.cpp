@@ -128,6 +128,17 @@ TEST(Variables, StringsThroughTheProgramsGlyphRules) {
             std::vector<std::string>{"e$(2,2,3) = \"abc\", \"def\"; \"ghi\", \"jkl\""});
 }
 
+// A dialect's codes in a string variable are what they are in a string of the program:
+// graphics, but for the TS2068's functions, which its ROM lists everywhere.
+TEST(Variables, StringsKeepTheirGraphicsInEveryDialect) {
+  ListingOptions next = Plain(), timex = Plain();
+  next.dialect = static_cast<std::int32_t>(Dialect::Next);
+  timex.dialect = static_cast<std::int32_t>(Dialect::Timex);
+  const Bytes area = Concat({{0x58}, Word(3), {0x90, 0x7E, 0x7D}, kEnd});
+  EXPECT_EQ(Spectrum(area, -1, next), Spectrum(area));
+  EXPECT_EQ(Spectrum(area, -1, timex), std::vector<std::string>{"x$ = \"\\'f6FREE\\}\""});
+}
+
 TEST(Variables, DamagedAreasEndTheListWithAMessage) {
   const std::string damaged = kDamagedVariables;
   struct Case {

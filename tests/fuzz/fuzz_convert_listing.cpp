@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   o.variables = (more >> 6) & 1;
   o.differingnumbers = (more >> 7) & 1;
   o.column32 = static_cast<std::int8_t>(data[2]) / 2;
+  o.dialect = (data[3] >> 1) % 6;  // shares its byte with VARS below; 5 counts as Auto
   // The rest lands where the system variables and the program live, for both machines.
   const std::size_t n = std::min(size - 3, state.memoryImage.size() - 9);
   std::memcpy(state.memoryImage.data() + 9, data + 3, n);

@@ -56,7 +56,8 @@ constexpr const char* kDefaultsFile =
     "outputcol 12 0 254 0\r\noutputcol 13 0 254 254\r\noutputcol 14 254 254 0\r\n"
     "outputcol 15 254 254 254\r\noutputcol 16 0 0 0\r\noutputcol 17 254 254 254\r\n"
     "keywords128 0\r\nvariables 0\r\ndifferingnumbers 0\r\nudgshapes 0\r\nalllines 0\r\n"
-    "printbackground false\r\n";
+    "printbackground false\r\n"
+    "dialect 0\r\n";
 
 TEST_F(SettingsFileTest, DefaultsAreWrittenAsCrLfLinesInTheirFixedOrder) {
   const std::string path = PathOf("Listorama.ini");
@@ -69,7 +70,7 @@ TEST_F(SettingsFileTest, DefaultsAreWrittenAsCrLfLinesInTheirFixedOrder) {
     ASSERT_GT(nl, pos);
     EXPECT_EQ(text[nl - 1], '\r') << "line " << lines + 1;
   }
-  EXPECT_EQ(lines, 67u);
+  EXPECT_EQ(lines, 68u);
   EXPECT_EQ(pos, text.size());
 }
 
@@ -165,10 +166,12 @@ TEST_F(SettingsFileTest, LoadingRules) {
          v.options.udgshapes = 1;
        }},
       {"alllines", "alllines 1\r\n", [](auto& v) { v.options.alllines = 1; }},
-      {"printbackground, the last key added", "printbackground true\r\n",
-       [](auto& v) { v.printBackground = true; }},
+      {"printbackground", "printbackground true\r\n", [](auto& v) { v.printBackground = true; }},
+      {"dialect, the last key added", "dialect 3\r\n",
+       [](auto& v) { v.options.dialect = static_cast<std::int32_t>(Dialect::Beta); }},
       {"the added keys out of range give their defaults",
-       "keywords128 3\r\nvariables 2\r\ndifferingnumbers -1\r\nudgshapes x\r\nalllines 2\r\n",
+       "keywords128 3\r\nvariables 2\r\ndifferingnumbers -1\r\nudgshapes x\r\nalllines 2\r\n"
+       "dialect 5\r\n",
        [](auto&) {}},
       {"tbp sets the columns dialog count", "tbp 80\r\n", [](auto& v) { v.fixedColumnCount = 80; }},
       {"columns dialog control keys are not applied",
@@ -295,7 +298,7 @@ TEST(RecentFilesTest, KeptInOrderOnceEachAtMostEight) {
   SettingsValues v;
   v.recentFiles = {"/a b/one.tap", "two.sna"};
   const std::string text = FormatSettings(v);
-  EXPECT_NE(text.find("printbackground false\r\nrecentfile /a b/one.tap\r\nrecentfile two.sna\r\n"),
+  EXPECT_NE(text.find("dialect 0\r\nrecentfile /a b/one.tap\r\nrecentfile two.sna\r\n"),
             std::string::npos);
   EXPECT_EQ(text.size() - text.rfind("recentfile two.sna\r\n"), 20u);  // the last line
   SettingsValues back;
