@@ -10,22 +10,6 @@ namespace listorama {
 
 namespace {
 
-// The address of the first byte from `from` on, below `end`, that is neither a space nor a
-// colour code or its parameters; `end` where there is none.
-int SkipSpacesAndColours(const MemoryImage& memory, int from, int end) {
-  int pos = from;
-  while (pos < end) {
-    const int b = PeekByte(memory, pos);
-    if (b == ' ')
-      pos += 1;
-    else if (b >= 16 && b <= 23)
-      pos += b >= 22 ? 3 : 2;
-    else
-      break;
-  }
-  return std::min(pos, end);
-}
-
 bool IsLetter(int b) {
   return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
 }
@@ -115,6 +99,20 @@ bool Lists128Keywords(const ListingOptions& options, MachineKind kind, MachineCl
       break;
   }
   return ProgramLooksLike128Basic(memory);
+}
+
+int SkipSpacesAndColours(const MemoryImage& memory, int from, int end) {
+  int pos = from;
+  while (pos < end) {
+    const int b = PeekByte(memory, pos);
+    if (b == ' ')
+      pos += 1;
+    else if (b >= 16 && b <= 23)
+      pos += b >= 22 ? 3 : 2;
+    else
+      break;
+  }
+  return std::min(pos, end);
 }
 
 }  // namespace listorama

@@ -22,4 +22,9 @@ bool Lists128Keywords(const ListingOptions& options, MachineKind kind, MachineCl
 // these codes take numbers.
 bool ProgramLooksLike128Basic(const MemoryImage& memory);
 
+// The address of the first byte from `from` on, below `end`, that is neither a space nor a
+// colour code or its parameters; `end` where there is none. Where a keyword's argument
+// begins, for the tests of which BASIC a program is.
+int SkipSpacesAndColours(const MemoryImage& memory, int from, int end);
+
 }  // namespace listorama

@@ -66,20 +66,6 @@ constexpr bool IsBetaOrNextCode(int b) {
   return b >= 128 && b <= 162;
 }
 
-int SkipSpacesAndColours(const MemoryImage& memory, int from, int end) {
-  int pos = from;
-  while (pos < end) {
-    const int b = PeekByte(memory, pos);
-    if (b == ' ')
-      pos += 1;
-    else if (b >= 16 && b <= 23)
-      pos += b >= 22 ? 3 : 2;
-    else
-      break;
-  }
-  return pos;
-}
-
 // Line 0, starting DEF FN, with a USR whose hidden number points into Beta BASIC's code.
 bool HasBetaLine0(const MemoryImage& memory, int prog, int vars) {
   if (PeekWordBE(memory, prog) != 0) return false;
