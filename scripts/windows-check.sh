@@ -65,9 +65,14 @@ for format in rtf text html; do
   done
   # And one from standard input ("-"), whose bytes hold Ctrl-Z and CR, which a text-mode
   # read would end at or drop.
+  # The pattern holds no program (status 3, converted with problems) on both alike.
   for program in programs/colours-v3-plain.z80 programs/pattern.z80; do
-    "$cli" - --format "$format" <"$program" >"linux-stdin.$format" || fail "$program on Linux"
-    win - --format "$format" <"$program" >"windows-stdin.$format" || fail "- <$program"
+    linux_status=0 windows_status=0
+    "$cli" - --format "$format" <"$program" >"linux-stdin.$format" 2>/dev/null || linux_status=$?
+    win - --format "$format" <"$program" >"windows-stdin.$format" 2>/dev/null || windows_status=$?
+    [ "$linux_status" = 0 ] || [ "$linux_status" = 3 ] || fail "$program on Linux: $linux_status"
+    [ "$linux_status" = "$windows_status" ] ||
+      fail "- <$program: exit status $windows_status, on Linux $linux_status"
     cmp -s "linux-stdin.$format" "windows-stdin.$format" ||
       fail "$program --format $format from standard input differs"
   done
