@@ -3,7 +3,6 @@
 // libarchive reader hands them (import/ImportArchive.cpp): the same names, the same
 // budgets, the same problems. .7z, .bz2, .xz and tars inside .gz are not read here.
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,29 +18,6 @@ namespace {
 
 std::uint64_t Le64(std::span<const std::uint8_t> b, std::size_t at) {
   return Le32(b, at) | std::uint64_t{Le32(b, at + 4)} << 32;
-}
-
-// "game.tap.gz" -> "game.tap": the name of the one file a compressed file holds.
-std::string StripEnding(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
-}
-
-// A member's name as stored, in UTF-8; a byte that is not as "\xNN", as libarchive's
-// reader shows it.
-std::string ShownName(std::string_view raw) {
-  std::string out;
-  for (std::size_t i = 0; i < raw.size();) {
-    if (const std::size_t n = Utf8SequenceAt(raw, i)) {
-      out += raw.substr(i, n);
-      i += n;
-      continue;
-    }
-    char escape[8];
-    std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(raw[i++]));
-    out += escape;
-  }
-  return out;
 }
 
 struct ZipEntry {
@@ -196,7 +172,7 @@ struct Reading {
       }
       ++budget.members;
       if (entry.name.ends_with('/')) continue;  // a folder
-      const std::string member = ShownName(entry.name);
+      const std::string member = EscapeInvalidUtf8(entry.name);
       std::vector<std::string> where = source;
       where.push_back(member);
       const std::string base(NameOf(member));

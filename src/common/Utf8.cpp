@@ -62,12 +62,16 @@ bool IsControl(std::uint32_t cp) {
   return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
 }
 
-std::string VisibleText(std::string_view bytes) {
+namespace {
+
+// Well-formed UTF-8 kept, except controls where `controls` asks; the rest byte by byte as
+// \xNN.
+std::string Escaped(std::string_view bytes, bool controls) {
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
     std::size_t n = Utf8SequenceAt(bytes, i);
-    if (n != 0 && !IsControl(Utf8CodePointAt(bytes, i, n))) {
+    if (n != 0 && !(controls && IsControl(Utf8CodePointAt(bytes, i, n)))) {
       out.append(bytes, i, n);
       i += n;
       continue;
@@ -81,6 +85,16 @@ std::string VisibleText(std::string_view bytes) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string VisibleText(std::string_view bytes) {
+  return Escaped(bytes, true);
+}
+
+std::string EscapeInvalidUtf8(std::string_view bytes) {
+  return Escaped(bytes, false);
 }
 
 }  // namespace listorama

@@ -30,4 +30,9 @@ bool IsControl(std::uint32_t codePoint);
 // digits. A backslash stays as it is, so Windows paths read as they are.
 std::string VisibleText(std::string_view bytes);
 
+// The same with control characters kept: only the bytes that are not well-formed UTF-8
+// become \xNN. For a name stored in a file (an archive member's), which is shown later
+// through VisibleText, or written where controls are escaped anyway (JSON).
+std::string EscapeInvalidUtf8(std::string_view bytes);
+
 }  // namespace listorama

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <clocale>
 #include <condition_variable>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -87,12 +86,6 @@ std::string ErrorText(archive* a) {
   return text ? text : "damaged, or not an archive";
 }
 
-// "game.tap.gz" -> "game.tap": the name of the one file a compressed file holds.
-std::string StripEnding(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
-}
-
 // The formats to read by the name's ending: a compressed file is one file, or a tar of
 // several when its name says so (zeros, a bomb's favourite filling, read as an empty tar).
 void Support(archive* a, FileKind kind, std::string_view name) {
@@ -144,23 +137,6 @@ class Utf8Names {
   }
   locale_t previous_;
 };
-
-// A member's name as stored, in UTF-8; a byte that is not (an old zip's code page, a tar
-// made in another locale) as "\xNN", so the name still shows and keeps its ending.
-std::string ShownName(std::string_view raw) {
-  std::string out;
-  for (std::size_t i = 0; i < raw.size();) {
-    if (const std::size_t n = Utf8SequenceAt(raw, i)) {
-      out += raw.substr(i, n);
-      i += n;
-      continue;
-    }
-    char escape[8];
-    std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(raw[i++]));
-    out += escape;
-  }
-  return out;
-}
 
 // How many outermost archives are read at once across the threads. Each may hold its
 // member (16 MiB), a member inside that, and what the decompressor keeps (a 7z's or an xz
@@ -312,7 +288,7 @@ void ReadArchive(FileKind kind, std::string_view name, std::span<const std::uint
       if (!passOver()) break;
       continue;
     }
-    const std::string member = single ? StripEnding(name) : ShownName(path);
+    const std::string member = single ? StripEnding(name) : EscapeInvalidUtf8(path);
     std::vector<std::string> where = source;
     where.push_back(member);
     const std::string base(NameOf(member));

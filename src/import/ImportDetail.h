@@ -180,6 +180,12 @@ inline constexpr int kMaxArchiveDepth = 2;
 inline constexpr std::size_t kMaxMemberSize = std::size_t{16} << 20;
 inline constexpr std::uint64_t kMaxExpanded = std::uint64_t{256} << 20;
 
+// "game.tap.gz" -> "game.tap": the name of the one file a compressed file holds.
+inline std::string StripEnding(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
+}
+
 // `name` is the archive's own name (a .gz member is named after it minus the ending).
 void ReadArchive(FileKind kind, std::string_view name, std::span<const std::uint8_t> bytes,
                  const std::vector<std::string>& source, ReadBudget& budget, ProgramList& list);
