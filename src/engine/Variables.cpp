@@ -24,11 +24,51 @@ constexpr MachineLayout kZx81Layout{MachineKind::ZX81, kZx81Vars, kZx81ELine, 17
 constexpr int kEndMarker = 0x80;
 constexpr int kNumberSize = 5;
 
+// The lines of a variables area: a blank line before the first, the program's colours,
+// flashing and pending parameters ended there, and each line ended as the writer ends one.
+class VariableLines {
+ public:
+  VariableLines(DecodeContext& cx, int paper) : cx_(cx), paper_(paper) {}
+
+  void BeginLine() {
+    if (!begun_) {
+      begun_ = true;
+      cx_.out.PutBlankLine();
+      cx_.state.PendingParameters = 0;
+      cx_.out.state().skipLeadingSpace = false;
+      cx_.out.SetInverse(false);
+      cx_.out.SetBright(false);
+      cx_.out.SetItalic(false);
+      cx_.out.SetBold(false);
+      cx_.out.SetInk(1);
+      cx_.out.SetPaper(paper_);
+    }
+    cx_.state.PreviousByte = -1;
+  }
+  void EndLine() {
+    cx_.out.SetInverse(false);
+    cx_.out.NewLine(BreakKind::LineEnd);
+  }
+  bool Damaged() {
+    BeginLine();
+    cx_.out.PutText(kDamagedVariables);
+    EndLine();
+    return false;
+  }
+  void Text(std::string_view text) { cx_.out.PutText(text); }
+
+ private:
+  DecodeContext& cx_;
+  int paper_;
+  bool begun_ = false;
+};
+
 class VariableLister {
  public:
   VariableLister(DecodeContext& cx, const MachineLayout& layout)
       : cx_(cx),
         layout_(layout),
+        lines_(cx, layout.paper),
         pos_(static_cast<int>(PeekWord(cx.memory, layout.varsAddress))),
         end_(static_cast<int>(PeekWord(cx.memory, layout.elineAddress))) {}
 
@@ -47,34 +87,10 @@ class VariableLister {
   // n more bytes from the entry's start lie inside the area.
   bool Fits(long n) const { return n >= 0 && pos_ + n <= end_; }
 
-  void BeginLine() {
-    if (!begun_) {
-      begun_ = true;
-      cx_.out.PutBlankLine();
-      // The program's colours, flashing and pending parameters end with the program.
-      cx_.state.PendingParameters = 0;
-      cx_.out.state().skipLeadingSpace = false;
-      cx_.out.SetInverse(false);
-      cx_.out.SetBright(false);
-      cx_.out.SetItalic(false);
-      cx_.out.SetBold(false);
-      cx_.out.SetInk(1);
-      cx_.out.SetPaper(layout_.paper);
-    }
-    cx_.state.PreviousByte = -1;
-  }
-  void EndLine() {
-    cx_.out.SetInverse(false);
-    cx_.out.NewLine(BreakKind::LineEnd);
-  }
-  bool Damaged() {
-    BeginLine();
-    cx_.out.PutText(kDamagedVariables);
-    EndLine();
-    return false;
-  }
-
-  void Text(std::string_view text) { cx_.out.PutText(text); }
+  void BeginLine() { lines_.BeginLine(); }
+  void EndLine() { lines_.EndLine(); }
+  bool Damaged() { return lines_.Damaged(); }
+  void Text(std::string_view text) { lines_.Text(text); }
   void Number(int address) {
     Text(FormatBasicNumber(DecodeStoredNumber(cx_.memory, address), layout_.kind));
   }
@@ -230,9 +246,9 @@ class VariableLister {
 
   DecodeContext& cx_;
   const MachineLayout& layout_;
+  VariableLines lines_;
   int pos_;
   int end_;
-  bool begun_ = false;
 };
 
 // The ZX80's area: integers of two bytes, strings ended by their quote, arrays of one
@@ -242,6 +258,7 @@ class Zx80VariableLister {
  public:
   explicit Zx80VariableLister(DecodeContext& cx)
       : cx_(cx),
+        lines_(cx, 2),
         pos_(static_cast<int>(PeekWord(cx.memory, kZx80Vars))),
         end_(static_cast<int>(PeekWord(cx.memory, kZx80ELine))) {}
 
@@ -260,29 +277,10 @@ class Zx80VariableLister {
   std::uint8_t Byte(int address) const { return PeekByte(cx_.memory, address); }
   bool Fits(long n) const { return pos_ + n <= end_; }
 
-  void BeginLine() {
-    if (!begun_) {
-      begun_ = true;
-      cx_.out.PutBlankLine();
-      cx_.out.state().skipLeadingSpace = false;
-      cx_.out.SetInverse(false);
-      cx_.out.SetBold(false);
-      cx_.out.SetInk(1);
-      cx_.out.SetPaper(2);
-    }
-    cx_.state.PreviousByte = -1;
-  }
-  void EndLine() {
-    cx_.out.SetInverse(false);
-    cx_.out.NewLine(BreakKind::LineEnd);
-  }
-  bool Damaged() {
-    BeginLine();
-    cx_.out.PutText(kDamagedVariables);
-    EndLine();
-    return false;
-  }
-  void Text(std::string_view text) { cx_.out.PutText(text); }
+  void BeginLine() { lines_.BeginLine(); }
+  void EndLine() { lines_.EndLine(); }
+  bool Damaged() { return lines_.Damaged(); }
+  void Text(std::string_view text) { lines_.Text(text); }
   // Two bytes, low first, as a signed integer.
   void Number(int address) {
     const int raw = Byte(address) | Byte(address + 1) << 8;
@@ -381,9 +379,9 @@ class Zx80VariableLister {
   }
 
   DecodeContext& cx_;
+  VariableLines lines_;
   int pos_;
   int end_;
-  bool begun_ = false;
 };
 
 }  // namespace
