@@ -14,9 +14,7 @@ using testing::ListFiles;
 using testing::ReadFile;
 using testing::WriteFile;
 
-std::string AsString(const test::Bytes& b) {
-  return std::string(b.begin(), b.end());
-}
+using test::AsString;
 
 class DiskListTest : public CliFixture {
  protected:

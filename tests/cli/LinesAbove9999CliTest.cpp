@@ -12,9 +12,7 @@ namespace {
 using testing::CliFixture;
 using testing::WriteFile;
 
-std::string AsString(const test::Bytes& b) {
-  return std::string(b.begin(), b.end());
-}
+using test::AsString;
 
 // 10 PRINT "HI" / 20 GO TO 10, then 12679 REM x (a loader's hidden line), as a tape.
 std::string HighLineTape() {

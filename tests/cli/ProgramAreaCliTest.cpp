@@ -13,9 +13,7 @@ namespace {
 
 using testing::CliFixture;
 
-std::string AsString(const test::Bytes& b) {
-  return std::string(b.begin(), b.end());
-}
+using test::AsString;
 
 // A .sna whose PROG and VARS are `prog` and `vars`, the rest of memory zero.
 std::string FramedSna(unsigned prog, unsigned vars) {

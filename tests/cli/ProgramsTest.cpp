@@ -23,9 +23,7 @@ using testing::ListFiles;
 using testing::ReadFile;
 using testing::WriteFile;
 
-std::string AsString(const test::Bytes& b) {
-  return std::string(b.begin(), b.end());
-}
+using test::AsString;
 
 // A tape of two programs, the second with a bad checksum.
 test::Bytes TwoProgramTape() {

@@ -17,9 +17,7 @@ using testing::CliFixture;
 using testing::SpectrumImage;
 using testing::WriteFile;
 
-std::string AsString(const test::Bytes& b) {
-  return std::string(b.begin(), b.end());
-}
+using test::AsString;
 
 class ReusedStateTest : public CliFixture {};
 

@@ -15,9 +15,7 @@ namespace {
 using testing::CliFixture;
 using testing::WriteFile;
 
-std::string AsString(const test::Bytes& b) {
-  return std::string(b.begin(), b.end());
-}
+using test::AsString;
 
 class ZesaruxCli : public CliFixture {
  protected:

@@ -15,9 +15,7 @@ using testing::ListFiles;
 using testing::ReadFile;
 using testing::WriteFile;
 
-std::string AsString(const test::Bytes& b) {
-  return std::string(b.begin(), b.end());
-}
+using test::AsString;
 
 // 10 PRINT "HI" with the H in inverse video, 20 GO TO 10; A = 5.
 std::string Game() {

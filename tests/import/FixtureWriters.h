@@ -15,6 +15,11 @@ namespace listorama::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The bytes as a string, for writing a fixture to a file.
+inline std::string AsString(const Bytes& b) {
+  return std::string(b.begin(), b.end());
+}
+
 // The .z80 run code as a real writer uses it: runs of five or more equal bytes, and any
 // run of two or more EDs, become ED ED nn bb; the byte after a single ED is never part of
 // a run.
