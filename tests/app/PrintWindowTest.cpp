@@ -16,32 +16,14 @@
 #include <sstream>
 
 #include "AppTestSupport.h"
+#include "WindowFixture.h"
 #include "app/SDIAppForm.h"
 #include "support/QtTestApp.h"
 
 namespace listorama::test {
 namespace {
 
-class PrintWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TestApp();
-    std::remove("Listorama.ini");
-    form = std::make_unique<TSDIAppForm>(*state);
-    form->CreateDialogs();
-    form->show();
-  }
-  void TearDown() override {
-    form->DeleteTemporaryFiles();
-    const std::string settings = form->SettingsFile();
-    form.reset();
-    std::remove("Listorama.ini");
-    std::remove(settings.c_str());
-  }
-
-  std::unique_ptr<ListingState> state = std::make_unique<ListingState>();
-  std::unique_ptr<TSDIAppForm> form;
-};
+using PrintWindowTest = WindowFixture;
 
 // Pages of a PDF that Qt wrote: one page object each.
 int PdfPages(const QString& path) {

@@ -36,6 +36,7 @@
 #include "../import/ContainerFixtures.h"
 #include "AppTestSupport.h"
 #include "Version.h"
+#include "WindowFixture.h"
 #include "app/AboutBox.h"
 #include "app/SDIAppForm.h"
 #include "platform/qt/Fonts.h"
@@ -85,26 +86,7 @@ class ScriptedOpenDialog : public OpenDialog {
   std::string name_;
 };
 
-class WindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TestApp();
-    std::remove("Listorama.ini");
-    form = std::make_unique<TSDIAppForm>(*state);
-    form->CreateDialogs();
-    form->show();
-  }
-  void TearDown() override {
-    form->DeleteTemporaryFiles();
-    const std::string settings = form->SettingsFile();
-    form.reset();
-    std::remove("Listorama.ini");
-    std::remove(settings.c_str());  // the settings folder's, when a test closed the window
-  }
-
-  std::unique_ptr<ListingState> state = std::make_unique<ListingState>();
-  std::unique_ptr<TSDIAppForm> form;
-};
+using WindowTest = WindowFixture;
 
 TEST_F(WindowTest, MenusHoldEveryCommandWithItsCaptionShortcutAndSeparators) {
   EXPECT_EQ(form->windowTitle().toStdString(), "Listorama - Untitled");

@@ -1,0 +1,38 @@
+// The desktop window for a test: made with its dialogs and shown, its temporaries and
+// settings file removed at the end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/SDIAppForm.h"
+#include "engine/Interface.h"
+#include "support/QtTestApp.h"
+
+namespace listorama::test {
+
+class WindowFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApp();
+    std::remove("Listorama.ini");
+    form = std::make_unique<TSDIAppForm>(*state);
+    form->CreateDialogs();
+    form->show();
+  }
+  void TearDown() override {
+    form->DeleteTemporaryFiles();
+    const std::string settings = form->SettingsFile();
+    form.reset();
+    std::remove("Listorama.ini");
+    std::remove(settings.c_str());  // the settings folder's, when a test closed the window
+  }
+
+  std::unique_ptr<ListingState> state = std::make_unique<ListingState>();
+  std::unique_ptr<TSDIAppForm> form;
+};
+
+}  // namespace listorama::test
