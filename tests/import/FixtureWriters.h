@@ -15,6 +15,11 @@ namespace listorama::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The word at `address` of an image, low byte first: a system variable a placed program set.
+inline int Word(const MemoryImage& image, int address) {
+  return image[address - kImageBase] | image[address + 1 - kImageBase] << 8;
+}
+
 // The bytes as a string, for writing a fixture to a file.
 inline std::string AsString(const Bytes& b) {
   return std::string(b.begin(), b.end());

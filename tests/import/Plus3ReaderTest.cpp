@@ -12,9 +12,7 @@ namespace {
 using test::Bytes;
 using test::TempDir;
 
-int Word(const MemoryImage& image, int address) {
-  return image[address - kImageBase] | image[address + 1 - kImageBase] << 8;
-}
+using test::Word;
 
 // "source|LINE|program+variables|damage".
 std::vector<std::string> Summary(const ProgramList& list) {

@@ -10,9 +10,7 @@ namespace {
 
 using test::Bytes;
 
-int Word(const MemoryImage& image, int address) {
-  return image[address - kImageBase] | image[address + 1 - kImageBase] << 8;
-}
+using test::Word;
 
 // Which programs a list holds, as "name|LINE|program+variables|damaged".
 std::vector<std::string> Summary(const ProgramList& list) {

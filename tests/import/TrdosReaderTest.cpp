@@ -10,9 +10,7 @@ namespace {
 
 using test::Bytes;
 
-int Word(const MemoryImage& image, int address) {
-  return image[address - kImageBase] | image[address + 1 - kImageBase] << 8;
-}
+using test::Word;
 
 // A disk of a loader, a CODE file, a deleted program, a game saved without LINE and a
 // program of more than one sector.
