@@ -293,6 +293,32 @@ void TSDIAppForm::LoadSettings() {
   fixedColumnCount_ = v.fixedColumnCount;
   recentFiles_ = v.recentFiles;
   RichPrinter1->SetPrintBackground(v.printBackground);
+  ShowProgramsPanel(v.programsPanel);
+}
+
+namespace {
+
+constexpr std::pair<PanelPlace, Qt::DockWidgetArea> kPanelAreas[] = {
+    {PanelPlace::Left, Qt::LeftDockWidgetArea},
+    {PanelPlace::Right, Qt::RightDockWidgetArea},
+    {PanelPlace::Bottom, Qt::BottomDockWidgetArea}};
+
+}  // namespace
+
+void TSDIAppForm::ShowProgramsPanel(PanelPlace place) {
+  for (const auto& [stored, area] : kPanelAreas) {
+    if (stored != place) continue;
+    addDockWidget(area, ProgramsPanel1);
+    ProgramsPanel1->show();
+  }
+}
+
+PanelPlace TSDIAppForm::ProgramsPanelPlace() const {
+  if (!ProgramsPanel1->isVisibleTo(this)) return PanelPlace::Hidden;
+  const Qt::DockWidgetArea docked = dockWidgetArea(ProgramsPanel1);
+  for (const auto& [stored, area] : kPanelAreas)
+    if (area == docked) return stored;
+  return PanelPlace::Left;  // floating: it comes back docked where it starts
 }
 
 void TSDIAppForm::SaveSettings() {
@@ -323,6 +349,7 @@ void TSDIAppForm::SaveSettings() {
   v.palette = state_.outputPalette;
   v.recentFiles = recentFiles_;
   v.printBackground = RichPrinter1->PrintBackground();
+  v.programsPanel = ProgramsPanelPlace();
   // The first save into the desktop's settings folder makes it.
   std::error_code ec;
   std::filesystem::create_directories(PathOf(FolderOf(settingsPath_)), ec);

@@ -260,6 +260,10 @@ class TSDIAppForm : public QMainWindow {
   void CentreOnScreen();
   // The frame's widths; all 0 until the window system has framed the window.
   FrameMargins FrameWidths() const;
+  // The Programs panel opened and docked as the settings file says, or left closed.
+  void ShowProgramsPanel(PanelPlace place);
+  // Where the panel is, for the settings file.
+  PanelPlace ProgramsPanelPlace() const;
   // The placing once the window is shown: centred on a first run, then kept on screen.
   void PlaceWhenShown();
   // Watches the program file shown, so that a change on disk offers Reload.

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "common/FileUtil.h"
 #include "common/Limits.h"
@@ -85,6 +86,16 @@ void ApplyOutputColour(SettingsValues& v, std::string_view value) {
   v.palette[index] = valid ? PaletteEntry{n[1], n[2], n[3]} : StandardPalette()[index];
 }
 
+// The Programs panel's side by its word; any other word leaves the panel closed.
+constexpr std::array<std::pair<PanelPlace, std::string_view>, 3> kPanelPlaces = {
+    {{PanelPlace::Left, "left"}, {PanelPlace::Right, "right"}, {PanelPlace::Bottom, "bottom"}}};
+
+void ApplyProgramsPanel(SettingsValues& v, std::string_view value) {
+  v.programsPanel = PanelPlace::Hidden;
+  for (const auto& [place, word] : kPanelPlaces)
+    if (word == value) v.programsPanel = place;
+}
+
 void ApplyInitialDir(SettingsValues& v, std::string_view value) {
   v.initialDir = value.size() <= kMaxInitialDir ? std::string(value) : SettingsValues{}.initialDir;
 }
@@ -147,6 +158,7 @@ const std::array kLoadRules = {
     LoadRule{"initialdir", ApplyInitialDir},
     LoadRule{"outputcol", ApplyOutputColour},
     LoadRule{"maximised", [](SettingsValues& v, std::string_view s) { v.maximised = ToBool(s); }},
+    LoadRule{"programspanel", ApplyProgramsPanel},
     LoadRule{"printbackground",
              [](SettingsValues& v, std::string_view s) { v.printBackground = ToBool(s); }},
 };
@@ -350,6 +362,9 @@ std::string FormatSettings(const SettingsValues& v) {
   AddLine(out, "alllines", o.alllines);
   AddLine(out, "printbackground", v.printBackground);
   AddLine(out, "dialect", o.dialect);
+  // Only while open, so that a file of a closed panel reads as before.
+  for (const auto& [place, word] : kPanelPlaces)
+    if (v.programsPanel == place) AddLine(out, "programspanel", word);
   for (const std::string& path : v.recentFiles)
     AddLine(out, kRecentFileKey, std::string_view(path));
   // Only when set, so that a file of a window closed in its normal state reads as before.

@@ -1,6 +1,6 @@
 // The settings file "Listorama.ini": 67 "key value" lines (the original 61, then the keys
 // of the options added since: keywords128, variables, differingnumbers, udgshapes,
-// alllines, printbackground, dialect), read
+// alllines, printbackground, dialect; programspanel and maximised only when set), read
 // once at start-up and written once at close. Plain C++ over plain values; the main window
 // copies its state into a SettingsValues before saving and applies one after loading.
 #pragma once
@@ -37,6 +37,9 @@ struct ColumnsDialogState {
   friend bool operator==(const ColumnsDialogState&, const ColumnsDialogState&) = default;
 };
 
+// Whether a dockable panel is open, and along which side of the main window.
+enum class PanelPlace : std::int32_t { Hidden, Left, Right, Bottom };
+
 // Everything the file holds, initialised to the start-up defaults that stay in force for
 // every key the file lacks.
 struct SettingsValues {
@@ -72,6 +75,10 @@ struct SettingsValues {
   // File > Recent Files: the program files last opened, the latest first ("recentfile",
   // one line each, after the other keys).
   std::vector<std::string> recentFiles;
+
+  // Where the Programs panel was docked at close while it was open ("programspanel left",
+  // "right" or "bottom", after "dialect", written only then); Hidden when it was closed.
+  PanelPlace programsPanel = PanelPlace::Hidden;
 
   // The main window was maximised at close ("maximised true", the last line, written only
   // then); top, left, width and height keep its normal place.
@@ -129,9 +136,9 @@ std::string SettingsPath();
 // "cannot open PATH: No such file or directory".
 Status LoadSettings(const std::string& path, SettingsValues& values);
 
-// Writes the 68 lines (CR LF) through WriteFileAtomically, so a failed save leaves the
-// previous file whole and a settings file kept elsewhere behind a symbolic link stays
-// there. Fails as "cannot write PATH: ...".
+// Writes the 67 lines and those set of programspanel and maximised (CR LF) through
+// WriteFileAtomically, so a failed save leaves the previous file whole and a settings file kept
+// elsewhere behind a symbolic link stays there. Fails as "cannot write PATH: ...".
 Status SaveSettings(const std::string& path, const SettingsValues& values);
 
 // The file's text exactly as SaveSettings writes it.

@@ -435,6 +435,43 @@ TEST_F(WindowTest, MaximisedWindowComesBackMaximisedWithItsNormalPlace) {
   next.close();
 }
 
+// The Programs panel was closed again at every start, however the user had left it.
+TEST_F(WindowTest, ProgramsPanelComesBackOpenWhereItWasDocked) {
+  EXPECT_FALSE(form->ProgramsPanel1->isVisible());  // closed on a first run
+  form->addDockWidget(Qt::RightDockWidgetArea, form->ProgramsPanel1);
+  form->ProgramsPanel1->show();
+  form->close();
+  // Each window opens the panel as the last one left it, then leaves it otherwise.
+  const struct {
+    bool open;
+    Qt::DockWidgetArea area;
+    Qt::DockWidgetArea next;  // NoDockWidgetArea: closed
+  } steps[] = {
+      {true, Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea},
+      {true, Qt::BottomDockWidgetArea, Qt::NoDockWidgetArea},
+      {false, Qt::LeftDockWidgetArea, Qt::LeftDockWidgetArea},
+      {true, Qt::LeftDockWidgetArea, Qt::NoDockWidgetArea},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.area);
+    auto nextState = std::make_unique<ListingState>();
+    TSDIAppForm next(*nextState);
+    next.show();
+    QApplication::processEvents();
+    EXPECT_EQ(next.ProgramsPanel1->isVisible(), step.open);
+    EXPECT_EQ(next.dockWidgetArea(next.ProgramsPanel1), step.area);
+    EXPECT_EQ(next.ProgramsPanel1->toggleViewAction()->isChecked(), step.open);
+    if (step.next == Qt::NoDockWidgetArea) {
+      next.ProgramsPanel1->close();  // as its title bar's button closes it
+    } else {
+      next.addDockWidget(step.next, next.ProgramsPanel1);
+      next.ProgramsPanel1->show();
+    }
+    next.close();
+    next.DeleteTemporaryFiles();
+  }
+}
+
 // With no settings yet, the window opens in the middle of the screen.
 TEST_F(WindowTest, FirstRunCentresTheWindowOnTheScreen) {
   QApplication::processEvents();

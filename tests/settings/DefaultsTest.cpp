@@ -324,6 +324,41 @@ TEST(WindowStateTest, MaximisedIsALineOfItsOwnAfterTheOthers) {
   EXPECT_FALSE(old.maximised);
 }
 
+// The Programs panel was closed again at every start: while open, a line after "dialect"
+// says along which side it was docked; a closed panel leaves the file as it was.
+TEST(WindowStateTest, OpenProgramsPanelIsALineAfterTheDialect) {
+  SettingsValues closed;
+  closed.recentFiles = {"one.tap"};
+  const std::string before = FormatSettings(closed);
+  EXPECT_EQ(before.find("programspanel"), std::string::npos);
+  const struct {
+    PanelPlace place;
+    std::string line;
+  } cases[] = {{PanelPlace::Left, "programspanel left\r\n"},
+               {PanelPlace::Right, "programspanel right\r\n"},
+               {PanelPlace::Bottom, "programspanel bottom\r\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    SettingsValues v = closed;
+    v.programsPanel = c.place;
+    const std::string text = FormatSettings(v);
+    const std::size_t dialect = before.find("dialect 0\r\n") + 11;
+    EXPECT_EQ(text, before.substr(0, dialect) + c.line + before.substr(dialect));
+    SettingsValues back;
+    ParseSettings(text, back);
+    EXPECT_EQ(back, v);
+  }
+  // Read tolerantly: no line, an unknown side or no side at all keep the panel closed.
+  for (const std::string text :
+       {"formt 10\r\n", "programspanel top\r\n", "programspanel\r\n", "programspanel Left\r\n"}) {
+    SCOPED_TRACE(text);
+    SettingsValues v;
+    v.programsPanel = PanelPlace::Right;
+    ParseSettings("programspanel right\r\n" + text, v);
+    EXPECT_EQ(v.programsPanel, text == "formt 10\r\n" ? PanelPlace::Right : PanelPlace::Hidden);
+  }
+}
+
 // A file in the working directory keeps working; without one the settings live in the
 // desktop's settings folder, so a start from a file manager litters no folder.
 TEST_F(SettingsFileTest, SettingsPathIsTheWorkingDirectorysFileElseTheConfigFolder) {
