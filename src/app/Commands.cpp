@@ -198,8 +198,10 @@ void TSDIAppForm::CreateMenus() {
   Connect(Keywords128On1, &AppCommands::Keywords128On1Click);
   Connect(Keywords128Off1, &AppCommands::Keywords128Off1Click);
   for (std::size_t d = 0; d < Dialects1.size(); ++d)
-    Connect(Dialects1[d],
-            [this, d] { commands_->ChooseDialect(static_cast<Dialect>(static_cast<int>(d))); });
+    Connect(Dialects1[d], [this, d] {
+      commands_->ChooseDialect(static_cast<Dialect>(static_cast<int>(d)));
+      ShowPrograms();  // the panel's and the menu's dialects follow the option
+    });
   Connect(ShowVariables1, &AppCommands::ShowVariables1Click);
   Connect(MarkDifferingNumbers1, &AppCommands::MarkDifferingNumbers1Click);
   Connect(ProgramsUDGShapes1, [this] { ProgramsUDGShapes1Click(); });

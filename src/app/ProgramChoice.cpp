@@ -168,6 +168,22 @@ std::vector<CatalogueRow> ProgramChoice::Rows() const {
   return rows;
 }
 
+std::vector<std::optional<DialectChoice>> ProgramChoice::Dialects(
+    const ListingOptions& options) const {
+  std::vector<std::optional<DialectChoice>> dialects;
+  dialects.reserve(programs_.size());
+  std::unique_ptr<MemoryImage> scratch;  // large: made once, and only for a Spectrum's
+  for (const Program& program : programs_) {
+    if (program.info.kind != MachineKind::Spectrum) {
+      dialects.emplace_back();
+      continue;
+    }
+    if (!scratch) scratch = std::make_unique<MemoryImage>();
+    dialects.emplace_back(ProgramDialect(program, options, *scratch));
+  }
+  return dialects;
+}
+
 ProgramLabel ProgramChoice::CurrentLabel() const {
   if (current_ == 0 || current_ > programs_.size()) return {};
   const ProgramInfo& info = programs_[current_ - 1].info;

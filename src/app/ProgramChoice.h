@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -70,6 +71,9 @@ class ProgramChoice {
   std::vector<ProgramGroup> MenuGroups() const;
   // The programs and the tapes' other blocks in file order; empty for a snapshot.
   std::vector<CatalogueRow> Rows() const;
+  // For each program of Catalogue(), the BASIC its listing reads it as with `options`, and
+  // why (ProgramDialect); none for a ZX81's or ZX80's, which have no dialects.
+  std::vector<std::optional<DialectChoice>> Dialects(const ListingOptions& options) const;
   // The tape header's name and LINE of the program shown, as BASIC text notes them; none
   // for a snapshot.
   ProgramLabel CurrentLabel() const;

@@ -19,6 +19,7 @@ namespace listorama {
 namespace {
 
 constexpr int kProgramRole = Qt::UserRole + 1;
+constexpr int kDialectColumn = 6;
 constexpr QSize kThumbnail(128, 96);
 
 // A SCREEN$ at half size: enough to tell a loading screen by.
@@ -59,10 +60,10 @@ ProgramsPanel::ProgramsPanel(QWidget* parent)
       shown_(new QSortFilterProxyModel(this)) {
   setObjectName(QStringLiteral("ProgramsPanel1"));
   setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea);
-  model_->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Kind"),
-                                     QStringLiteral("LINE"), QStringLiteral("Address"),
-                                     QStringLiteral("Length"), QStringLiteral("Machine"),
-                                     QStringLiteral("Source"), QStringLiteral("Damage")});
+  model_->setHorizontalHeaderLabels(
+      {QStringLiteral("Name"), QStringLiteral("Kind"), QStringLiteral("LINE"),
+       QStringLiteral("Address"), QStringLiteral("Length"), QStringLiteral("Machine"),
+       QStringLiteral("Dialect"), QStringLiteral("Source"), QStringLiteral("Damage")});
   // Any column matches, the source too: a member's path finds its programs.
   shown_->setSourceModel(model_);
   shown_->setFilterKeyColumn(-1);
@@ -97,15 +98,17 @@ ProgramsPanel::ProgramsPanel(QWidget* parent)
   setWidget(inside);
 }
 
-void ProgramsPanel::Show(const ProgramChoice& programs) {
+void ProgramsPanel::Show(const ProgramChoice& programs,
+                         std::span<const std::optional<DialectChoice>> dialects) {
   filling_ = true;
   if (programs.Opened() != shownFile_) {
     shownFile_ = programs.Opened();
     model_->removeRows(0, model_->rowCount());
     for (const CatalogueRow& row : programs.Rows()) {
       QList<QStandardItem*> items;
+      const std::string none;  // the dialect, filled in below
       for (const std::string* text : {&row.name, &row.kind, &row.line, &row.address, &row.length,
-                                      &row.machine, &row.source, &row.damage})
+                                      &row.machine, &none, &row.source, &row.damage})
         items << new QStandardItem(QString::fromStdString(*text));
       // Names as the machine shows them, control codes included.
       items[0]->setText(WithControlGlyphs(row.name));
@@ -116,6 +119,14 @@ void ProgramsPanel::Show(const ProgramChoice& programs) {
         items[column]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       model_->appendRow(items);
     }
+  }
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    const std::size_t number = model_->index(row, 0).data(kProgramRole).toULongLong();
+    const std::optional<DialectChoice> dialect =
+        number != 0 && number <= dialects.size() ? dialects[number - 1] : std::nullopt;
+    const QString text = dialect ? QString::fromStdString(DialectChoiceText(*dialect)) : QString();
+    if (model_->item(row, kDialectColumn)->text() != text)
+      model_->item(row, kDialectColumn)->setText(text);
   }
   listed_ = programs.Current();
   const QModelIndex current = shown_->mapFromSource(RowOfProgram(listed_));

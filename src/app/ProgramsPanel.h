@@ -1,14 +1,18 @@
 // The Programs panel: a dockable list of what the open file holds, the Program menu's
 // contents where they can stay open and be searched. Each program with its name, LINE,
-// size, machine, source and damage; for a tape its other blocks among them (CODE with its
-// address, a SCREEN$ with its picture, arrays). Choosing a program lists it.
+// size, machine, BASIC dialect, source and damage; for a tape its other blocks among them (CODE
+// with its address, a SCREEN$ with its picture, arrays). Choosing a program lists it.
 #pragma once
 
 #include <QDockWidget>
 #include <QModelIndex>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+
+#include "engine/Dialect.h"
 
 class QLineEdit;
 class QSortFilterProxyModel;
@@ -32,7 +36,9 @@ class ProgramsPanel : public QDockWidget {
 
   // The rows of `programs`, the program shown current. The rows are made again only for
   // a newly opened file: a choice made in the list must not rebuild it under itself.
-  void Show(const ProgramChoice& programs);
+  // The Dialect column says what `dialects` (ProgramChoice::Dialects) say of each program.
+  void Show(const ProgramChoice& programs,
+            std::span<const std::optional<DialectChoice>> dialects = {});
   // Shows the panel with the cursor in its search field.
   void Search();
   // The rows that the search lets through.

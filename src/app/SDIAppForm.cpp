@@ -45,6 +45,16 @@ namespace {
 // More programs than a menu shows at a glance: the Program menu offers the panel's search.
 constexpr std::size_t kProgramsToSearch = 20;
 
+// A program's item in the Program menu says what is wrong with it, and which BASIC it is
+// read as when that is not 48K/128 BASIC.
+QString ProgramToolTip(const ProgramInfo& info, const std::optional<DialectChoice>& dialect) {
+  std::string tip;
+  if (dialect && dialect->dialect != Dialect::Sinclair)
+    tip = "Listed as " + DialectChoiceText(*dialect);
+  if (!info.damage.empty()) tip += (tip.empty() ? "" : "\n") + info.damage;
+  return QString::fromStdString(tip);
+}
+
 }  // namespace
 
 std::string OpenDialogFilter() {
@@ -224,6 +234,12 @@ void TSDIAppForm::ShowPrograms() {
     sub->setParent(nullptr);
     sub->deleteLater();
   }
+  // Auto reads every program for its dialect: only for a new file or a new option.
+  if (programs.Opened() != dialectsFile_ || state_.options.dialect != dialectsOption_) {
+    dialects_ = programs.Dialects(state_.options);
+    dialectsFile_ = programs.Opened();
+    dialectsOption_ = state_.options.dialect;
+  }
   const std::vector<std::string> texts = programs.MenuTexts();
   const auto mnemonicFree = [](const std::string& text, bool* glyphs = nullptr) {
     QString shown = WithControlGlyphs(text, glyphs);
@@ -243,7 +259,8 @@ void TSDIAppForm::ShowPrograms() {
       if (glyphs) action->setFont(ListingScreenFont(std::max(6, menu->font().pointSize() - 2)));
       action->setCheckable(true);
       action->setChecked(number == programs.Current());
-      action->setToolTip(QString::fromStdString(programs.Catalogue()[number - 1].info.damage));
+      action->setToolTip(
+          ProgramToolTip(programs.Catalogue()[number - 1].info, dialects_[number - 1]));
       connect(action, &QAction::triggered, this, [this, number] { ChooseProgram(number); });
     }
   }
@@ -254,7 +271,7 @@ void TSDIAppForm::ShowPrograms() {
     if (programs.Count() > kProgramsToSearch) Program1->addAction(FindProgram1);
     Program1->addAction(ProgramsPanel1->toggleViewAction());
   }
-  ProgramsPanel1->Show(programs);
+  ProgramsPanel1->Show(programs, dialects_);
   Program1->menuAction()->setVisible(catalogued);
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -290,6 +291,11 @@ class TSDIAppForm : public QMainWindow {
   std::unique_ptr<AppCommands> commands_;
   std::string settingsPath_;
   std::vector<std::string> recentFiles_;  // kept in the settings file
+  // What the Programs panel and the Program menu say of each program's dialect, worked out
+  // for the file (ProgramChoice::Opened) and the dialect option they were worked out for.
+  std::vector<std::optional<DialectChoice>> dialects_;
+  std::uint64_t dialectsFile_ = 0;
+  std::int32_t dialectsOption_ = -1;
   bool shownOnce_ = false;
   bool centreOnShow_ = false;   // no settings file: the first run
   bool fitWhenFramed_ = false;  // shown, and the frame not yet taken into account

@@ -97,13 +97,11 @@ ListingFacts ListingFactsReader::operator()(const Program& program) {
     return facts;
   }
   if (!image_) image_ = std::make_unique<MemoryImage>();
-  MachineKind kind = MachineKind::Spectrum;
-  PlaceProgram(program, *image_, kind);
-  const MachineClass machine = ClassOfModel(info.model);
-  facts.dialect = ChooseDialect(options_, kind, machine, *image_);
-  facts.keywords128 =
-      lists128(facts.dialect.dialect, facts.dialect.dialect == Dialect::Sinclair &&
-                                          Lists128Keywords(options_, kind, machine, *image_));
+  facts.dialect = ProgramDialect(program, options_, *image_);  // which places it
+  facts.keywords128 = lists128(
+      facts.dialect.dialect,
+      facts.dialect.dialect == Dialect::Sinclair &&
+          Lists128Keywords(options_, MachineKind::Spectrum, ClassOfModel(info.model), *image_));
   return facts;
 }
 
@@ -122,8 +120,7 @@ void CatalogueTable::Add(const FileCatalogue& f) {
       above = std::to_string(*f.facts[number].lineAbove9999);
     if (number < f.facts.size() && i.kind == MachineKind::Spectrum) {
       const DialectChoice& d = f.facts[number].dialect;
-      dialect =
-          std::string(DialectName(d.dialect)) + " (" + std::string(ReasonWord(d.reason)) + ")";
+      dialect = DialectChoiceText(d);
       dialects_ = dialects_ || d.dialect != Dialect::Sinclair;
     }
     const std::string source = SourceText(i);

@@ -47,6 +47,11 @@ std::string_view ReasonWord(DialectReason reason) {
   return "plain";
 }
 
+std::string DialectChoiceText(const DialectChoice& choice) {
+  return std::string(DialectName(choice.dialect)) + " (" + std::string(ReasonWord(choice.reason)) +
+         ")";
+}
+
 namespace {
 
 // Beta BASIC 1.8's code runs from 55801 to the top of memory; its line 0's USR 0s hold

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/LineContext.h"
@@ -146,6 +147,9 @@ struct DialectChoice {
   Dialect dialect = Dialect::Sinclair;
   DialectReason reason = DialectReason::Plain;
 };
+
+// The choice as --list and the Programs panel show it: "Beta BASIC (line0)".
+std::string DialectChoiceText(const DialectChoice& choice);
 
 // The dialect the listing uses: the option's unless Auto; for Auto, from the program: Beta
 // BASIC's line 0 or Beta codes at statement starts, NextBASIC's % literals without a hidden

@@ -283,6 +283,13 @@ ProgramList ReadPrograms(std::string_view name, std::span<const std::uint8_t> by
   return list;
 }
 
+DialectChoice ProgramDialect(const Program& program, const ListingOptions& options,
+                             MemoryImage& scratch) {
+  MachineKind kind = MachineKind::None;
+  PlaceProgram(program, scratch, kind);
+  return ChooseDialect(options, kind, ClassOfModel(program.info.model), scratch);
+}
+
 void PlaceProgram(const Program& program, MemoryImage& image, MachineKind& kind) {
   image.fill(0);
   kind = program.info.kind;

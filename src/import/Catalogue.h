@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/Result.h"
+#include "engine/Dialect.h"
 #include "engine/ListingTypes.h"
 
 namespace listorama {
@@ -162,6 +163,11 @@ Error NoProgramError(const std::string& path, const ProgramList& list);
 
 // Zeroes image and places program into it as the machine would hold it; sets kind.
 void PlaceProgram(const Program& program, MemoryImage& image, MachineKind& kind);
+
+// The BASIC a listing of `program` reads it as with `options` (ChooseDialect), the program
+// placed into `scratch` to be looked at; 48K/128 for a ZX81's or ZX80's.
+DialectChoice ProgramDialect(const Program& program, const ListingOptions& options,
+                             MemoryImage& scratch);
 
 // The name as the machine shows it, in UTF-8: keywords spelt out, block graphics and
 // user-defined graphics as their look-alikes, control codes as the Control Pictures

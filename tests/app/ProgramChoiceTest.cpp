@@ -217,6 +217,54 @@ TEST(ProgramChoice, RowsHoldTheProgramsAndTheTapesOtherBlocks) {
                   }));
 }
 
+// Tapes of a Beta BASIC, a NextBASIC and a 48K BASIC program, and a ZX81 program, in
+// one zip, in that order.
+Bytes ZipOfDialects() {
+  const auto saved = [](const char* name, const Bytes& lines) {
+    const auto [header, data] = test::SavedProgram(name, test::BasicProgram{lines, lines.size()});
+    return test::Tap({header, data});
+  };
+  return test::MakeArchive(
+      "zip", "",
+      {{"beta.tap", saved("beta", {0x00, 0x0A, 0x03, 0x00, 0x81, 'p', 0x0D,      // 10 DEF PROC p
+                                   0x00, 0x14, 0x02, 0x00, 0x83, 0x0D})},        // 20 END PROC
+       {"next.tap", saved("next", {0x00, 0x0A, 0x02, 0x00, 0x97, 0x0D,           // 10 REPEAT
+                                   0x00, 0x14, 0x08, 0x00, 0xF1, '%', 'a', '=',  // 20 LET %a=
+                                   '%', '1', '2', 0x0D})},                       // %12
+       {"plain.tap", saved("plain", {0x00, 0x0A, 0x02, 0x00, 0xF5, 0x0D})},      // 10 PRINT
+       {"zx81.p", test::Zx81PImage()}});
+}
+
+// The Programs panel says which BASIC each program is listed as, as --list does: decided
+// per program under Auto, the option's for every Spectrum program otherwise, none for a
+// ZX81's.
+TEST(ProgramChoice, SaysWhichBasicEachProgramIsListedAs) {
+  test::TempDir dir;
+  test::WriteFile(dir / "dialects.zip", ZipOfDialects());
+  ListingState state;
+  ProgramChoice choice;
+  ASSERT_TRUE(choice.Open(dir / "dialects.zip", state));
+  ASSERT_EQ(choice.Count(), 4u);
+  const struct {
+    Dialect option;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {Dialect::Auto, {"Beta BASIC (codes)", "NextBASIC (integers)", "48K/128 (plain)", "-"}},
+      {Dialect::Timex, {"TS2068 (chosen)", "TS2068 (chosen)", "TS2068 (chosen)", "-"}},
+      {Dialect::Sinclair, {"48K/128 (chosen)", "48K/128 (chosen)", "48K/128 (chosen)", "-"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(DialectName(c.option));
+    ListingOptions options;
+    options.dialect = static_cast<std::int32_t>(c.option);
+    std::vector<std::string> seen;
+    for (const std::optional<DialectChoice>& d : choice.Dialects(options))
+      seen.push_back(d ? DialectChoiceText(*d) : "-");
+    EXPECT_EQ(seen, c.expected);
+  }
+  EXPECT_EQ(choice.Current(), 1u);  // looking chose nothing
+}
+
 // A Spectrum image whose PROG and VARS are `prog` and `vars`.
 MemoryImage ImageFramedBy(unsigned prog, unsigned vars) {
   MemoryImage image{};

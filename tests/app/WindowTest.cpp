@@ -824,6 +824,58 @@ TEST_F(WindowTest, TheProgramsPanelShowsWhatTheFileHolds) {
   for (const char* file : {"blocks.tap", "many.zip"}) std::remove(file);
 }
 
+// Under Auto the window did not say which BASIC it took each program for, as --list does:
+// the panel's Dialect column and the Program menu's tool tips say it, and follow the option.
+TEST_F(WindowTest, TheProgramsPanelAndMenuSayEachProgramsDialect) {
+  const Bytes beta = {0x00, 0x0A, 0x03, 0x00, 0x81, 'p', 0x0D,  // 10 DEF PROC p
+                      0x00, 0x14, 0x02, 0x00, 0x83, 0x0D};      // 20 END PROC
+  const auto [h1, d1] = SavedProgram("beta", BasicProgram{beta, beta.size()});
+  const auto [h2, d2] = SavedProgram("plain", SmallProgram("A"));
+  Bytes damaged = d1;
+  damaged.back() ^= 1;  // its checksum
+  WriteFile("dialects.tap", Tap({h1, d1, h2, d2, h1, damaged}));
+  form->OpenProgramFile("dialects.tap");
+  form->ProgramsPanel1->toggleViewAction()->trigger();
+  const QAbstractItemModel* rows = form->ProgramsPanel1->List1->model();
+  ASSERT_EQ(rows->rowCount(), 3);
+  ASSERT_EQ(rows->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Dialect"));
+  ASSERT_GE(form->Program1->actions().size(), 3);
+  const struct {
+    int option;  // Dialects1's index
+    std::vector<std::string> column, tips;
+  } cases[] = {
+      {0,
+       {"Beta BASIC (codes)", "48K/128 (plain)", "Beta BASIC (codes)"},
+       {"Listed as Beta BASIC (codes)", "", "Listed as Beta BASIC (codes)\nchecksum mismatch"}},
+      {2,
+       {"NextBASIC (chosen)", "NextBASIC (chosen)", "NextBASIC (chosen)"},
+       {"Listed as NextBASIC (chosen)", "Listed as NextBASIC (chosen)",
+        "Listed as NextBASIC (chosen)\nchecksum mismatch"}},
+      {1,
+       {"48K/128 (chosen)", "48K/128 (chosen)", "48K/128 (chosen)"},
+       {"", "", "checksum mismatch"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    if (!form->Dialects1[static_cast<std::size_t>(c.option)]->isChecked())
+      form->Dialects1[static_cast<std::size_t>(c.option)]->trigger();
+    std::vector<std::string> column, tips;
+    for (int r = 0; r < 3; ++r) {
+      column.push_back(rows->index(r, 6).data().toString().toStdString());
+      // An item without a tool tip of its own gives its text as one.
+      const QAction* item = form->Program1->actions()[r];
+      tips.push_back(item->toolTip() == item->text() ? "" : item->toolTip().toStdString());
+    }
+    EXPECT_EQ(column, c.column);
+    EXPECT_EQ(tips, c.tips);
+  }
+  // The column is searched as the others are.
+  form->Dialects1[0]->trigger();
+  form->ProgramsPanel1->Search1->setText("beta basic");
+  EXPECT_EQ(form->ProgramsPanel1->ShownRows(), 2);
+  std::remove("dialects.tap");
+}
+
 // A name's control codes were empty boxes in the Program menu: no common font draws the
 // Control Pictures. The listing font's control-code glyphs show them, in the menu and in
 // the Programs panel, whose names are set in that font as the machine shows them.
