@@ -194,6 +194,8 @@ class AppCommands {
 
  private:
   void HandOver(ViewerKind kind);
+  // The listing file written from the listing shown, then copied to `name`.
+  Status SaveListing(const std::string& name);
   void Report(const char* title, const Status& status);
 
   ListingState& state_;

@@ -205,19 +205,24 @@ TEST_F(RefreshCycleTest, LineZeroAndTheVeryTopAreNeverKept) {
   EXPECT_EQ(viewer.scrolls, 0);
 }
 
-TEST_F(RefreshCycleTest, SeparatorWrappedOntoTheNextViewLineStillMarksTheLine) {
-  viewer.lines = {"x",
-                  "\xA0\xA0"
-                  "12",
-                  "\xAF"
-                  "REM",
-                  "ABC"};
-  EXPECT_TRUE(cycle.StartsBasicLine(1));
-  EXPECT_FALSE(cycle.StartsBasicLine(2));
-  EXPECT_FALSE(cycle.StartsBasicLine(3));
-  viewer.ScrollTo(3);
+// At four columns the writer wraps the separator after the number onto the next row: the
+// BASIC line still starts at the number's row.
+TEST_F(RefreshCycleTest, SeparatorWrappedOntoTheNextRowStillMarksTheLine) {
+  state->options.resizemode = 0;
+  state->options.column32 = 4;
+  Open({{12, Rem(3)}, {34, Rem(3)}});
+  ASSERT_EQ(viewer.LineText(0),
+            "\xA0\xA0"
+            "12");
+  ASSERT_EQ(viewer.LineText(1).substr(0, 1), "\xAF");
+  const int start34 = viewer.FirstLineOf(1);
+  ASSERT_GT(start34, 1);
+  EXPECT_EQ(cycle.BasicLineStartedAt(0), 12);
+  EXPECT_EQ(cycle.BasicLineStartedAt(1), std::nullopt);
+  EXPECT_EQ(cycle.BasicLineStartedAt(start34), 34);
+  viewer.ScrollTo(start34 + 2);
   cycle.CaptureTopLine(false);
-  EXPECT_EQ(cycle.topLineNumber, 12);
+  EXPECT_EQ(cycle.topLineNumber, 34);
   EXPECT_EQ(cycle.topLineOffset, 2);
 }
 

@@ -56,6 +56,7 @@ class ViewerTest : public ::testing::Test {
   }
   // The output lines of the listing file, as the writer broke them.
   std::vector<std::string> ListingLines() const {
+    EXPECT_TRUE(form->Cycle().WriteListingFile().ok());
     const Result<ListingDocument> doc = ReadListingRtfFile(state->listingFile);
     if (!doc) {
       ADD_FAILURE() << doc.error().Message();
@@ -70,9 +71,7 @@ class ViewerTest : public ::testing::Test {
   }
   int StartOf(int number) const {
     for (int i = 0; i < viewer().LineCount(); ++i)
-      if (form->Cycle().StartsBasicLine(i) &&
-          RefreshCycle::LineNumberOf(viewer().LineText(i)) == number)
-        return i;
+      if (form->Cycle().BasicLineStartedAt(i) == number) return i;
     return -1;
   }
   ListingView& viewer() const { return *form->RichEdit981; }
@@ -314,6 +313,8 @@ TEST_F(ViewerTest, TheProgramsUdgShapesAreDrawnAndCopiedAsTheirLetters) {
 // HTML that an editor pastes line by line with the same characters.
 TEST_F(ViewerTest, CopyGivesTheListingAsTextAndHtml) {
   Open(Colourful());
+  // The document saved, read back: what the viewer holds in memory is what it says.
+  ASSERT_TRUE(form->Cycle().WriteListingFile().ok());
   const Result<ListingDocument> listing = ReadListingRtfFile(state->listingFile);
   ASSERT_TRUE(listing);
   viewer().SelectAll();

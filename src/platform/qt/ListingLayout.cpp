@@ -392,6 +392,18 @@ TextPosition ListingLayout::Place(int position) const {
   return {paragraph, static_cast<std::size_t>(position - paragraphStarts_[paragraph])};
 }
 
+std::size_t ListingLayout::ParagraphOfLine(int line) const {
+  if (lines_.empty()) return 0;
+  const ViewLine& shown =
+      lines_[static_cast<std::size_t>(std::clamp(line, 0, static_cast<int>(lines_.size()) - 1))];
+  return shown.source < 0 ? 0 : Place(shown.position).paragraph;
+}
+
+int ListingLayout::FirstLineOfParagraph(std::size_t paragraph) const {
+  if (paragraph >= paragraphStarts_.size()) return static_cast<int>(lines_.size()) - 1;
+  return LineOfPosition(paragraphStarts_[paragraph]);
+}
+
 double ListingLayout::XOf(const ViewLine& line, int index) const {
   if (line.source < 0) return 0;
   double x = 0;
