@@ -14,6 +14,7 @@
 #include "document/HtmlRender.h"
 #include "document/ListingModel.h"
 #include "document/ListingOutputs.h"
+#include "document/ShownListing.h"
 #include "platform/qt/ListingExport.h"
 
 namespace listorama {
@@ -83,8 +84,10 @@ Status TSDIAppForm::ExportPdf(const std::string& path) {
   }
   std::optional<UdgShapes> udgShapes;
   if (copy.options.udgshapes) udgShapes = ProgramUdgShapes(copy);
-  const Result<std::string> pdf = ListingPdf(ListingModel(copy, InverseStyle::None), printer,
-                                             udgShapes, RichPrinter1->PrintBackground());
+  ListingDocument listing = ListingModel(copy, InverseStyle::None);
+  KeepAnnotationsWhole(listing);  // the pages Print gives
+  const Result<std::string> pdf =
+      ListingPdf(listing, printer, udgShapes, RichPrinter1->PrintBackground());
   if (!pdf) return pdf.error();
   return WriteFileAtomically(path, *pdf);
 }

@@ -58,6 +58,9 @@ void RefreshCycle::SetColumnsFromViewer() {
 }
 
 void RefreshCycle::Show(ListingDocument document) {
+  // Seen on screen and on paper with each number's annotation on one row; the saved
+  // document keeps the rows it was written with.
+  KeepAnnotationsWhole(document);
   numbers_.clear();
   numbers_.reserve(document.paragraphs.size());
   for (const Paragraph& paragraph : document.paragraphs) numbers_.push_back(BasicLineOf(paragraph));
@@ -78,7 +81,9 @@ void RefreshCycle::ConvertAndLoad() {
   if (const InverseStyle marks = TextInverseStyle(std::nullopt, state_.machineKind);
       marks != InverseStyle::None) {
     ListingState copy = state_;
-    viewer_.SetInverseMarks(marks, ListingModel(copy, marks));
+    ListingDocument marked = ListingModel(copy, marks);
+    KeepAnnotationsWhole(marked);  // its rows must be those shown
+    viewer_.SetInverseMarks(marks, std::move(marked));
   }
   viewer_.ClearModified();
 }
@@ -95,7 +100,9 @@ Status RefreshCycle::WriteListingFile() const {
 ListingDocument RefreshCycle::ShownListing(std::optional<std::int32_t> columns) const {
   ListingState copy = state_;
   if (columns) SetColumn32(copy.options, *columns);
-  return ListingModel(copy, InverseStyle::None);
+  ListingDocument document = ListingModel(copy, InverseStyle::None);
+  KeepAnnotationsWhole(document);
+  return document;
 }
 
 Status RefreshCycle::RefreshListing(RefreshKind kind) {

@@ -9,6 +9,7 @@
 #include "AppTestSupport.h"
 #include "TestFiles.h"
 #include "app/AppCommands.h"
+#include "document/RtfReader.h"
 
 namespace listorama::test {
 namespace {
@@ -327,6 +328,32 @@ TEST_F(AppCommandsTest, ListingFileThatCannotBeWrittenStopsOnlyWhatTakesTheFile)
   EXPECT_EQ(messages.shown, (std::vector<std::string>{"Save: " + cannot, "Listorama: " + cannot}));
   EXPECT_FALSE(Exists(dir / "saved.rtf"));
   EXPECT_TRUE(processes.started.empty());
+}
+
+// Print and the preview lay out the rows the viewer shows: a number's annotation that the
+// writer cut at the column limit is whole on its row; Save keeps the rows as written.
+TEST_F(AppCommandsTest, PrintedListingKeepsANumbersAnnotationWhole) {
+  state->options.resizemode = 0;
+  SetColumn32(state->options, 32);
+  state->options.actualnumber = 1;
+  Open({{10, PrintCutAnnotation()}});
+  const std::vector<std::string> shown = viewer.lines;
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].substr(26), "180[180]");
+  for (void (AppCommands::*command)() :
+       {&AppCommands::Print1Click, &AppCommands::PrintPreview1Click}) {
+    richPrinter.printed = {};
+    (commands.*command)();
+    EXPECT_EQ(richPrinter.printed.LineTexts(), shown);
+  }
+  EXPECT_EQ(viewer.lines, shown);
+
+  saveDialog.name = dir / "cut.rtf";
+  commands.FileSaveAs1Execute();
+  const Result<ListingDocument> saved = ReadListingRtfFile(dir / "cut.rtf");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->LineCount(), 2u);
+  EXPECT_EQ(saved->LineTexts()[0].substr(26), "180[18");
 }
 
 TEST_F(AppCommandsTest, SaveAsksForANameAndReportsWhatCouldNotBeSaved) {

@@ -37,6 +37,11 @@ Bytes Rem(int length) {
   return body;
 }
 
+Bytes PrintCutAnnotation() {
+  return {0xF5, '"', 'A', 'B', 'C', 'D', 'E',  'F', 'G', 'H', 'I', 'J', 'K',
+          'L',  '"', ';', '1', '8', '0', 0x0E, 0,   0,   180, 0,   0};
+}
+
 Bytes Text(const std::string& s) {
   return Bytes(s.begin(), s.end());
 }

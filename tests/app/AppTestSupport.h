@@ -33,6 +33,10 @@ MemoryImage SpectrumImage(const std::vector<BasicLine>& lines);
 // REM followed by `length` letters cycling A to Z.
 Bytes Rem(int length);
 Bytes Text(const std::string& s);
+// PRINT "ABCDEFGHIJKL";180, the number's value stored as the small integer 0 0 180 0 0:
+// listed with Show Actual Numbers at 32 columns, its annotation's [ falls at column 29, so
+// the writer cuts it: "180[18" ends the row, "0]" begins the next.
+Bytes PrintCutAnnotation();
 // Lines numbered first, first + step, ... each holding a REM of `length` letters.
 std::vector<BasicLine> RemLines(unsigned first, unsigned step, int count, int length);
 // Writes `image` as a .sna snapshot (27 zero register bytes, then the RAM).
