@@ -80,10 +80,18 @@ TEST(KeepAnnotationsWhole, ContinuationGoesBackToTheRowWhereTheAnnotationStarts)
     SCOPED_TRACE(c.name);
     ListingDocument document;
     document.paragraphs = {Paragraph{120, c.rows}, Paragraph{0, {Line{{T("  20"), R("[2")}}}}};
+    // The same listing with its text marked as inverse video, as copies take it: its rows
+    // must come out as the shown ones, position for position.
+    ListingDocument marked = document;
+    for (Paragraph& paragraph : marked.paragraphs)
+      for (Line& line : paragraph.lines)
+        for (listorama::Run& run : line.runs) run.style.underline = !run.style.superscript;
+    KeepAnnotationsWhole(marked);
     const bool changed = c.shown != Rows(document.paragraphs[0]);
     EXPECT_EQ(KeepAnnotationsWhole(document), changed);
     EXPECT_EQ(Rows(document.paragraphs[0]), c.shown);
     EXPECT_EQ(document.paragraphs[0].spaceAfter, 120);
+    EXPECT_EQ(marked.LineTexts(), document.LineTexts());
     // A last row has no continuation to take.
     EXPECT_EQ(Rows(document.paragraphs[1]), std::vector<std::string>{"  20{[2}"});
   }
