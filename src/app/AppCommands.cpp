@@ -118,7 +118,7 @@ void AppCommands::ChooseProgram(std::size_t number) {
 }
 
 void AppCommands::RefreshListing(RefreshKind kind) {
-  Report(kProgramTitle, cycle_.RefreshListing(kind));
+  cycle_.RefreshListing(kind);
   if (!showNote_) return;
   std::string text;
   for (const std::string& trouble : ListingTroubles(programs_, state_))
@@ -132,12 +132,7 @@ bool AppCommands::ListingShown() const {
 }
 
 std::optional<int> AppCommands::FormResize(int windowWidth) {
-  Result<std::optional<int>> wider = cycle_.FormResize(windowWidth);
-  if (!wider) {
-    Report(kProgramTitle, wider.error());
-    return std::nullopt;
-  }
-  return *wider;
+  return cycle_.FormResize(windowWidth);
 }
 
 std::string AppCommands::SuggestedName(const std::string& ending) const {

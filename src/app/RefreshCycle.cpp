@@ -105,11 +105,10 @@ ListingDocument RefreshCycle::ShownListing(std::optional<std::int32_t> columns) 
   return document;
 }
 
-Status RefreshCycle::RefreshListing(RefreshKind kind) {
+void RefreshCycle::RefreshListing(RefreshKind kind) {
   Refresh(kind);
   // Loads re-wrap too; only a place held before the refresh counts.
   ForgetHeldTopLine();
-  return {};
 }
 
 void RefreshCycle::Refresh(RefreshKind kind) {
@@ -183,7 +182,7 @@ bool RefreshCycle::ShowBasicLine(std::int32_t number) {
   return false;
 }
 
-Result<std::optional<int>> RefreshCycle::FormResize(int windowWidth) {
+std::optional<int> RefreshCycle::FormResize(int windowWidth) {
   const std::optional<int> unchanged;
   const int cols = ColumnsForClientWidth();
   if (state_.options.resizemode == 0 || cols == columnCount) {
@@ -191,8 +190,7 @@ Result<std::optional<int>> RefreshCycle::FormResize(int windowWidth) {
     return unchanged;
   }
   if (cols >= kMinimumColumns) {
-    if (Status refreshed = RefreshListing(RefreshKind::KeepView); !refreshed)
-      return refreshed.error();
+    RefreshListing(RefreshKind::KeepView);
     return unchanged;
   }
   // The place stays held for the refresh that the wider window brings.

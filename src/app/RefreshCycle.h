@@ -36,9 +36,8 @@ class RefreshCycle {
   // Converts the listing and shows it; KeepView scrolls back to the BASIC line that was at
   // the top, NewFile shows the listing from its first line. In variable column mode the
   // column count follows the viewer's width, and a load that shows or hides the scroll bar
-  // is done once more at the new width. Kept as a Status for the callers' sake: making the
-  // listing in memory does not fail.
-  Status RefreshListing(RefreshKind kind);
+  // is done once more at the new width.
+  void RefreshListing(RefreshKind kind);
 
   // Finds the BASIC line at the top of the view (topLineNumber, -1 when none) and how many
   // view lines into it the view starts (topLineOffset, halved rounding up when `shrunk`).
@@ -76,9 +75,9 @@ class RefreshCycle {
   // The window was resized (the caller checks that it is visible and enabled). Refreshes
   // when the column count changed and is at least six; for fewer than six it returns the
   // window width that makes the viewer six columns plus 3 pixels wide (the resize to it
-  // refreshes). Nothing happens unless resizemode is set. Fails when the refresh did. A
-  // place held while the viewer re-wrapped is kept for the refresh and dropped otherwise.
-  Result<std::optional<int>> FormResize(int windowWidth);
+  // refreshes). Nothing happens unless resizemode is set. A place held while the viewer
+  // re-wrapped is kept for the refresh and dropped otherwise.
+  std::optional<int> FormResize(int windowWidth);
 
   // The BASIC line number that view line `line` starts, nullopt when it starts none: the
   // first view line of a paragraph of the listing shown that lists a BASIC line.
