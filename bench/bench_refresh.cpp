@@ -1,6 +1,6 @@
-// One refresh of the desktop program's listing: convert, write and read back the RTF,
-// load it into the viewer, lay it out and scroll back to the top BASIC line; and the first
-// paint of a freshly loaded long listing. Runs the real main window offscreen.
+// One refresh of the desktop program's listing: make the listing model in memory (the RTF
+// with it), load it into the viewer, lay it out and scroll back to the top BASIC line; and
+// the first paint of a freshly loaded long listing. Runs the real main window offscreen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -13,7 +13,6 @@ namespace {
 constexpr char kOpenTitle[] = "Open";
 constexpr char kSaveTitle[] = "Save";
 constexpr char kProgramTitle[] = "Listorama";
-constexpr char kPrintTitle[] = "Print";
 
 }  // namespace
 
@@ -67,8 +66,7 @@ AppCommands::AppCommands(ListingState& state, const AppPlatform& platform, const
       cycle_(state, platform.viewer, platform.surface),
       printing_(
           state.options, platform.printer, platform.richPrinter, platform.printDialog,
-          [this] { return cycle_.LoadInterimListing(); },
-          [this] { return cycle_.RefreshListing(RefreshKind::KeepView); }) {}
+          [this](std::optional<std::int32_t> columns) { return cycle_.ShownListing(columns); }) {}
 
 void AppCommands::Report(const char* title, const Status& status) {
   if (!status) platform_.messages.Warn(title, status.error().Message());
@@ -120,7 +118,7 @@ void AppCommands::ChooseProgram(std::size_t number) {
 }
 
 void AppCommands::RefreshListing(RefreshKind kind) {
-  Report(kProgramTitle, cycle_.RefreshListing(kind));
+  cycle_.RefreshListing(kind);
   if (!showNote_) return;
   std::string text;
   for (const std::string& trouble : ListingTroubles(programs_, state_))
@@ -134,12 +132,7 @@ bool AppCommands::ListingShown() const {
 }
 
 std::optional<int> AppCommands::FormResize(int windowWidth) {
-  Result<std::optional<int>> wider = cycle_.FormResize(windowWidth);
-  if (!wider) {
-    Report(kProgramTitle, wider.error());
-    return std::nullopt;
-  }
-  return *wider;
+  return cycle_.FormResize(windowWidth);
 }
 
 std::string AppCommands::SuggestedName(const std::string& ending) const {
@@ -153,7 +146,13 @@ void AppCommands::FileSave1Execute() {
     FileSaveAs1Execute();
     return;
   }
-  Report(kSaveTitle, SaveListingAs(state_.listingFile, savedName_, false, state_.programFile));
+  Report(kSaveTitle, SaveListing(savedName_));
+}
+
+Status AppCommands::SaveListing(const std::string& name) {
+  // The refresh keeps the document in memory: the file is written for the copy alone.
+  if (Status written = cycle_.WriteListingFile(); !written) return written;
+  return SaveListingAs(state_.listingFile, name, false, state_.programFile);
 }
 
 void AppCommands::FileSaveAs1Execute() {
@@ -163,12 +162,16 @@ void AppCommands::FileSaveAs1Execute() {
   if (!ConfirmTarget(name, state_.programFile, "The listing could not be saved as",
                      platform_.messages, kSaveTitle))
     return;
-  const Status saved = SaveListingAs(state_.listingFile, name, false, state_.programFile);
+  const Status saved = SaveListing(name);
   if (saved) savedName_ = name;
   Report(kSaveTitle, saved);
 }
 
 void AppCommands::HandOver(ViewerKind kind) {
+  if (Status written = cycle_.WriteListingFile(); !written) {
+    Report(kProgramTitle, written);
+    return;
+  }
   Report(kProgramTitle, OpenInViewer(runexec_, platform_.processes, state_.listingFile, kind,
                                      [this] { menu_.openInWordPad.SetEnabled(false); }));
 }
@@ -184,10 +187,10 @@ void AppCommands::OpeninMWord1Click() {
 }
 
 void AppCommands::Print1Click() {
-  Report(kPrintTitle, printing_.Print1Click());
+  printing_.Print1Click();
 }
 void AppCommands::PrintPreview1Click() {
-  Report(kPrintTitle, printing_.PrintPreview1Click());
+  printing_.PrintPreview1Click();
 }
 void AppCommands::PageSetup1Click() {
   printing_.PageSetup1Click();

@@ -4,8 +4,8 @@
 // runs against fakes; the window (TSDIAppForm) makes the Qt versions and wires its menu
 // and tool bar to these.
 //
-// A failure (a listing that cannot be written, a save or a copy that cannot be made) is
-// shown in the message box; the viewer then keeps what it showed.
+// A failure (a listing file that cannot be written, a save or a copy that cannot be made)
+// is shown in the message box.
 #pragma once
 
 #include <array>
@@ -194,6 +194,8 @@ class AppCommands {
 
  private:
   void HandOver(ViewerKind kind);
+  // The listing file written from the listing shown, then copied to `name`.
+  Status SaveListing(const std::string& name);
   void Report(const char* title, const Status& status);
 
   ListingState& state_;

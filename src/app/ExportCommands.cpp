@@ -11,8 +11,10 @@
 #include "app/SDIAppForm.h"
 #include "app/Save.h"
 #include "common/FileUtil.h"
+#include "document/HtmlRender.h"
+#include "document/ListingModel.h"
 #include "document/ListingOutputs.h"
-#include "document/RtfReader.h"
+#include "document/ShownListing.h"
 #include "platform/qt/ListingExport.h"
 
 namespace listorama {
@@ -49,13 +51,15 @@ Status TSDIAppForm::ExportText(const std::string& path) {
     case TextKind::Basic:
       out = ListingBasicText(copy, Programs().CurrentLabel()).text;
       break;
-    case TextKind::Html:
-      out = RenderHtmlFromRtf(RenderListing(copy),
-                              ListingPage(copy, std::string(NameOf(copy.programFile))));
+    case TextKind::Html: {
+      std::string rtf;
+      const HtmlPage page = ListingPage(copy, std::string(NameOf(copy.programFile)));
+      out = RenderHtmlFrom(ListingModelSource(copy, rtf), page, 0);
       break;
+    }
     case TextKind::Text: {
       const InverseStyle style = TextInverseStyle(std::nullopt, copy.machineKind);
-      out = RenderText(ReadListingRtf(RenderMarkedListing(copy, style)), style);
+      out = RenderText(ListingModel(copy, style), style);
       break;
     }
   }
@@ -80,8 +84,10 @@ Status TSDIAppForm::ExportPdf(const std::string& path) {
   }
   std::optional<UdgShapes> udgShapes;
   if (copy.options.udgshapes) udgShapes = ProgramUdgShapes(copy);
-  const Result<std::string> pdf = ListingPdf(ReadListingRtf(RenderListing(copy)), printer,
-                                             udgShapes, RichPrinter1->PrintBackground());
+  ListingDocument listing = ListingModel(copy, InverseStyle::None);
+  KeepAnnotationsWhole(listing);  // the pages Print gives
+  const Result<std::string> pdf =
+      ListingPdf(listing, printer, udgShapes, RichPrinter1->PrintBackground());
   if (!pdf) return pdf.error();
   return WriteFileAtomically(path, *pdf);
 }
@@ -95,7 +101,9 @@ Status TSDIAppForm::ExportImage(const std::string& path) {
   const Rgb paper = UnpackColour(RichEdit981->Background());
   request.paper = ColourEntry{false, paper.red, paper.green, paper.blue};
   request.udgShapes = RichEdit981->UdgShapesShown();
-  const Result<std::string> image = ListingImage(RichEdit981->Listing(), request);
+  // The rows as written: the image sets every character in a whole cell, annotations too.
+  ListingState copy = state_;
+  const Result<std::string> image = ListingImage(ListingModel(copy, InverseStyle::None), request);
   if (!image) return image.error();
   return WriteFileAtomically(path, *image);
 }

@@ -2,10 +2,8 @@
 
 #include <cmath>
 #include <limits>
-#include <string>
 #include <utility>
 
-#include "engine/Interface.h"
 #include "engine/ListingFont.h"
 
 namespace listorama {
@@ -38,43 +36,33 @@ std::int32_t PrinterColumnCount(PrinterDevice& printer, double marginLeft, doubl
   return static_cast<std::int32_t>(columns);
 }
 
-PrintCommands::PrintCommands(ListingOptions& options, PrinterDevice& printer,
-                             RichPrinter& richPrinter, PrintDialog& printDialog,
-                             std::function<Status()> convertAndLoad,
-                             std::function<Status()> refreshKeepView)
+PrintCommands::PrintCommands(
+    const ListingOptions& options, PrinterDevice& printer, RichPrinter& richPrinter,
+    PrintDialog& printDialog,
+    std::function<ListingDocument(std::optional<std::int32_t> columns)> listingAt)
     : options_(options),
       printer_(printer),
       richPrinter_(richPrinter),
       printDialog_(printDialog),
-      convertAndLoad_(std::move(convertAndLoad)),
-      refreshKeepView_(std::move(refreshKeepView)) {}
+      listingAt_(std::move(listingAt)) {}
 
 std::int32_t PrintCommands::PrinterColumnCount() {
   return listorama::PrinterColumnCount(printer_, richPrinter_, options_.font);
 }
 
-Status PrintCommands::LoadPrintedListing() {
+ListingDocument PrintCommands::PrintedListing() {
   // In fixed column mode the listing prints as the screen shows it.
-  if (!options_.resizemode) return {};
-  SetColumn32(options_, PrinterColumnCount());
-  return convertAndLoad_();
+  if (!options_.resizemode) return listingAt_(std::nullopt);
+  return listingAt_(PrinterColumnCount());
 }
 
-Status PrintCommands::Print1Click() {
-  if (!printDialog_.Execute()) return {};
-  // Printing what the viewer still shows would not be the listing asked for.
-  if (Status loaded = LoadPrintedListing(); !loaded) return loaded;
-  richPrinter_.PrintRichEdit(1);
-  return refreshKeepView_();
+void PrintCommands::Print1Click() {
+  if (!printDialog_.Execute()) return;
+  richPrinter_.PrintRichEdit(PrintedListing(), 1);
 }
 
-Status PrintCommands::PrintPreview1Click() {
-  const std::int32_t screenColumns = options_.column32;
-  Status loaded = LoadPrintedListing();
-  SetColumn32(options_, screenColumns);
-  if (!loaded) return loaded;
-  richPrinter_.PrintRichEditPreview();
-  return refreshKeepView_();
+void PrintCommands::PrintPreview1Click() {
+  richPrinter_.PrintRichEditPreview(PrintedListing());
 }
 
 void PrintCommands::PageSetup1Click() {

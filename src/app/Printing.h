@@ -1,16 +1,17 @@
-// The Print, Print Preview and Page Setup commands: the listing is generated again at the
-// printer's column count, handed to the rich-text printer, and the screen listing is put
-// back by the usual refresh.
+// The Print, Print Preview and Page Setup commands: the listing is made again in memory at
+// the printer's column count and handed to the rich-text printer, which lays it out on the
+// page; the viewer keeps showing the screen listing, untouched.
 //
 // Plain C++: the printer, the rich-text printer and the print dialog come in through the
-// interfaces of platform/PrinterDevice.h and platform/RichPrinter.h, the window's work
-// through two callbacks.
+// interfaces of platform/PrinterDevice.h and platform/RichPrinter.h, the listing through a
+// callback.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
-#include "common/Result.h"
+#include "document/ListingDocument.h"
 #include "engine/ListingTypes.h"
 #include "platform/PrinterDevice.h"
 #include "platform/RichPrinter.h"
@@ -29,36 +30,33 @@ std::int32_t PrinterColumnCount(PrinterDevice& printer, double marginLeft, doubl
 
 class PrintCommands {
  public:
-  // `convertAndLoad`: ConvertListing, then load ListingFile into the viewer, keeping the
-  // place in the screen listing for `refreshKeepView`: RefreshListing(KeepView).
+  // `listingAt(columns)` makes the listing as the viewer would show it, at `columns`
+  // columns (nullopt: the screen's options as they are), leaving the options alone.
   // `printer` is the printer the print dialog sets up: the column count is measured on the
   // printer the user chose.
-  PrintCommands(ListingOptions& options, PrinterDevice& printer, RichPrinter& richPrinter,
-                PrintDialog& printDialog, std::function<Status()> convertAndLoad,
-                std::function<Status()> refreshKeepView);
+  PrintCommands(const ListingOptions& options, PrinterDevice& printer, RichPrinter& richPrinter,
+                PrintDialog& printDialog,
+                std::function<ListingDocument(std::optional<std::int32_t> columns)> listingAt);
 
   std::int32_t PrinterColumnCount();
-  // The listing as Print and the preview lay it out: in variable column mode made again at
-  // the printer's column count and loaded; in fixed column mode the screen's, as it is.
-  Status LoadPrintedListing();
+  // The listing as Print and the preview lay it out: in variable column mode made at the
+  // printer's column count; in fixed column mode the screen's.
+  ListingDocument PrintedListing();
 
-  // Print dialog; if confirmed: in variable column mode the listing at the printer's
-  // column count, then print, then refresh. A cancelled dialog changes nothing. A listing
-  // that could not be made is not printed; its failure, or the refresh's, is returned.
-  Status Print1Click();
-  // The pages Print would print, from the same listing; column32 is as before afterwards.
-  // Fails as Print.
-  Status PrintPreview1Click();
+  // Print dialog; if confirmed, the printed listing is printed. A cancelled dialog changes
+  // nothing.
+  void Print1Click();
+  // The pages Print would print, from the same listing.
+  void PrintPreview1Click();
   // The page-setup dialog; nothing is regenerated.
   void PageSetup1Click();
 
  private:
-  ListingOptions& options_;
+  const ListingOptions& options_;
   PrinterDevice& printer_;
   RichPrinter& richPrinter_;
   PrintDialog& printDialog_;
-  std::function<Status()> convertAndLoad_;
-  std::function<Status()> refreshKeepView_;
+  std::function<ListingDocument(std::optional<std::int32_t>)> listingAt_;
 };
 
 }  // namespace listorama

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
+#include <utility>
 
+#include "common/FileUtil.h"
+#include "document/ListingModel.h"
 #include "document/ListingOutputs.h"
-#include "document/RtfReader.h"
-#include "engine/ListingFont.h"
+#include "document/ShownListing.h"
 #include "engine/ProgramArea.h"
 
 namespace listorama {
@@ -55,91 +57,96 @@ void RefreshCycle::SetColumnsFromViewer() {
   SetColumn32(state_.options, columnCount);
 }
 
-Status RefreshCycle::LoadListingFile() {
-  // A listing that cannot be read back is reported, not shown as an empty one.
-  const Result<ListingDocument> document = ReadListingRtfFile(state_.listingFile);
-  if (!document) return document.error();
+void RefreshCycle::Show(ListingDocument document) {
+  // Seen on screen and on paper with each number's annotation on one row; the saved
+  // document keeps the rows it was written with.
+  KeepAnnotationsWhole(document);
+  numbers_.clear();
+  numbers_.reserve(document.paragraphs.size());
+  for (const Paragraph& paragraph : document.paragraphs) numbers_.push_back(BasicLineOf(paragraph));
+  viewer_.LoadDocument(std::move(document));
+}
+
+void RefreshCycle::ConvertAndLoad() {
+  ListingDocument document = ListingModel(state_, InverseStyle::None, &rtf_);
   viewer_.SetUdgShapes(state_.options.udgshapes ? ProgramUdgShapes(state_) : std::nullopt);
   if (ProgramAreaOf(state_.memoryImage, state_.machineKind) == ProgramArea::Empty) {
     // The document keeps the engine's message for an empty program, which would say its
     // system variables are invalid; the viewer shows no lines, and the window says why.
-    ListingDocument blank = *document;
-    blank.paragraphs.clear();
-    viewer_.LoadDocument(blank);
-  } else {
-    viewer_.LoadDocument(*document);
+    document.paragraphs.clear();
   }
+  Show(std::move(document));
   // Copies mark inverse video as the text output does (a ZX81's), from the listing written
   // once more with the marks; the shown listing never has them.
   if (const InverseStyle marks = TextInverseStyle(std::nullopt, state_.machineKind);
       marks != InverseStyle::None) {
     ListingState copy = state_;
-    viewer_.SetInverseMarks(marks, ReadListingRtf(RenderMarkedListing(copy, marks)));
+    ListingDocument marked = ListingModel(copy, marks);
+    KeepAnnotationsWhole(marked);  // its rows must be those shown
+    viewer_.SetInverseMarks(marks, std::move(marked));
   }
   viewer_.ClearModified();
+}
+
+Status RefreshCycle::WriteListingFile() const {
+  std::FILE* f = OpenFile(state_.listingFile, "wb");
+  if (!f) return Error::FromErrno("cannot write the listing", state_.listingFile);
+  const bool written = std::fwrite(rtf_.data(), 1, rtf_.size(), f) == rtf_.size();
+  if (std::fclose(f) != 0 || !written)
+    return Error::FromErrno("cannot write the listing", state_.listingFile);
   return {};
 }
 
-Status RefreshCycle::ConvertAndLoad() {
-  if (!ConvertListing(state_))
-    return Error::FromErrno("cannot write the listing", state_.listingFile);
-  return LoadListingFile();
+ListingDocument RefreshCycle::ShownListing(std::optional<std::int32_t> columns) const {
+  ListingState copy = state_;
+  if (columns) SetColumn32(copy.options, *columns);
+  ListingDocument document = ListingModel(copy, InverseStyle::None);
+  KeepAnnotationsWhole(document);
+  return document;
 }
 
-Status RefreshCycle::LoadInterimListing() {
-  HoldTopLine();
-  Status loaded = ConvertAndLoad();
-  if (!loaded) ForgetHeldTopLine();  // no refresh follows to put it back
-  return loaded;
-}
-
-Status RefreshCycle::RefreshListing(RefreshKind kind) {
-  Status refreshed = Refresh(kind);
+void RefreshCycle::RefreshListing(RefreshKind kind) {
+  Refresh(kind);
   // Loads re-wrap too; only a place held before the refresh counts.
   ForgetHeldTopLine();
-  return refreshed;
 }
 
-Status RefreshCycle::Refresh(RefreshKind kind) {
+void RefreshCycle::Refresh(RefreshKind kind) {
   const bool resize = state_.options.resizemode != 0;
   if (resize) SetColumnsFromViewer();
   int notedWidth = viewer_.ClientWidth();
   if (kind == RefreshKind::KeepView) CaptureTopLine(previousColumnCount > columnCount);
   previousColumnCount = columnCount;
-  if (Status loaded = ConvertAndLoad(); !loaded) return loaded;
+  ConvertAndLoad();
   for (int reload = 0; resize && viewer_.ClientWidth() != notedWidth && reload < kMaxReloads;
        ++reload) {
     SetColumnsFromViewer();
     notedWidth = viewer_.ClientWidth();
     previousColumnCount = columnCount;
-    if (Status loaded = ConvertAndLoad(); !loaded) return loaded;
+    ConvertAndLoad();
   }
   if (kind == RefreshKind::KeepView) RestoreTopLine();
   viewer_.SetBackground(PaperColour(state_));
-  return {};
 }
 
-bool RefreshCycle::StartsBasicLine(int line) const {
-  const std::string text = viewer_.LineText(line);
-  if (text.size() > 4 && static_cast<unsigned char>(text[4]) == kSeparatorGlyph) return true;
-  if (line + 1 >= viewer_.LineCount()) return false;
-  const std::string next = viewer_.LineText(line + 1);
-  return !next.empty() && static_cast<unsigned char>(next[0]) == kSeparatorGlyph;
-}
-
-std::int32_t RefreshCycle::LineNumberOf(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || static_cast<unsigned char>(text[i]) == kBlankGlyph))
-    ++i;
-  const std::string rest = text.substr(i);
-  const long value = std::strtol(rest.c_str(), nullptr, 10);
-  return static_cast<std::int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+std::optional<std::int32_t> RefreshCycle::BasicLineStartedAt(int line) const {
+  if (line < 0 || line >= viewer_.LineCount()) return std::nullopt;
+  const std::size_t paragraph = viewer_.ParagraphOf(line);
+  if (paragraph >= numbers_.size() || viewer_.FirstLineOf(paragraph) != line) return std::nullopt;
+  return numbers_[paragraph];
 }
 
 RefreshCycle::TopLine RefreshCycle::FindTopLine() const {
   const int first = viewer_.FirstVisibleLine();
-  for (int i = first; i > 0; --i)
-    if (StartsBasicLine(i)) return {LineNumberOf(viewer_.LineText(i)), first - i};
+  if (first <= 0 || numbers_.empty()) return {};
+  // The nearest paragraph at or above the top that lists a BASIC line; view line 0 is
+  // never taken.
+  for (std::size_t p = std::min(viewer_.ParagraphOf(first), numbers_.size() - 1) + 1; p-- > 0;) {
+    if (!numbers_[p]) continue;
+    const int start = viewer_.FirstLineOf(p);
+    if (start <= 0) return {};
+    return {*numbers_[p], first - start};
+  }
   return {};
 }
 
@@ -157,27 +164,25 @@ void RefreshCycle::CaptureTopLine(bool shrunk) {
 
 void RefreshCycle::RestoreTopLine() {
   if (topLineNumber <= 0) return;
-  const int count = viewer_.LineCount();
-  for (int i = 0; i < count; ++i) {
-    if (StartsBasicLine(i) && LineNumberOf(viewer_.LineText(i)) == topLineNumber) {
-      viewer_.ScrollLines(i + topLineOffset);
+  for (std::size_t p = 0; p < numbers_.size(); ++p) {
+    if (numbers_[p] == topLineNumber) {
+      viewer_.ScrollLines(viewer_.FirstLineOf(p) + topLineOffset);
       return;
     }
   }
 }
 
 bool RefreshCycle::ShowBasicLine(std::int32_t number) {
-  const int count = viewer_.LineCount();
-  for (int i = 0; i < count; ++i) {
-    if (StartsBasicLine(i) && LineNumberOf(viewer_.LineText(i)) >= number) {
-      viewer_.ScrollLines(i - viewer_.FirstVisibleLine());
+  for (std::size_t p = 0; p < numbers_.size(); ++p) {
+    if (numbers_[p] && *numbers_[p] >= number) {
+      viewer_.ScrollLines(viewer_.FirstLineOf(p) - viewer_.FirstVisibleLine());
       return true;
     }
   }
   return false;
 }
 
-Result<std::optional<int>> RefreshCycle::FormResize(int windowWidth) {
+std::optional<int> RefreshCycle::FormResize(int windowWidth) {
   const std::optional<int> unchanged;
   const int cols = ColumnsForClientWidth();
   if (state_.options.resizemode == 0 || cols == columnCount) {
@@ -185,8 +190,7 @@ Result<std::optional<int>> RefreshCycle::FormResize(int windowWidth) {
     return unchanged;
   }
   if (cols >= kMinimumColumns) {
-    if (Status refreshed = RefreshListing(RefreshKind::KeepView); !refreshed)
-      return refreshed.error();
+    RefreshListing(RefreshKind::KeepView);
     return unchanged;
   }
   // The place stays held for the refresh that the wider window brings.

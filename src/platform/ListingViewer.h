@@ -6,6 +6,7 @@
 // font's code points (0xA0 non-breaking space, 0xAF the separator after a line number).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,7 +23,7 @@ class ListingViewer {
   virtual ~ListingViewer() = default;
 
   // Replaces what is shown by `document`, laid out at once and shown from its top.
-  virtual void LoadDocument(const ListingDocument& document) = 0;
+  virtual void LoadDocument(ListingDocument document) = 0;
   // The shapes the next LoadDocument draws the user-defined graphics with, their letters
   // kept as the text that is copied; nullopt: the listing font's lettered cells. A viewer
   // that cannot draw them shows the cells.
@@ -42,6 +43,12 @@ class ListingViewer {
   virtual int LineCount() const = 0;
   // The characters of view line `line` without its line end; "" outside 0 .. LineCount()-1.
   virtual std::string LineText(int line) const = 0;
+  // The paragraph of the document loaded that view line `line` shows (part of), clamped
+  // to the view lines there are; 0 for an empty document.
+  virtual std::size_t ParagraphOf(int line) const = 0;
+  // The first view line of paragraph `paragraph` of the document loaded; the last view
+  // line for a paragraph past its end.
+  virtual int FirstLineOf(std::size_t paragraph) const = 0;
   // Scrolls by `count` view lines (down when positive) from the current position; the
   // viewer stops at either end of the text.
   virtual void ScrollLines(int count) = 0;

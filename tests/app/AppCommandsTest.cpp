@@ -9,6 +9,7 @@
 #include "AppTestSupport.h"
 #include "TestFiles.h"
 #include "app/AppCommands.h"
+#include "document/RtfReader.h"
 
 namespace listorama::test {
 namespace {
@@ -299,28 +300,60 @@ TEST_F(AppCommandsTest, DialogCommandsShowTheDialogThenRefreshAndAboutOnlyShows)
   EXPECT_EQ(viewer.loads, loads + 2);
 }
 
-TEST_F(AppCommandsTest, ListingThatCannotBeWrittenIsReportedAndTheViewerKeepsItsListing) {
+// The listing is made in memory: a listing file that cannot be written stops no refresh and
+// no print, only what takes the file (Save, the outside programs), which says so.
+TEST_F(AppCommandsTest, ListingFileThatCannotBeWrittenStopsOnlyWhatTakesTheFile) {
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path().string());
   Open(RemLines(10, 10, 2, 5));
   ASSERT_TRUE(messages.shown.empty());
-  const std::vector<std::string> shown = viewer.lines;
   const int loads = viewer.loads;
 
   state->listingFile = dir / "missing/lrma1";
   commands.BlackWhite1Click();
   EXPECT_TRUE(blackWhite.checked);
   EXPECT_EQ(state->options.bandw, 1);
-  EXPECT_EQ(viewer.loads, loads);
-  EXPECT_EQ(viewer.lines, shown);
-  ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0], "Listorama: cannot write the listing " + dir / "missing/lrma1" +
-                                   ": No such file or directory");
+  EXPECT_EQ(viewer.loads, loads + 1);
+  EXPECT_TRUE(messages.shown.empty());
 
-  // Printing does not print what the viewer still shows.
   commands.Print1Click();
   commands.PrintPreview1Click();
-  EXPECT_TRUE(log.empty());
-  ASSERT_EQ(messages.shown.size(), 3u);
-  EXPECT_EQ(messages.shown[2].rfind("Print: cannot write the listing", 0), 0u) << messages.shown[2];
+  EXPECT_EQ(log.size(), 2u);
+  EXPECT_TRUE(messages.shown.empty());
+
+  const std::string cannot =
+      "cannot write the listing " + dir / "missing/lrma1" + ": No such file or directory";
+  saveDialog.name = dir / "saved.rtf";
+  commands.FileSaveAs1Execute();
+  commands.ViewRTFSource1Click();
+  EXPECT_EQ(messages.shown, (std::vector<std::string>{"Save: " + cannot, "Listorama: " + cannot}));
+  EXPECT_FALSE(Exists(dir / "saved.rtf"));
+  EXPECT_TRUE(processes.started.empty());
+}
+
+// Print and the preview lay out the rows the viewer shows: a number's annotation that the
+// writer cut at the column limit is whole on its row; Save keeps the rows as written.
+TEST_F(AppCommandsTest, PrintedListingKeepsANumbersAnnotationWhole) {
+  state->options.resizemode = 0;
+  SetColumn32(state->options, 32);
+  state->options.actualnumber = 1;
+  Open({{10, PrintCutAnnotation()}});
+  const std::vector<std::string> shown = viewer.lines;
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].substr(26), "180[180]");
+  for (void (AppCommands::*command)() :
+       {&AppCommands::Print1Click, &AppCommands::PrintPreview1Click}) {
+    richPrinter.printed = {};
+    (commands.*command)();
+    EXPECT_EQ(richPrinter.printed.LineTexts(), shown);
+  }
+  EXPECT_EQ(viewer.lines, shown);
+
+  saveDialog.name = dir / "cut.rtf";
+  commands.FileSaveAs1Execute();
+  const Result<ListingDocument> saved = ReadListingRtfFile(dir / "cut.rtf");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->LineCount(), 2u);
+  EXPECT_EQ(saved->LineTexts()[0].substr(26), "180[18");
 }
 
 TEST_F(AppCommandsTest, SaveAsksForANameAndReportsWhatCouldNotBeSaved) {
@@ -391,10 +424,11 @@ TEST_F(AppCommandsTest, SaveRefusesTheProgramFileBeforeAskingToReplace) {
 
   // Another file is replaced only when the user says so; asked about the name written.
   WriteBytes(dir / "old.RTF", "old");
+  ListingState copy = *state;  // the listing shown, as Save writes it
   const struct {
     bool answer;
     std::optional<std::string> after;
-  } cases[] = {{false, "old"}, {true, ReadBytes(state->listingFile)}};
+  } cases[] = {{false, "old"}, {true, RenderListing(copy)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     messages.asked.clear();

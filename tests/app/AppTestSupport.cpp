@@ -37,6 +37,11 @@ Bytes Rem(int length) {
   return body;
 }
 
+Bytes PrintCutAnnotation() {
+  return {0xF5, '"', 'A', 'B', 'C', 'D', 'E',  'F', 'G', 'H', 'I', 'J', 'K',
+          'L',  '"', ';', '1', '8', '0', 0x0E, 0,   0,   180, 0,   0};
+}
+
 Bytes Text(const std::string& s) {
   return Bytes(s.begin(), s.end());
 }
@@ -57,29 +62,55 @@ void WriteSna(const std::string& path, const MemoryImage& image) {
   std::fclose(f);
 }
 
-std::vector<std::string> FakeViewer::Wrap(const std::vector<std::string>& texts,
-                                          int clientWidth) const {
-  if (!verticalOnly) return texts.empty() ? std::vector<std::string>{std::string()} : texts;
-  const std::size_t per = static_cast<std::size_t>(std::max(1, clientWidth / cellWidth));
+std::vector<std::string> FakeViewer::Wrap(int clientWidth,
+                                          std::vector<std::size_t>& paragraphOfLine) const {
+  const std::size_t per = verticalOnly
+                              ? static_cast<std::size_t>(std::max(1, clientWidth / cellWidth))
+                              : std::string::npos;
   std::vector<std::string> out;
-  for (const std::string& text : texts) {
+  paragraphOfLine.clear();
+  for (std::size_t t = 0; t < texts_.size(); ++t) {
+    const std::string& text = texts_[t];
     if (text.empty()) out.emplace_back();
-    for (std::size_t i = 0; i < text.size(); i += per) out.push_back(text.substr(i, per));
+    for (std::size_t i = 0; i < text.size(); i += per) {
+      out.push_back(text.substr(i, per));
+      if (per == std::string::npos) break;
+    }
+    paragraphOfLine.resize(out.size(), paragraphs_[t]);
   }
-  if (out.empty()) out.emplace_back();
+  if (out.empty()) {
+    out.emplace_back();
+    paragraphOfLine.push_back(0);
+  }
   return out;
 }
 
 void FakeViewer::Layout() {
-  lines = Wrap(texts_, width);
+  lines = Wrap(width, paragraphs);
   scrollBar = static_cast<int>(lines.size()) > visibleLines;
-  if (scrollBar) lines = Wrap(texts_, width - scrollBarWidth);
+  if (scrollBar) lines = Wrap(width - scrollBarWidth, paragraphs);
   first = std::clamp(first, 0, LineCount() - 1);
 }
 
-void FakeViewer::LoadDocument(const ListingDocument& document) {
+std::size_t FakeViewer::ParagraphOf(int line) const {
+  return paragraphs[static_cast<std::size_t>(std::clamp(line, 0, LineCount() - 1))];
+}
+
+int FakeViewer::FirstLineOf(std::size_t paragraph) const {
+  const auto at = std::lower_bound(paragraphs.begin(), paragraphs.end(), paragraph);
+  if (at == paragraphs.end() || texts_.empty()) return LineCount() - 1;
+  return static_cast<int>(at - paragraphs.begin());
+}
+
+void FakeViewer::LoadDocument(ListingDocument document) {
   ++loads;
-  texts_ = document.LineTexts();
+  texts_.clear();
+  paragraphs_.clear();
+  for (std::size_t p = 0; p < document.paragraphs.size(); ++p)
+    for (const Line& line : document.paragraphs[p].lines) {
+      texts_.push_back(line.Text());
+      paragraphs_.push_back(p);
+    }
   first = 0;
   Layout();
   modified = true;

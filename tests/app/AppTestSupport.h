@@ -33,6 +33,10 @@ MemoryImage SpectrumImage(const std::vector<BasicLine>& lines);
 // REM followed by `length` letters cycling A to Z.
 Bytes Rem(int length);
 Bytes Text(const std::string& s);
+// PRINT "ABCDEFGHIJKL";180, the number's value stored as the small integer 0 0 180 0 0:
+// listed with Show Actual Numbers at 32 columns, its annotation's [ falls at column 29, so
+// the writer cuts it: "180[18" ends the row, "0]" begins the next.
+Bytes PrintCutAnnotation();
 // Lines numbered first, first + step, ... each holding a REM of `length` letters.
 std::vector<BasicLine> RemLines(unsigned first, unsigned step, int count, int length);
 // Writes `image` as a .sna snapshot (27 zero register bytes, then the RAM).
@@ -43,11 +47,13 @@ void WriteSna(const std::string& path, const MemoryImage& image);
 // pixels whenever the lines do not fit into visibleLines.
 class FakeViewer : public ListingViewer {
  public:
-  void LoadDocument(const ListingDocument& document) override;
+  void LoadDocument(ListingDocument document) override;
   void ClearModified() override { modified = false; }
   int FirstVisibleLine() const override { return first; }
   int LineCount() const override { return static_cast<int>(lines.size()); }
   std::string LineText(int line) const override;
+  std::size_t ParagraphOf(int line) const override;
+  int FirstLineOf(std::size_t paragraph) const override;
   void ScrollLines(int count) override;
   int ClientWidth() const override { return width - (scrollBar ? scrollBarWidth : 0); }
   void SetBackground(std::int32_t packedColour) override { background = packedColour; }
@@ -72,6 +78,7 @@ class FakeViewer : public ListingViewer {
   int cellWidth = 8;
 
   std::vector<std::string> lines{std::string()};
+  std::vector<std::size_t> paragraphs{0};  // of each view line
   int first = 0;
   bool scrollBar = false;
   bool modified = true;
@@ -84,8 +91,10 @@ class FakeViewer : public ListingViewer {
  private:
   // Lays texts_ out at `width`, with a scroll bar when they do not fit.
   void Layout();
-  std::vector<std::string> Wrap(const std::vector<std::string>& texts, int clientWidth) const;
-  std::vector<std::string> texts_;  // the document's lines
+  // The view lines of texts_ at `clientWidth`, and the paragraph of each.
+  std::vector<std::string> Wrap(int clientWidth, std::vector<std::size_t>& paragraphs) const;
+  std::vector<std::string> texts_;       // the document's lines
+  std::vector<std::size_t> paragraphs_;  // the paragraph of each
 };
 
 // Every character `advance` pixels wide, bold ones `boldAdvance`.
@@ -189,15 +198,20 @@ class FakePrinter : public PrinterDevice {
   std::vector<std::string> fonts;
 };
 
-// Logs what is asked of it, with the column limit in force at that moment.
+// Logs what is asked of it, with the column limit in force at that moment, and keeps the
+// listing it was last given.
 class FakeRichPrinter : public RichPrinter {
  public:
   explicit FakeRichPrinter(std::vector<std::string>& log, const ListingOptions& options)
       : log_(log), options_(options) {}
-  void PrintRichEdit(int firstPage) override {
+  void PrintRichEdit(const ListingDocument& listing, int firstPage) override {
     log_.push_back("print " + std::to_string(firstPage) + " at " + Columns());
+    printed = listing;
   }
-  void PrintRichEditPreview() override { log_.push_back("preview at " + Columns()); }
+  void PrintRichEditPreview(const ListingDocument& listing) override {
+    log_.push_back("preview at " + Columns());
+    printed = listing;
+  }
   void PageDialog() override {
     log_.push_back("page setup");
     left = newLeft;
@@ -207,6 +221,7 @@ class FakeRichPrinter : public RichPrinter {
   double GetMarginRight() const override { return right; }
   TMeasureUnit MeasureUnit() const override { return unit; }
 
+  ListingDocument printed;
   double left = 25;
   double right = 15;
   double newLeft = 10;

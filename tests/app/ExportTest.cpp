@@ -267,7 +267,10 @@ TEST_F(ExportTest, ConverterPdfIsThePrintedPdf) {
     ASSERT_TRUE(desktop.options.resizemode);
     SetColumn32(desktop.options, PrinterColumnCount(device, printer, desktop.options.font));
     viewer.LoadDocument(ReadListingRtf(RenderListing(desktop)));
-    ASSERT_GE(PrintDocument(*printer.PrintedDocument(), printer.Printer(), 1, nullptr).pages, 3);
+    ASSERT_GE(
+        PrintDocument(*printer.PrintedDocument(viewer.Listing()), printer.Printer(), 1, nullptr)
+            .pages,
+        3);
 
     const QString converted = OutputDir() + QStringLiteral("/converted-%1.pdf").arg(paper);
     const Ran ran = RunProgram(kCli, {QStringLiteral("--image"), QStringLiteral("spectrum"), image,

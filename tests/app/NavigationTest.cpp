@@ -41,7 +41,7 @@ class NavigationTest : public ::testing::Test {
   int TopLine() const {
     const ListingView& view = *form->RichEdit981;
     for (int i = view.FirstVisibleLine(); i >= 0; --i)
-      if (form->Cycle().StartsBasicLine(i)) return RefreshCycle::LineNumberOf(view.LineText(i));
+      if (const auto number = form->Cycle().BasicLineStartedAt(i)) return *number;
     return -1;
   }
   // Lines 10, 20, ... 3000, each a REM of `text`.

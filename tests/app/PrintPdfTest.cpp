@@ -137,7 +137,7 @@ TEST_F(PrintPdfTest, LongListingPrintsInItsFontAndColoursWithPageFooters) {
   QFile::remove(pdf);
   printer.Printer().setOutputFileName(pdf);
   LoadLongListing();
-  printer.PrintRichEdit(1);
+  printer.PrintRichEdit(viewer.Listing(), 1);
 
   const auto info = RunTool(QStringLiteral("pdfinfo"), {pdf});
   ASSERT_TRUE(info) << "no PDF written";
@@ -217,7 +217,7 @@ TEST_F(PrintPdfTest, ThePaperPrintsWhiteUnlessTheBackgroundIsAsked) {
     const QString pdf = OutputDir() + QStringLiteral("/paper-%1.pdf").arg(QLatin1String(name));
     QFile::remove(pdf);
     printer.Printer().setOutputFileName(pdf);
-    printer.PrintRichEdit(1);
+    printer.PrintRichEdit(viewer.Listing(), 1);
     const QString png = OutputDir() + QStringLiteral("/paper-%1").arg(QLatin1String(name));
     EXPECT_TRUE(RunTool(QStringLiteral("pdftoppm"),
                         {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"),
@@ -274,7 +274,7 @@ TEST_F(PrintPdfTest, PreviewStaysOpenWithThePagesItWasGiven) {
   const int pages = PrintDocument(*viewer.TextDocument(), printer.Printer(), 1, nullptr).pages;
   ASSERT_GE(pages, 3);
 
-  QPointer<QPrintPreviewDialog> preview = printer.OpenPreview();
+  QPointer<QPrintPreviewDialog> preview = printer.OpenPreview(viewer.Listing());
   ASSERT_TRUE(preview);
   EXPECT_TRUE(preview->isVisible());
   EXPECT_FALSE(preview->isModal());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,14 @@ TEST(PrinterColumnCountTest, FontSizeFollowsTheFontOption) {
             (std::vector<std::string>{"ZX Spectrum 6", "ZX Spectrum 12", "ZX Spectrum 18"}));
 }
 
+// A listing whose one line says the column count it was made at ("screen" for the options'
+// own), so that what reaches the printer tells which listing it was.
+ListingDocument ListingSaying(const std::string& text) {
+  ListingDocument document;
+  document.paragraphs.push_back(Paragraph{0, {Line{{Run{text, RunStyle{}}}}}});
+  return document;
+}
+
 class PrintCommandsTest : public ::testing::Test {
  protected:
   PrintCommandsTest() {
@@ -62,16 +71,17 @@ class PrintCommandsTest : public ::testing::Test {
     options.font = 1;
   }
   PrintCommands Commands() {
-    return PrintCommands(
-        options, printer, rich, dialog,
-        [this] {
-          log.push_back("convert at " + std::to_string(options.column32));
-          return converted;
-        },
-        [this] {
-          log.push_back("refresh");
-          return Status();
-        });
+    return PrintCommands(options, printer, rich, dialog,
+                         [this](std::optional<std::int32_t> columns) {
+                           const std::string at = columns ? std::to_string(*columns) : "screen";
+                           log.push_back("listing at " + at);
+                           return ListingSaying(at);
+                         });
+  }
+  // The one line of the listing the printer was last given.
+  std::string Printed() const {
+    const std::vector<std::string> lines = rich.printed.LineTexts();
+    return lines.size() == 1 ? lines[0] : "";
   }
 
   std::vector<std::string> log;
@@ -79,20 +89,23 @@ class PrintCommandsTest : public ::testing::Test {
   FakePrinter printer;
   FakeRichPrinter rich{log, options};
   FakePrintDialog dialog;
-  Status converted;  // what the conversion before printing gives
 };
 
+// The options stay the screen's (50 columns) all along: the printed listing is made apart,
+// and the viewer is neither loaded with it nor refreshed after it.
 TEST_F(PrintCommandsTest, PrintInVariableModeListsAtThePrinterWidth) {
   options.resizemode = 1;
-  EXPECT_TRUE(Commands().Print1Click().ok());
-  EXPECT_EQ(log, (std::vector<std::string>{"convert at 38", "print 1 at 38", "refresh"}));
-  EXPECT_EQ(options.column32, 38);  // until the refresh that follows sets the screen's count
+  Commands().Print1Click();
+  EXPECT_EQ(log, (std::vector<std::string>{"listing at 38", "print 1 at 50"}));
+  EXPECT_EQ(Printed(), "38");
+  EXPECT_EQ(options.column32, 50);
 }
 
 TEST_F(PrintCommandsTest, PrintInFixedModeUsesTheScreenListing) {
   options.resizemode = 0;
-  EXPECT_TRUE(Commands().Print1Click().ok());
-  EXPECT_EQ(log, (std::vector<std::string>{"print 1 at 50", "refresh"}));
+  Commands().Print1Click();
+  EXPECT_EQ(log, (std::vector<std::string>{"listing at screen", "print 1 at 50"}));
+  EXPECT_EQ(Printed(), "screen");
   EXPECT_EQ(options.column32, 50);
 }
 
@@ -101,37 +114,39 @@ TEST_F(PrintCommandsTest, CancelledPrintDialogChangesNothing) {
   for (std::int32_t mode : {0, 1}) {
     options.resizemode = mode;
     const ListingOptions before = options;
-    EXPECT_TRUE(Commands().Print1Click().ok());
+    Commands().Print1Click();
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(options, before);
     EXPECT_TRUE(printer.fonts.empty());
+    EXPECT_TRUE(rich.printed.paragraphs.empty());
   }
 }
 
 // The preview shows the listing Print prints: at the printer's width in variable column
 // mode, the screen's listing in fixed column mode (it reflowed to the page, 24 pages shown
-// against 37 printed). The screen's count is given back either way.
-TEST_F(PrintCommandsTest, PreviewListsAsPrintDoesAndRestoresColumns) {
+// against 37 printed).
+TEST_F(PrintCommandsTest, PreviewListsAsPrintDoes) {
   const struct {
     std::int32_t mode;
     std::vector<std::string> preview, print;
+    const char* listed;
   } cases[] = {
-      {1,
-       {"convert at 38", "preview at 50", "refresh"},
-       {"convert at 38", "print 1 at 38", "refresh"}},
-      {0, {"preview at 50", "refresh"}, {"print 1 at 50", "refresh"}},
+      {1, {"listing at 38", "preview at 50"}, {"listing at 38", "print 1 at 50"}, "38"},
+      {0, {"listing at screen", "preview at 50"}, {"listing at screen", "print 1 at 50"}, "screen"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     log.clear();
     options.resizemode = c.mode;
-    options.column32 = 50;
-    EXPECT_TRUE(Commands().PrintPreview1Click().ok());
+    Commands().PrintPreview1Click();
     EXPECT_EQ(log, c.preview);
+    EXPECT_EQ(Printed(), c.listed);
     EXPECT_EQ(options.column32, 50);
     log.clear();
-    EXPECT_TRUE(Commands().Print1Click().ok());
+    rich.printed = {};
+    Commands().Print1Click();
     EXPECT_EQ(log, c.print);
+    EXPECT_EQ(Printed(), c.listed);
   }
 }
 
@@ -140,30 +155,17 @@ TEST_F(PrintCommandsTest, PageSetupRegeneratesNothingAndNarrowerMarginsGiveMoreC
   commands.PageSetup1Click();
   EXPECT_EQ(log, std::vector<std::string>{"page setup"});
   log.clear();
-  EXPECT_TRUE(commands.PrintPreview1Click().ok());
+  commands.PrintPreview1Click();
   // 20 mm: (4800 - 472.44 - 3) / 100 = 43.2
-  EXPECT_EQ(log, (std::vector<std::string>{"convert at 43", "preview at 50", "refresh"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"listing at 43", "preview at 50"}));
 }
 
 TEST_F(PrintCommandsTest, CountWithoutRoomIsPassedOnUnchanged) {
   rich.left = 150;
   rich.right = 100;
   options.resizemode = 1;
-  EXPECT_TRUE(Commands().Print1Click().ok());
-  EXPECT_EQ(log, (std::vector<std::string>{"convert at -11", "print 1 at -11", "refresh"}));
-}
-
-TEST_F(PrintCommandsTest, ListingThatCannotBeMadeIsNeitherPrintedNorPreviewed) {
-  converted = Error{"cannot write the listing", "/tmp/lrma1", "No space left on device"};
-  options.resizemode = 1;
-  const Status printed = Commands().Print1Click();
-  ASSERT_FALSE(printed.ok());
-  EXPECT_EQ(printed.error(), converted.error());
-  options.column32 = 50;
-  const Status previewed = Commands().PrintPreview1Click();
-  ASSERT_FALSE(previewed.ok());
-  EXPECT_EQ(log, (std::vector<std::string>{"convert at 38", "convert at 38"}));
-  EXPECT_EQ(options.column32, 50);  // the preview gives the screen's count back all the same
+  Commands().Print1Click();
+  EXPECT_EQ(log, (std::vector<std::string>{"listing at -11", "print 1 at 50"}));
 }
 
 }  // namespace

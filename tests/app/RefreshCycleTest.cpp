@@ -28,7 +28,7 @@ class RefreshCycleTest : public ::testing::Test {
   void Open(const std::vector<BasicLine>& lines) {
     state->machineKind = MachineKind::Spectrum;
     state->memoryImage = SpectrumImage(lines);
-    ASSERT_TRUE(cycle.RefreshListing(RefreshKind::NewFile).ok());
+    cycle.RefreshListing(RefreshKind::NewFile);
   }
 
   std::unique_ptr<ListingState> state = std::make_unique<ListingState>();
@@ -63,7 +63,7 @@ TEST_F(RefreshCycleTest, ColumnCountFollowsTheViewerWidthOnlyInVariableMode) {
   state->options.resizemode = 0;
   state->options.column32 = 20;
   viewer.width = 200;
-  ASSERT_TRUE(cycle.RefreshListing(RefreshKind::KeepView).ok());
+  cycle.RefreshListing(RefreshKind::KeepView);
   EXPECT_EQ(state->options.column32, 20);
   EXPECT_EQ(viewer.LineText(0).size(), 20u);  // padded to the fixed count
 }
@@ -74,7 +74,7 @@ TEST_F(RefreshCycleTest, OptionChangeKeepsTheTopBasicLineAtTheSameOffset) {
   viewer.ScrollTo(viewer.StartOf(120) + 1);
 
   state->options.separatelines = 1;  // indented continuation lines: more view lines each
-  ASSERT_TRUE(cycle.RefreshListing(RefreshKind::KeepView).ok());
+  cycle.RefreshListing(RefreshKind::KeepView);
 
   EXPECT_EQ(cycle.topLineNumber, 120);
   EXPECT_EQ(cycle.topLineOffset, 1);
@@ -96,7 +96,7 @@ TEST_F(RefreshCycleTest, NarrowingHalvesTheOffsetRoundingUp) {
     viewer.ScrollTo(viewer.StartOf(120) + c.offset);
 
     viewer.width = c.newWidth;
-    ASSERT_TRUE(cycle.RefreshListing(RefreshKind::KeepView).ok());
+    cycle.RefreshListing(RefreshKind::KeepView);
 
     EXPECT_EQ(cycle.topLineNumber, 120);
     EXPECT_EQ(cycle.topLineOffset, c.expected);
@@ -116,7 +116,7 @@ TEST_F(RefreshCycleTest, ReWrappingKeepsTheTopLineDeepInTheProgram) {
       {"narrowing", false,
        [](RefreshCycle& c, FakeViewer& v, ListingOptions&) {
          v.Resize(300);
-         ASSERT_TRUE(c.FormResize(640).ok());
+         c.FormResize(640);
        },
        1},  // halved rounding up: the column count shrank
       {"fixed to variable", true,
@@ -125,7 +125,7 @@ TEST_F(RefreshCycleTest, ReWrappingKeepsTheTopLineDeepInTheProgram) {
          o.resizemode = 1;
          o.varcols = 1;
          v.SetScrollBars(true);
-         ASSERT_TRUE(c.RefreshListing(RefreshKind::KeepView).ok());
+         c.RefreshListing(RefreshKind::KeepView);
        },
        1},
   };
@@ -161,7 +161,7 @@ TEST_F(RefreshCycleTest, LoadThatShowsOrHidesTheScrollBarConvertsTwiceAndScrolls
     const int scrolls = viewer.scrolls;
 
     state->options.splitlines = split;  // three view lines per BASIC line, or one
-    ASSERT_TRUE(cycle.RefreshListing(RefreshKind::KeepView).ok());
+    cycle.RefreshListing(RefreshKind::KeepView);
 
     EXPECT_NE(viewer.scrollBar, hadScrollBar);
     EXPECT_EQ(viewer.loads - loads, 2);
@@ -176,7 +176,7 @@ TEST_F(RefreshCycleTest, LoadThatShowsOrHidesTheScrollBarConvertsTwiceAndScrolls
 TEST_F(RefreshCycleTest, NewFileShowsFromTheTop) {
   Open(RemLines(10, 10, 30, 120));
   viewer.ScrollTo(viewer.StartOf(120));
-  ASSERT_TRUE(cycle.RefreshListing(RefreshKind::KeepView).ok());
+  cycle.RefreshListing(RefreshKind::KeepView);
   ASSERT_EQ(cycle.topLineNumber, 120);
   const int scrolls = viewer.scrolls;
 
@@ -193,31 +193,36 @@ TEST_F(RefreshCycleTest, LineZeroAndTheVeryTopAreNeverKept) {
 
   viewer.ScrollTo(1);
   state->options.bandw = 1;
-  ASSERT_TRUE(cycle.RefreshListing(RefreshKind::KeepView).ok());
+  cycle.RefreshListing(RefreshKind::KeepView);
   EXPECT_EQ(cycle.topLineNumber, 0);
   EXPECT_EQ(viewer.FirstVisibleLine(), 0);
   EXPECT_EQ(viewer.scrolls, 0);
 
   viewer.ScrollTo(0);  // line 5 at the top: view line 0 is not examined
   state->options.bandw = 0;
-  ASSERT_TRUE(cycle.RefreshListing(RefreshKind::KeepView).ok());
+  cycle.RefreshListing(RefreshKind::KeepView);
   EXPECT_EQ(cycle.topLineNumber, -1);
   EXPECT_EQ(viewer.scrolls, 0);
 }
 
-TEST_F(RefreshCycleTest, SeparatorWrappedOntoTheNextViewLineStillMarksTheLine) {
-  viewer.lines = {"x",
-                  "\xA0\xA0"
-                  "12",
-                  "\xAF"
-                  "REM",
-                  "ABC"};
-  EXPECT_TRUE(cycle.StartsBasicLine(1));
-  EXPECT_FALSE(cycle.StartsBasicLine(2));
-  EXPECT_FALSE(cycle.StartsBasicLine(3));
-  viewer.ScrollTo(3);
+// At four columns the writer wraps the separator after the number onto the next row: the
+// BASIC line still starts at the number's row.
+TEST_F(RefreshCycleTest, SeparatorWrappedOntoTheNextRowStillMarksTheLine) {
+  state->options.resizemode = 0;
+  state->options.column32 = 4;
+  Open({{12, Rem(3)}, {34, Rem(3)}});
+  ASSERT_EQ(viewer.LineText(0),
+            "\xA0\xA0"
+            "12");
+  ASSERT_EQ(viewer.LineText(1).substr(0, 1), "\xAF");
+  const int start34 = viewer.FirstLineOf(1);
+  ASSERT_GT(start34, 1);
+  EXPECT_EQ(cycle.BasicLineStartedAt(0), 12);
+  EXPECT_EQ(cycle.BasicLineStartedAt(1), std::nullopt);
+  EXPECT_EQ(cycle.BasicLineStartedAt(start34), 34);
+  viewer.ScrollTo(start34 + 2);
   cycle.CaptureTopLine(false);
-  EXPECT_EQ(cycle.topLineNumber, 12);
+  EXPECT_EQ(cycle.topLineNumber, 34);
   EXPECT_EQ(cycle.topLineOffset, 2);
 }
 
@@ -228,29 +233,29 @@ TEST_F(RefreshCycleTest, WindowRefusesToListFewerThanSixColumns) {
   const int loads = viewer.loads;
 
   viewer.width = 40;  // room for four columns
-  const std::optional<int> wider = cycle.FormResize(60).value();
+  const std::optional<int> wider = cycle.FormResize(60);
   ASSERT_TRUE(wider.has_value());
   EXPECT_EQ(*wider, 6 * 8 + 3 + 60 - 40);
   EXPECT_EQ(viewer.loads, loads);
   EXPECT_EQ(state->options.column32, 49);
 
   viewer.width = 40 + (*wider - 60);  // the window grew by that much
-  EXPECT_FALSE(cycle.FormResize(*wider)->has_value());
+  EXPECT_FALSE(cycle.FormResize(*wider).has_value());
   EXPECT_EQ(cycle.columnCount, 6);
   EXPECT_EQ(viewer.loads, loads + 1);
 
-  EXPECT_FALSE(cycle.FormResize(*wider)->has_value());  // same count: nothing to do
+  EXPECT_FALSE(cycle.FormResize(*wider).has_value());  // same count: nothing to do
   EXPECT_EQ(viewer.loads, loads + 1);
 
   state->options.resizemode = 0;
   viewer.width = 20;
-  EXPECT_FALSE(cycle.FormResize(40)->has_value());
+  EXPECT_FALSE(cycle.FormResize(40).has_value());
   EXPECT_EQ(viewer.loads, loads + 1);
 }
 
 TEST_F(RefreshCycleTest, OptionChangeWithNothingLoadedLeavesTheViewerEmpty) {
   state->options.bandw = 1;
-  ASSERT_TRUE(cycle.RefreshListing(RefreshKind::KeepView).ok());
+  cycle.RefreshListing(RefreshKind::KeepView);
   EXPECT_EQ(viewer.loads, 1);
   EXPECT_EQ(viewer.LineCount(), 1);
   EXPECT_EQ(viewer.LineText(0), "");

@@ -56,6 +56,7 @@ class ViewerTest : public ::testing::Test {
   }
   // The output lines of the listing file, as the writer broke them.
   std::vector<std::string> ListingLines() const {
+    EXPECT_TRUE(form->Cycle().WriteListingFile().ok());
     const Result<ListingDocument> doc = ReadListingRtfFile(state->listingFile);
     if (!doc) {
       ADD_FAILURE() << doc.error().Message();
@@ -70,9 +71,7 @@ class ViewerTest : public ::testing::Test {
   }
   int StartOf(int number) const {
     for (int i = 0; i < viewer().LineCount(); ++i)
-      if (form->Cycle().StartsBasicLine(i) &&
-          RefreshCycle::LineNumberOf(viewer().LineText(i)) == number)
-        return i;
+      if (form->Cycle().BasicLineStartedAt(i) == number) return i;
     return -1;
   }
   ListingView& viewer() const { return *form->RichEdit981; }
@@ -130,6 +129,47 @@ TEST_F(ViewerTest, EveryListingLineIsOneViewLineInVariableMode) {
     EXPECT_EQ(ViewLines(), listing);
     // The long lines are padded to the full column count.
     EXPECT_EQ(listing.back().size(), static_cast<std::size_t>(form->Cycle().columnCount));
+  }
+}
+
+// With Show Actual Numbers the writer counts an annotation's characters as columns and
+// breaks inside one at column 32: "180[18" on a row, "0]" on the next. The window keeps
+// the annotation whole on its row, Separate Lines' indent or not; the saved document keeps
+// its rows.
+TEST_F(ViewerTest, NumberAnnotationCutAtTheColumnLimitIsShownWhole) {
+  form->resize(900, 486);  // room for 32 columns and more: the viewer wraps nothing
+  state->options.resizemode = 0;
+  SetColumn32(state->options, 32);
+  state->options.actualnumber = 1;
+  const Bytes print = PrintCutAnnotation();
+  Bytes stop = print;  // the same, the line going on after the number: ": STOP"
+  stop.push_back(':');
+  stop.push_back(0xE2);
+  const std::string indent(5, '\xA0');
+  for (const int separate : {0, 1}) {
+    SCOPED_TRACE(separate);
+    state->options.separatelines = separate;
+    Open({{10, print}, {20, stop}, {30, Rem(3)}});
+    const std::vector<std::string> saved = ListingLines();
+    ASSERT_EQ(saved.size(), 5u);
+    EXPECT_EQ(saved[0].substr(26), "180[18");  // the document as written
+    EXPECT_EQ(saved[1].substr(0, separate ? 7 : 2), (separate ? indent : "") + "0]");
+
+    const std::vector<std::string> rows = ViewLines();
+    ASSERT_EQ(rows.size(), 4u);  // line 10's continuation row is gone, line 20 keeps STOP's
+    EXPECT_EQ(rows[0].substr(26), "180[180]");
+    EXPECT_EQ(rows[1].substr(26), "180[180]");
+    std::string rest = saved[3];  // line 20's second row, without the annotation's end
+    rest.erase(separate ? 5 : 0, 2);
+    EXPECT_EQ(rows[2], rest);
+    EXPECT_EQ(StartOf(20), 1);
+    EXPECT_EQ(StartOf(30), 3);
+    if (separate) {
+      // The indent left is as wide as any continuation row's.
+      const listorama::Run& left = viewer().Listing().paragraphs[1].lines[1].runs.front();
+      EXPECT_FALSE(left.style.superscript);
+      EXPECT_EQ(left.style.fontSize, 24);
+    }
   }
 }
 
@@ -314,6 +354,8 @@ TEST_F(ViewerTest, TheProgramsUdgShapesAreDrawnAndCopiedAsTheirLetters) {
 // HTML that an editor pastes line by line with the same characters.
 TEST_F(ViewerTest, CopyGivesTheListingAsTextAndHtml) {
   Open(Colourful());
+  // The document saved, read back: what the viewer holds in memory is what it says.
+  ASSERT_TRUE(form->Cycle().WriteListingFile().ok());
   const Result<ListingDocument> listing = ReadListingRtfFile(state->listingFile);
   ASSERT_TRUE(listing);
   viewer().SelectAll();

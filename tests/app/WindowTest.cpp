@@ -39,6 +39,7 @@
 #include "WindowFixture.h"
 #include "app/AboutBox.h"
 #include "app/SDIAppForm.h"
+#include "document/ShownListing.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/WidgetMeasuringSurface.h"
 #include "support/QtTestApp.h"
@@ -245,7 +246,7 @@ TEST_F(WindowTest, FindBarStepsThroughTheMatchesAndWrapsRound) {
   auto shownLine = [this] {
     const ListingView& view = *form->RichEdit981;
     const TextPosition at = view.Place(view.SelectionStart());
-    return RefreshCycle::LineNumberOf(view.Listing().paragraphs[at.paragraph].lines[0].Text());
+    return BasicLineOf(view.Listing().paragraphs[at.paragraph]).value_or(-1);
   };
   EXPECT_EQ(shownLine(), 100);
   auto key = [&bar](Qt::KeyboardModifiers modifiers) {

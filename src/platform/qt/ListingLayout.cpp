@@ -97,7 +97,10 @@ void ListingLayout::SetListing(const ListingDocument& listing, const QFont& base
   runStyles_.reserve(runs);
   sources_.reserve(lines);
   paragraphStarts_.reserve(listing.paragraphs.size());
-  text_.reserve(static_cast<qsizetype>(characters));
+  // Written in place: appending character by character costs more than the rest of the
+  // measuring together. `characters` counts one line end too many; cut at the end.
+  text_.resize(static_cast<qsizetype>(characters));
+  QChar* out = text_.data();
 
   // An empty line is as tall as its paragraph's format makes it in the printed document:
   // the base font in the first paragraph, the text before the paragraph in the others.
@@ -110,7 +113,7 @@ void ListingLayout::SetListing(const ListingDocument& listing, const QFont& base
   for (std::size_t p = 0; p < listing.paragraphs.size(); ++p) {
     const Paragraph& paragraph = listing.paragraphs[p];
     if (p > 0) {
-      text_ += QLatin1Char('\n');
+      *out++ = QLatin1Char('\n');
       ++position;
       paragraphAscent = styles_[static_cast<std::size_t>(last)].lineAscent;
       paragraphDescent = styles_[static_cast<std::size_t>(last)].lineDescent;
@@ -118,7 +121,7 @@ void ListingLayout::SetListing(const ListingDocument& listing, const QFont& base
     paragraphStarts_.push_back(position);
     for (std::size_t l = 0; l < paragraph.lines.size(); ++l) {
       if (l > 0) {
-        text_ += QLatin1Char('\n');
+        *out++ = QLatin1Char('\n');
         ++position;
       }
       const Line& line = paragraph.lines[l];
@@ -146,7 +149,7 @@ void ListingLayout::SetListing(const ListingDocument& listing, const QFont& base
         for (const char c : run.text) {
           const auto byte = static_cast<unsigned char>(c);
           // As a copy or a search sees it: the non-breaking space is a space.
-          text_ += QChar(byte == kNbsp ? ' ' : byte);
+          *out++ = QChar(byte == kNbsp ? ' ' : byte);
           m.full += cell.advance;
           if (c != ' ') {
             m.natural = m.full;
@@ -178,6 +181,7 @@ void ListingLayout::SetListing(const ListingDocument& listing, const QFont& base
     }
     sources_.back().spaceAfter = paragraph.spaceAfter / 20.0 * pixelsPerPoint;
   }
+  text_.truncate(out - text_.constData());
 }
 
 template <typename Visit>
@@ -390,6 +394,18 @@ TextPosition ListingLayout::Place(int position) const {
   const auto it = std::upper_bound(paragraphStarts_.begin(), paragraphStarts_.end(), position);
   const auto paragraph = static_cast<std::size_t>(it - paragraphStarts_.begin()) - 1;
   return {paragraph, static_cast<std::size_t>(position - paragraphStarts_[paragraph])};
+}
+
+std::size_t ListingLayout::ParagraphOfLine(int line) const {
+  if (lines_.empty()) return 0;
+  const ViewLine& shown =
+      lines_[static_cast<std::size_t>(std::clamp(line, 0, static_cast<int>(lines_.size()) - 1))];
+  return shown.source < 0 ? 0 : Place(shown.position).paragraph;
+}
+
+int ListingLayout::FirstLineOfParagraph(std::size_t paragraph) const {
+  if (paragraph >= paragraphStarts_.size()) return static_cast<int>(lines_.size()) - 1;
+  return LineOfPosition(paragraphStarts_[paragraph]);
 }
 
 double ListingLayout::XOf(const ViewLine& line, int index) const {

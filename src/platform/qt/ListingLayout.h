@@ -88,6 +88,10 @@ class ListingLayout {
   int LineOfPosition(int position) const;
   // The place in the document of a position of Text(), clamped to its end.
   TextPosition Place(int position) const;
+  // The paragraph that view line `line` (clamped) belongs to; 0 when there is none.
+  std::size_t ParagraphOfLine(int line) const;
+  // The first view line of `paragraph`; the last view line past the last paragraph.
+  int FirstLineOfParagraph(std::size_t paragraph) const;
 
   // x of the boundary before character `index` (0 .. count) of `line`.
   double XOf(const ViewLine& line, int index) const;

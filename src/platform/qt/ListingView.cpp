@@ -59,8 +59,8 @@ ListingView::ListingView(QWidget* parent) : QAbstractScrollArea(parent) {
   Arrange();
 }
 
-void ListingView::LoadDocument(const ListingDocument& document) {
-  listing_ = document;
+void ListingView::LoadDocument(ListingDocument document) {
+  listing_ = std::move(document);
   copyMarks_ = InverseStyle::None;
   markedListing_ = {};
   shownShapes_ = udgShapes_;
@@ -157,6 +157,14 @@ int ListingView::LineCount() const {
 std::string ListingView::LineText(int line) const {
   if (line < 0 || line >= LineCount()) return {};
   return layout_.Bytes(layout_.Lines()[static_cast<std::size_t>(line)]);
+}
+
+std::size_t ListingView::ParagraphOf(int line) const {
+  return layout_.ParagraphOfLine(line);
+}
+
+int ListingView::FirstLineOf(std::size_t paragraph) const {
+  return layout_.FirstLineOfParagraph(paragraph);
 }
 
 void ListingView::ScrollLines(int count) {
@@ -349,10 +357,15 @@ QMimeData* ListingView::SelectionMimeData() const {
 }
 
 std::unique_ptr<QTextDocument> ListingView::TextDocument(bool paper) const {
+  return TextDocumentOf(listing_, paper);
+}
+
+std::unique_ptr<QTextDocument> ListingView::TextDocumentOf(const ListingDocument& listing,
+                                                           bool paper) const {
   auto doc = std::make_unique<QTextDocument>();
   PrepareListingDocument(*doc, font());
-  const std::optional<ColourEntry> listingPaper = paper ? std::nullopt : ListingPaperOf(listing_);
-  BuildTextDocument(listingPaper ? WithoutPaper(listing_, *listingPaper) : listing_, *doc, font(),
+  const std::optional<ColourEntry> listingPaper = paper ? std::nullopt : ListingPaperOf(listing);
+  BuildTextDocument(listingPaper ? WithoutPaper(listing, *listingPaper) : listing, *doc, font(),
                     logicalDpiY() / 72.0, shownShapes_ ? &*shownShapes_ : nullptr);
   return doc;
 }

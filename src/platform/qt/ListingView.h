@@ -33,7 +33,7 @@ class ListingView : public QAbstractScrollArea, public ListingViewer {
   // The view's font is the listing font, 16 pixels high; vertical scroll bar only.
   explicit ListingView(QWidget* parent = nullptr);
 
-  void LoadDocument(const ListingDocument& document) override;
+  void LoadDocument(ListingDocument document) override;
   void SetUdgShapes(const std::optional<UdgShapes>& shapes) override { udgShapes_ = shapes; }
 
   void SetInverseMarks(InverseStyle style, ListingDocument marked) override;
@@ -42,6 +42,8 @@ class ListingView : public QAbstractScrollArea, public ListingViewer {
   int FirstVisibleLine() const override;
   int LineCount() const override;
   std::string LineText(int line) const override;
+  std::size_t ParagraphOf(int line) const override;
+  int FirstLineOf(std::size_t paragraph) const override;
   void ScrollLines(int count) override;
   int ClientWidth() const override;
   void SetBackground(std::int32_t packedColour) override;
@@ -85,6 +87,10 @@ class ListingView : public QAbstractScrollArea, public ListingViewer {
   // drawn as shown: what printing and the preview lay out on the page. Without `paper` the
   // listing's paper is left out (WithoutPaper), its text on the page's white.
   std::unique_ptr<QTextDocument> TextDocument(bool paper = true) const;
+  // The same for another listing (the printer's, made at its column count), in the fonts
+  // and UDG shapes of the one shown.
+  std::unique_ptr<QTextDocument> TextDocumentOf(const ListingDocument& listing,
+                                                bool paper = true) const;
   // FLASH: while the listing shown has flashing cells and the desktop does not ask for less
   // motion (ReducedMotion.h), a timer swaps their ink and paper every FlashInterval()
   // milliseconds. StepFlash is one tick of it; it does nothing while the timer is off.

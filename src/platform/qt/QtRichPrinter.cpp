@@ -218,18 +218,20 @@ void QtRichPrinter::NameDocument(const QString& name) {
 
 QtRichPrinter::~QtRichPrinter() = default;
 
-std::unique_ptr<QTextDocument> QtRichPrinter::PrintedDocument() const {
-  return viewer_.TextDocument(printBackground_);
+std::unique_ptr<QTextDocument> QtRichPrinter::PrintedDocument(
+    const ListingDocument& listing) const {
+  return viewer_.TextDocumentOf(listing, printBackground_);
 }
 
-void QtRichPrinter::PrintRichEdit(int firstPage) {
-  const PrintOutcome outcome = PrintDocument(*PrintedDocument(), *printer_, firstPage, parent_);
+void QtRichPrinter::PrintRichEdit(const ListingDocument& listing, int firstPage) {
+  const PrintOutcome outcome =
+      PrintDocument(*PrintedDocument(listing), *printer_, firstPage, parent_);
   if (!outcome.error.empty())
     QMessageBox::warning(parent_, QStringLiteral("Print"), QString::fromStdString(outcome.error));
 }
 
-QPrintPreviewDialog* QtRichPrinter::OpenPreview() {
-  auto* snapshot = new PreviewSnapshot(*PrintedDocument(), *printer_);
+QPrintPreviewDialog* QtRichPrinter::OpenPreview(const ListingDocument& listing) {
+  auto* snapshot = new PreviewSnapshot(*PrintedDocument(listing), *printer_);
   auto* dialog = new QPrintPreviewDialog(&snapshot->Printer(), parent_);
   // Made a child only now, after the dialog's own parts: it is deleted after them, so the
   // printer outlives everything in the dialog that refers to it.
@@ -243,8 +245,8 @@ QPrintPreviewDialog* QtRichPrinter::OpenPreview() {
   return dialog;
 }
 
-void QtRichPrinter::PrintRichEditPreview() {
-  OpenPreview();
+void QtRichPrinter::PrintRichEditPreview(const ListingDocument& listing) {
+  OpenPreview(listing);
 }
 
 void QtRichPrinter::PageDialog() {

@@ -39,15 +39,16 @@ void ApplyListingPageLayout(QPrinter& printer);
 
 class QtRichPrinter final : public RichPrinter {
  public:
-  // Prints what `viewer` shows; dialogs and the preview window belong to `parent`. The
+  // Prints listings in the fonts and UDG shapes that `viewer` shows its own in; dialogs and
+  // the preview window belong to `parent`. The
   // printer is the system's default one, or a PDF file ("listing.pdf" in the home folder,
   // the print dialog can change it) when no printer is installed.
   QtRichPrinter(const ListingView& viewer, QWidget* parent);
   ~QtRichPrinter() override;
 
   // A failure to print is shown in a message box.
-  void PrintRichEdit(int firstPage) override;
-  void PrintRichEditPreview() override;
+  void PrintRichEdit(const ListingDocument& listing, int firstPage) override;
+  void PrintRichEditPreview(const ListingDocument& listing) override;
   void PageDialog() override;
   double GetMarginLeft() const override;
   double GetMarginRight() const override;
@@ -65,12 +66,13 @@ class QtRichPrinter final : public RichPrinter {
   // listing's paper. Off, as browsers print, the listing's colours stand on white paper.
   void SetPrintBackground(bool on) { printBackground_ = on; }
   bool PrintBackground() const { return printBackground_; }
-  // What Print prints and the preview shows: the viewer's document, on its paper or not.
-  std::unique_ptr<QTextDocument> PrintedDocument() const;
+  // What Print prints and the preview shows of `listing`: its text document, on its paper
+  // or not.
+  std::unique_ptr<QTextDocument> PrintedDocument(const ListingDocument& listing) const;
 
-  // The preview window for the viewer's current content, shown modeless and deleted when
-  // closed; PrintRichEditPreview without the window for tests to look at.
-  QPrintPreviewDialog* OpenPreview();
+  // The preview window for `listing`, shown modeless and deleted when closed;
+  // PrintRichEditPreview with the window for tests to look at.
+  QPrintPreviewDialog* OpenPreview(const ListingDocument& listing);
 
  private:
   const ListingView& viewer_;
