@@ -11,7 +11,6 @@
 #include "FflateCalls.h"
 #include "common/FileUtil.h"
 #include "common/Utf8.h"
-#include "import/Import.h"
 #include "import/ImportDetail.h"
 
 namespace listorama::detail {
@@ -165,21 +164,24 @@ class TarInput {
     consumed_ += got;
     return got;
   }
-  bool Skip(std::uint64_t n) {
+  // Passes over n bytes: gives how many there were.
+  std::uint64_t Skip(std::uint64_t n) {
     std::array<std::uint8_t, 16384> sink;
-    while (n > 0) {
-      const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(n, sink.size()));
-      if (Read(std::span(sink).first(step)) < step) return false;
-      n -= step;
+    std::uint64_t skipped = 0;
+    while (skipped < n) {
+      const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(n - skipped, sink.size()));
+      const std::size_t got = Read(std::span(sink).first(step));
+      skipped += got;
+      if (got < step) break;
     }
-    return true;
+    return skipped;
   }
   std::uint64_t consumed() const { return consumed_; }
   bool GzipDamaged() const { return gzip_ && !gzip_->damage().empty(); }
-  // Why the bytes ended early: a cut or damaged gzip file, or a cut tar. fflate's words for
-  // a cut stream are libarchive's.
-  std::string Damage() const {
-    if (!GzipDamaged()) return "Truncated tar archive";
+  // Why the bytes ended early: a cut or damaged gzip file, or else `cut`. fflate's words
+  // for a cut stream are libarchive's.
+  std::string Damage(std::string cut = "Truncated tar archive") const {
+    if (!GzipDamaged()) return cut;
     return gzip_->damage() == "unexpected EOF" ? "truncated gzip input" : gzip_->damage();
   }
 
@@ -315,25 +317,35 @@ TarEntry NextTarEntry(TarInput& in) {
   }
 }
 
+// libarchive's words for bytes to pass over that are not all there.
+std::string TruncatedInput(std::uint64_t needed, std::uint64_t available) {
+  return "Truncated input file (needed " + std::to_string(needed) + " bytes, only " +
+         std::to_string(available) + " available)";
+}
+
 // A member's data as libarchive gives it, 64 KiB at a time: a piece that comes short, the
-// padding after the data's end included, is lost whole.
-bool ReadTarData(TarInput& in, std::uint64_t size, std::vector<std::uint8_t>& data) {
+// padding after the data's end included, is lost whole. Gives why it came short, or nothing.
+std::optional<std::string> ReadTarData(TarInput& in, std::uint64_t size,
+                                       std::vector<std::uint8_t>& data) {
   constexpr std::size_t kPiece = std::size_t{64} << 10;
   std::uint64_t left = size;
   while (left > 0) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kPiece));
-    const std::size_t need =
-        want == left ? static_cast<std::size_t>(TarPadded(want)) : want;  // the padding too
     const std::size_t old = data.size();
-    data.resize(old + need);
-    if (in.Read(std::span(data).subspan(old, need)) < need) {
-      data.resize(old);
-      return false;
-    }
     data.resize(old + want);
+    if (in.Read(std::span(data).subspan(old, want)) < want) {
+      data.resize(old);
+      return in.Damage();
+    }
     left -= want;
+    if (left > 0) continue;
+    const std::uint64_t padding = TarPadded(want) - want;
+    if (const std::uint64_t got = in.Skip(padding); got < padding) {
+      data.resize(old);
+      return in.Damage(TruncatedInput(padding, got));
+    }
   }
-  return true;
+  return std::nullopt;
 }
 
 struct Reading {
@@ -360,13 +372,6 @@ struct Reading {
           (outerDamage.empty() ? "" : "; ") + std::string("archive member damaged");
     ReadAny(base, data, where, budget, list);
     list.sharedDamage = outerDamage;
-  }
-  // A whole .o member that is no ZX80 image is an object file, passed over as a member
-  // without a program ending is.
-  static bool ObjectFile(const std::string& base, const std::vector<std::uint8_t>& data) {
-    const ProgramEnding* e = FindProgramEnding(base);
-    return e && e->file == FileKind::Zx80 && EndingSharedWithOtherFiles(*e) &&
-           !HeadIsProgram(*e, data);
   }
   bool NestedTooDeep(const std::string& base) const {
     const auto k = KindOfName(base);
@@ -407,7 +412,6 @@ struct Reading {
         list.problems.push_back(ExpandsTooMuch());
         return;
       }
-      if (read == Member::Whole && ObjectFile(base, data)) continue;
       Hand(base, data, where, read == Member::Damaged);
       if (read == Member::Whole) continue;
       AddProblem(list, Where(where) + problem);
@@ -445,8 +449,10 @@ struct Reading {
         list.problems.push_back(ExpandsTooMuch());
         return false;
       }
-      if (in.Skip(TarPadded(entry.size))) return true;
-      list.problems.push_back(Where(source) + "damaged archive: " + in.Damage());
+      const std::uint64_t needed = TarPadded(entry.size), got = in.Skip(needed);
+      if (got == needed) return true;
+      list.problems.push_back(Where(source) +
+                              "damaged archive: " + in.Damage(TruncatedInput(needed, got)));
       return false;
     };
     for (bool first = true;; first = false) {
@@ -494,15 +500,15 @@ struct Reading {
         continue;
       }
       std::vector<std::uint8_t> data;
-      const bool whole = ReadTarData(in, entry.size, data);
+      const std::optional<std::string> damage = ReadTarData(in, entry.size, data);
+      const bool whole = !damage;
       if (!countRead()) {
         list.problems.push_back(ExpandsTooMuch());
         return;
       }
-      if (whole && ObjectFile(base, data)) continue;
       Hand(base, data, where, !whole);
       if (whole) continue;
-      AddProblem(list, Where(where) + "damaged: " + in.Damage());
+      AddProblem(list, Where(where) + "damaged: " + *damage);
       return;  // as libarchive, which cannot go on past a damaged member's data
     }
   }
@@ -549,7 +555,6 @@ struct Reading {
       return;
     }
     budget.expanded += data.size();
-    if (read == web::Unpacked::Whole && ObjectFile(base, data)) return;
     Hand(base, data, where, read == web::Unpacked::Damaged);
     if (read == web::Unpacked::Damaged) AddProblem(list, Where(where) + "damaged: " + error);
   }
