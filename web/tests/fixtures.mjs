@@ -99,6 +99,29 @@ export function szxOf({ bytes, program }) {
   return out;
 }
 
+// The benchmarks' largest 48K program (bench/BenchPrograms.h) as bench/write_largest_sna
+// writes it: lines of PRINT with colours, graphics and numbers from 23755 until memory is
+// nearly full, in a .sna whose 27 bytes of registers put SP at 0xFF00.
+export function largestSna() {
+  const image = new Uint8Array(49152);
+  let at = 23755;
+  const put = (value) => { image[at++ - 0x4000] = value & 0xff; };
+  for (let n = 1; at < 0xff00; n++) {
+    const body = [0xf5, 16, n % 8, 0x22, 0x48, 0x45, 0x4c, 0x4c, 0x4f, 19, 1, 0x20, 128 + n % 16,
+      144 + n % 21, 0x22, 0x3b, 0x31, 0x32, 0x2e, 0x35, 14, 0x84, 0x48, 0, 0, 0, 0x3a, 0xec, 0x31,
+      0x30, 14, 0, 0, 10, 0, 0, 0x3a, 0xf1, 0x61, 0x3d, 0x61, 0x2b, 0x31, 14, 0, 0, 1, 0, 0, 13];
+    const number = n % 10000;
+    for (const b of [number >> 8, number & 0xff, body.length & 0xff, body.length >> 8, ...body]) put(b);
+  }
+  const word = (address, value) => { image[address - 0x4000] = value & 0xff; image[address - 0x3fff] = value >> 8; };
+  word(23635, 23755); // PROG
+  word(23627, at); // VARS
+  const sna = new Uint8Array(27 + image.length);
+  sna[24] = 0xff;
+  sna.set(image, 27);
+  return sna;
+}
+
 // A tape played as a CSW v2 recording at 44.1 kHz, its pulses in samples (RLE: a byte, or
 // 0 and 32 bits), compressed by zlib (Z-RLE) unless `rle` says otherwise.
 export function cswOf(tape, { rle = false } = {}) {
