@@ -1,5 +1,6 @@
 // The calls into fflate (web/fflate-pre.js puts it beside the module as listoramaFflate),
-// and the readers' inflating seam (import/Inflate.h) on top of them.
+// and the readers' whole-buffer inflating (import/Inflate.h) on top of them; the streaming
+// one is StreamInflate.cpp.
 #include "FflateCalls.h"
 
 #include <emscripten.h>
@@ -68,13 +69,13 @@ EM_JS(int, listorama_fflate_gunzip,
       });
 
 // Streams, kept by number in the module: what each push gives, queued until taken.
-EM_JS(int, listorama_stream_open, (int gzip), {
+EM_JS(int, listorama_stream_open, (), {
   if (!Module.listoramaStreams) Module.listoramaStreams = {next : 1, open : new Map()};
   const stream = {queue : [], at : 0};
   const keep = function(chunk) {
     if (chunk.length) stream.queue.push(chunk);
   };
-  stream.z = gzip ? new listoramaFflate.Gunzip(keep) : new listoramaFflate.Unzlib(keep);
+  stream.z = new listoramaFflate.Gunzip(keep);
   const id = Module.listoramaStreams.next++;
   Module.listoramaStreams.open.set(id, stream);
   return id;
@@ -158,20 +159,20 @@ Unpacked Gunzip(std::span<const std::uint8_t> in, std::size_t limit, std::vector
   return Unpacked::Whole;
 }
 
-FflateStream::FflateStream(Kind kind) : id_(listorama_stream_open(kind == Kind::Gzip ? 1 : 0)) {}
+GunzipStream::GunzipStream() : id_(listorama_stream_open()) {}
 
-FflateStream::~FflateStream() {
+GunzipStream::~GunzipStream() {
   listorama_stream_close(id_);
 }
 
-bool FflateStream::Push(std::span<const std::uint8_t> in, bool last, std::string& error) {
+bool GunzipStream::Push(std::span<const std::uint8_t> in, bool last, std::string& error) {
   char text[256] = "";
   if (listorama_stream_push(id_, in.data(), in.size(), last ? 1 : 0, text) == 0) return true;
   error = text;
   return false;
 }
 
-std::size_t FflateStream::Take(std::span<std::uint8_t> out) {
+std::size_t GunzipStream::Take(std::span<std::uint8_t> out) {
   return out.empty() ? 0 : listorama_stream_take(id_, out.data(), out.size());
 }
 
@@ -197,43 +198,6 @@ Inflated InflateZlib(std::span<const std::uint8_t> in, std::span<std::uint8_t> o
   const long got = web::InflateZlibStream(in, out, error);
   return got >= 0 && static_cast<std::size_t>(got) == out.size() ? Inflated::Whole
                                                                  : Inflated::Short;
-}
-
-// A CSW's Z-RLE pulses, through fflate's Unzlib. Input is taken off `in` only once all that
-// it gave has been taken out, so that a reader that stops when its input ends has every
-// byte the stream gave. fflate does not check the stream's Adler-32, and on damage gives
-// nothing of the piece it was in.
-struct InflateStream::State {
-  web::FflateStream stream{web::FflateStream::Kind::Zlib};
-  std::size_t pushed = 0;  // of the front of `in`, pushed but not yet taken off it
-};
-
-InflateStream::InflateStream() : state_(new State) {}
-
-InflateStream::~InflateStream() {
-  delete state_;
-}
-
-InflateStream::Step InflateStream::Next(std::span<const std::uint8_t>& in,
-                                        std::span<std::uint8_t> out, std::size_t& written) {
-  written = state_->stream.Take(out);
-  if (written == out.size()) return Step::More;
-  in = in.subspan(state_->pushed);
-  state_->pushed = 0;
-  if (written > 0 || in.empty()) return Step::More;
-  const auto piece = in.first(std::min(in.size(), web::kPushPiece));
-  std::string error;
-  if (!state_->stream.Push(piece, false, error)) {
-    in = in.subspan(piece.size());
-    return Step::Damaged;
-  }
-  state_->pushed = piece.size();
-  written = state_->stream.Take(out);
-  if (written < out.size()) {
-    in = in.subspan(state_->pushed);
-    state_->pushed = 0;
-  }
-  return Step::More;
 }
 
 }  // namespace listorama::detail

@@ -123,8 +123,8 @@ export function largestSna() {
 }
 
 // A tape played as a CSW v2 recording at 44.1 kHz, its pulses in samples (RLE: a byte, or
-// 0 and 32 bits), compressed by zlib (Z-RLE) unless `rle` says otherwise.
-export function cswOf(tape, { rle = false } = {}) {
+// 0 and 32 bits), compressed by zlib (Z-RLE, at `level`) unless `rle` says otherwise.
+export function cswOf(tape, { rle = false, level = 6 } = {}) {
   const kSample = 3500000 / 44100; // T-states
   const pulses = [];
   const pulse = (t) => pulses.push(Math.round(t / kSample));
@@ -149,7 +149,7 @@ export function cswOf(tape, { rle = false } = {}) {
     if (n > 0 && n < 256) data.push(n);
     else data.push(0, n & 0xff, n >> 8 & 0xff, n >> 16 & 0xff, n >>> 24);
   }
-  const body = rle ? Uint8Array.from(data) : zlibSync(Uint8Array.from(data));
+  const body = rle ? Uint8Array.from(data) : zlibSync(Uint8Array.from(data), { level });
   const header = new Uint8Array(0x34);
   header.set([...'Compressed Square Wave'].map((c) => c.charCodeAt(0)));
   header[0x16] = 0x1a;

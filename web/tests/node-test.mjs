@@ -15,7 +15,7 @@ import test from 'node:test';
 import { loadEngine } from './engine.mjs';
 import { gzipSync } from 'fflate';
 
-import { cswOf, generatedFiles, tapeOf, basicProgram, tarOf } from './fixtures.mjs';
+import { basicProgram, cswOf, generatedFiles, random, tapeOf, tarOf } from './fixtures.mjs';
 
 const [moduleFile, cli, examples] = process.argv.slice(2);
 if (!moduleFile || !cli || !examples) {
@@ -149,6 +149,32 @@ test('odd and damaged tars inside .gz read as libarchive reads them', () => {
   };
   for (const [name, bytes] of Object.entries(cases))
     assert.deepEqual(pageCatalogue(name, bytes), nativeCatalogue(name, bytes), name);
+});
+
+test('damaged and cut Z-RLE recordings read as far as zlib reads them', () => {
+  const tape = tapeOf([1, 2].map((n) => ({ name: `rec ${n}`, autostart: 10, ...basicProgram(n * 31, 25) })));
+  let cases = 0;
+  // Level 0 stores the pulses in stored blocks; the others use Huffman codes.
+  for (const level of [0, 1, 9]) {
+    const whole = cswOf(tape, { level });
+    const next = random(level + 7);
+    const at = () => 0x34 + Math.floor(next() * (whole.length - 0x34));
+    const variants = { whole, 'bad-check': whole.slice(), 'bad-header': whole.slice() };
+    variants['bad-check'][whole.length - 1] ^= 1;
+    variants['bad-header'][0x34] ^= 0x10;
+    for (let i = 0; i < 8; i++) {
+      variants[`cut-${i}`] = whole.subarray(0, at());
+      const flipped = whole.slice();
+      flipped[at()] ^= 1 << Math.floor(next() * 8);
+      variants[`flipped-${i}`] = flipped;
+    }
+    for (const [variant, bytes] of Object.entries(variants)) {
+      const name = `z${level}-${variant}.csw`;
+      assert.deepEqual(pageCatalogue(name, bytes), nativeCatalogue(name, bytes), name);
+      cases++;
+    }
+  }
+  console.log(`# ${cases} Z-RLE recordings compared with ${path.basename(cli)}`);
 });
 
 test('a program number past the file says how many it holds', () => {
