@@ -174,4 +174,6 @@ try {
   rmSync(work, { recursive: true, force: true });
   clearTimeout(deadline);
 }
+// What was printed reaches a pipe before the exit, which would drop it.
+await new Promise((resolve) => process.stdout.write('', resolve));
 process.exit(failed ? 1 : 0);
