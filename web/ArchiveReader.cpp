@@ -150,7 +150,10 @@ class TarInput {
     std::size_t got = std::min(out.size(), ahead_.size() - aheadAt_);
     std::copy_n(ahead_.begin() + static_cast<std::ptrdiff_t>(aheadAt_), got, out.begin());
     aheadAt_ += got;
-    if (aheadAt_ == ahead_.size()) ahead_.clear(), aheadAt_ = 0;
+    if (aheadAt_ == ahead_.size()) {
+      ahead_.clear();
+      aheadAt_ = 0;
+    }
     if (got < out.size()) {
       if (gzip_) {
         got += gzip_->Read(out.subspan(got));
