@@ -1,9 +1,11 @@
 // The calls into fflate (web/fflate-pre.js puts it beside the module as listoramaFflate),
-// and the readers' inflating seam (import/Inflate.h) on top of them.
+// and the readers' whole-buffer inflating (import/Inflate.h) on top of them; the streaming
+// one is StreamInflate.cpp.
 #include "FflateCalls.h"
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "import/Inflate.h"
@@ -66,9 +68,59 @@ EM_JS(int, listorama_fflate_gunzip,
         return status;
       });
 
+// Streams, kept by number in the module: what each push gives, queued until taken.
+EM_JS(int, listorama_stream_open, (), {
+  if (!Module.listoramaStreams) Module.listoramaStreams = {next : 1, open : new Map()};
+  const stream = {queue : [], at : 0};
+  const keep = function(chunk) {
+    if (chunk.length) stream.queue.push(chunk);
+  };
+  stream.z = new listoramaFflate.Gunzip(keep);
+  const id = Module.listoramaStreams.next++;
+  Module.listoramaStreams.open.set(id, stream);
+  return id;
+});
+
+// 0, or -1 with the reason in error (256 bytes). The bytes are copied: fflate keeps what it
+// has not used yet, and the caller's buffer is reused.
+EM_JS(int, listorama_stream_push,
+      (int id, const void* source, std::size_t size, int last, char* error), {
+        const stream = Module.listoramaStreams.open.get(id);
+        try {
+          stream.z.push(HEAPU8.slice(source, source + size), !!last);
+          return 0;
+        } catch (e) {
+          stringToUTF8(String(e && e.message || e), error, 256);
+          return -1;
+        }
+      });
+
+EM_JS(std::size_t, listorama_stream_take, (int id, void* out, std::size_t size), {
+  const stream = Module.listoramaStreams.open.get(id);
+  let taken = 0;
+  while (taken < size && stream.queue.length) {
+    const chunk = stream.queue[0];
+    const n = Math.min(size - taken, chunk.length - stream.at);
+    HEAPU8.set(chunk.subarray(stream.at, stream.at + n), out + taken);
+    taken += n;
+    stream.at += n;
+    if (stream.at == chunk.length) {
+      stream.queue.shift();
+      stream.at = 0;
+    }
+  }
+  return taken;
+});
+
+EM_JS(void, listorama_stream_close, (int id), { Module.listoramaStreams.open.delete(id); });
+
 namespace listorama::web {
 
 namespace {
+
+// Input is pushed this much at a time: deflate expands a piece at most some thousand times,
+// so what waits to be taken stays within a few MiB.
+constexpr std::size_t kPushPiece = 4096;
 
 long Inflate(bool zlib, std::span<const std::uint8_t> in, std::span<std::uint8_t> out,
              std::string& error) {
@@ -107,6 +159,36 @@ Unpacked Gunzip(std::span<const std::uint8_t> in, std::size_t limit, std::vector
   return Unpacked::Whole;
 }
 
+GunzipStream::GunzipStream() : id_(listorama_stream_open()) {}
+
+GunzipStream::~GunzipStream() {
+  listorama_stream_close(id_);
+}
+
+bool GunzipStream::Push(std::span<const std::uint8_t> in, bool last, std::string& error) {
+  char text[256] = "";
+  if (listorama_stream_push(id_, in.data(), in.size(), last ? 1 : 0, text) == 0) return true;
+  error = text;
+  return false;
+}
+
+std::size_t GunzipStream::Take(std::span<std::uint8_t> out) {
+  return out.empty() ? 0 : listorama_stream_take(id_, out.data(), out.size());
+}
+
+std::size_t GunzipReader::Read(std::span<std::uint8_t> out) {
+  std::size_t got = 0;
+  for (;;) {
+    got += stream_.Take(out.subspan(got));
+    if (got == out.size() || ended_) break;
+    const auto piece = rest_.first(std::min(rest_.size(), kPushPiece));
+    rest_ = rest_.subspan(piece.size());
+    ended_ = rest_.empty();
+    if (!stream_.Push(piece, ended_, damage_)) ended_ = true;
+  }
+  return got;
+}
+
 }  // namespace listorama::web
 
 namespace listorama::detail {
@@ -116,17 +198,6 @@ Inflated InflateZlib(std::span<const std::uint8_t> in, std::span<std::uint8_t> o
   const long got = web::InflateZlibStream(in, out, error);
   return got >= 0 && static_cast<std::size_t>(got) == out.size() ? Inflated::Whole
                                                                  : Inflated::Short;
-}
-
-// fflate inflates whole buffers here; a stream is what a CSW's Z-RLE pulses would need,
-// and the page does without it.
-struct InflateStream::State {};
-InflateStream::InflateStream() = default;
-InflateStream::~InflateStream() = default;
-InflateStream::Step InflateStream::Next(std::span<const std::uint8_t>&, std::span<std::uint8_t>,
-                                        std::size_t& written) {
-  written = 0;
-  return Step::Damaged;
 }
 
 }  // namespace listorama::detail

@@ -19,6 +19,7 @@
   let file = null; // {name, programs}
   let chosen = 0;
   let openedAt = 0; // when the file came, until its first listing is shown
+  let openings = 0;
 
   function say(text) { $('status').textContent = text; }
   function fail(text) {
@@ -84,24 +85,52 @@
     return engine.render([...optionWords(), '--format', format, '--program', String(chosen)]);
   }
 
-  function show() {
+  // A listing's head (its style, with both fonts inside) changes with few options: while it
+  // stays the same, only the body of the document shown is replaced, so that a re-list
+  // neither makes a new document nor decodes the fonts again.
+  let shownHead = null;
+  let loading = false;
+  function place(html, done) {
+    const frame = $('listing');
+    const start = html.indexOf('<body>');
+    const end = html.lastIndexOf('</body>');
+    const head = start < 0 || end < start ? null : html.slice(0, start);
+    const doc = frame.contentDocument;
+    if (head !== null && head === shownHead && !loading && doc && doc.body) {
+      doc.body.innerHTML = html.slice(start + '<body>'.length, end);
+      const inDom = performance.now();
+      void doc.body.offsetHeight; // laid out, as a loaded document is
+      done(inDom);
+      return;
+    }
+    shownHead = head;
+    loading = true;
+    frame.onload = () => { loading = false; done(performance.now()); };
+    frame.srcdoc = html;
+  }
+
+  // What is shown: the file, the program and the options' words. A checkbox's input and
+  // change events both come, and list once.
+  let shownKey = '';
+  function show(started = performance.now()) {
     if (!file || !chosen) return;
-    const started = performance.now();
+    const key = JSON.stringify([file.opened, chosen, optionWords()]);
+    if (key === shownKey) return;
+    shownKey = key;
     const listed = render('html');
     if (!listed.ok) { fail(listed.message); return; }
     fail('');
     $('notes').textContent = listed.notes.trim();
-    const frame = $('listing');
-    frame.onload = () => {
+    place(new TextDecoder().decode(listed.bytes), (inDom) => {
       const now = performance.now();
+      document.body.dataset.inDomMs = (inDom - started).toFixed(1);
       document.body.dataset.listedMs = (now - started).toFixed(1);
       if (openedAt) {
         document.body.dataset.firstListingMs = (now - openedAt).toFixed(1);
         openedAt = 0;
       }
       document.body.dataset.listed = String(Number(document.body.dataset.listed || 0) + 1);
-    };
-    frame.srcdoc = new TextDecoder().decode(listed.bytes);
+    });
     const p = file.programs[chosen - 1];
     $('listing-name').textContent = '— ' + (p.name ? '"' + p.name + '"' : file.name + ' #' + chosen);
     for (const b of document.querySelectorAll('.actions button')) b.disabled = false;
@@ -177,7 +206,7 @@
       return;
     }
     const catalogue = opened.catalogue[0];
-    file = { name: picked.name, programs: catalogue.programs };
+    file = { name: picked.name, programs: catalogue.programs, opened: ++openings };
     const count = catalogue.programs.length;
     say(`${picked.name}: ${count} ${count === 1 ? 'program' : 'programs'}` +
       (catalogue.problems.length ? '; ' + catalogue.problems.join('; ') : ''));
@@ -231,8 +260,10 @@
     b.addEventListener('click', () => download(b.dataset.format));
   $('copy').addEventListener('click', copyText);
   $('file').addEventListener('change', (e) => openFile(e.target.files[0]));
-  $('options').addEventListener('input', () => { saveOptions(); show(); });
-  $('options').addEventListener('change', () => { saveOptions(); show(); });
+  // A re-list is timed from the option's change.
+  const relist = (e) => { const at = e.timeStamp || performance.now(); saveOptions(); show(at); };
+  $('options').addEventListener('input', relist);
+  $('options').addEventListener('change', relist);
 
   // Dropping anywhere on the page.
   let depth = 0;

@@ -1,8 +1,9 @@
 // The page in Debian's Chromium, headless, driven by playwright-core: served on 127.0.0.1,
 // a tape put into the file input, its listing's text compared with listorama-cli --format
-// text, two options changed, the RTF download compared with the CLI's bytes, a file it
-// cannot read, and a screenshot to look at. Records the time from the file to its first
-// listing.
+// text, two options changed, the RTF download compared with the CLI's bytes, the largest
+// 48K program listed and re-listed, a file it cannot read, and a screenshot to look at.
+// Prints the time from a file to its first listing and from a change of options to the
+// listing shown again, and judges neither: a loaded machine is slower.
 //
 //   node web/tests/browser-test.mjs PAGE-FOLDER LISTORAMA-CLI SCREENSHOT.png
 import assert from 'node:assert/strict';
@@ -14,7 +15,7 @@ import path from 'node:path';
 
 import { chromium } from 'playwright-core';
 
-import { generatedFiles } from './fixtures.mjs';
+import { generatedFiles, largestSna } from './fixtures.mjs';
 
 const [folder, cli, screenshot] = process.argv.slice(2);
 if (!folder || !cli || !screenshot) {
@@ -112,6 +113,47 @@ try {
   assert.equal(await page.getAttribute('#programs tbody tr:nth-child(2)', 'aria-selected'), 'true');
   await page.screenshot({ path: screenshot, fullPage: true });
 
+  // The largest 48K program (bench/write_largest_sna's): timed, and compared with the CLI's.
+  const largest = path.join(work, 'largest.sna');
+  writeFileSync(largest, largestSna());
+  let listed = Number(await page.getAttribute('body', 'data-listed'));
+  await page.setInputFiles('#file', largest);
+  await page.waitForSelector(`body[data-listed="${++listed}"]`);
+  console.log('# largest 48K program: first listing shown ' +
+    `${await page.getAttribute('body', 'data-first-listing-ms')} ms after the file was given`);
+  // Each option on and off again, so that the listing compared below has the options the
+  // page had before.
+  const inDom = [], laidOut = [];
+  for (const option of ['#numbers', '#numbers', '#variables', '#variables', '#splitStatements', '#splitStatements']) {
+    await page.click(option);
+    await page.waitForSelector(`body[data-listed="${++listed}"]`);
+    inDom.push(Number(await page.getAttribute('body', 'data-in-dom-ms')));
+    laidOut.push(Number(await page.getAttribute('body', 'data-listed-ms')));
+  }
+  const median = (times) => times.sort((a, b) => a - b)[times.length >> 1];
+  console.log(`# largest 48K program: a change of options re-listed in the DOM in ${median(inDom)} ms,` +
+    ` laid out in ${median(laidOut)} ms (medians of ${laidOut.length}; ${laidOut[0]} to ${laidOut.at(-1)} laid out)`);
+  const bigWords = ['--columns', '32', '--bold-keywords', '--format', 'html', 'largest.sna'];
+  const bigHtml = runCli(bigWords);
+  assert.equal(bigHtml.status, 0, bigHtml.err);
+  const bigReference = await context.newPage();
+  await bigReference.setContent(bigHtml.out.toString('utf8'));
+  assert.ok(await frame.locator('pre').innerText() === await bigReference.locator('pre').innerText(),
+    'the largest program\'s listing shown differs from the CLI\'s HTML');
+  await bigReference.close();
+
+  // Another font size changes the listing's style: the document shown takes it.
+  await page.selectOption('#fontSize', 'large');
+  await page.waitForSelector(`body[data-listed="${++listed}"]`);
+  const large = runCli(['--font-size', 'large', ...bigWords]);
+  assert.equal(large.status, 0, large.err);
+  const style = (html) => html.slice(html.indexOf('<style>'), html.indexOf('</style>'));
+  const shownStyle = await frame.locator('style').first().evaluate((e) => e.outerHTML);
+  assert.ok(style(shownStyle) === style(large.out.toString('utf8')),
+    'the listing shown keeps the style of another font size');
+  await page.selectOption('#fontSize', 'medium');
+  await page.waitForSelector(`body[data-listed="${++listed}"]`);
+
   // A file it cannot read: the CLI's message.
   const empty = path.join(work, 'empty.tap');
   writeFileSync(empty, new Uint8Array(0));
@@ -132,4 +174,6 @@ try {
   rmSync(work, { recursive: true, force: true });
   clearTimeout(deadline);
 }
+// What was printed reaches a pipe before the exit, which would drop it.
+await new Promise((resolve) => process.stdout.write('', resolve));
 process.exit(failed ? 1 : 0);

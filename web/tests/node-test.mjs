@@ -1,6 +1,8 @@
 // The page's engine under node against the native converter: every golden listing in
-// examples/ byte for byte, and generated files (tapes, a zip, a gzip, a compressed .szx)
-// in every text format and several option sets, compared with listorama-cli's bytes.
+// examples/ byte for byte, and generated files (tapes, a zip, a gzip, a tar inside a gzip,
+// a compressed .szx, CSW recordings) in every text format and several option sets,
+// compared with listorama-cli's bytes; and damaged tars, whose catalogue and problems must
+// be libarchive's.
 //
 //   node web/tests/node-test.mjs MODULE.js LISTORAMA-CLI EXAMPLES-FOLDER
 import assert from 'node:assert/strict';
@@ -11,7 +13,9 @@ import path from 'node:path';
 import test from 'node:test';
 
 import { loadEngine } from './engine.mjs';
-import { generatedFiles } from './fixtures.mjs';
+import { gzipSync } from 'fflate';
+
+import { basicProgram, cswOf, generatedFiles, random, tapeOf, tarOf } from './fixtures.mjs';
 
 const [moduleFile, cli, examples] = process.argv.slice(2);
 if (!moduleFile || !cli || !examples) {
@@ -105,6 +109,72 @@ test('a file it cannot read says so as the CLI does', () => {
       assert.equal(opened.message, message);
     }
   }
+});
+
+// The catalogue (programs and problems) or the message of a file that cannot be read.
+function nativeCatalogue(name, bytes) {
+  writeFileSync(path.join(work, name), bytes);
+  return JSON.parse(runCli(['--list', '--format', 'json', name]).out.toString('utf8'));
+}
+function pageCatalogue(name, bytes) {
+  const opened = engine.open(name, bytes);
+  return opened.ok ? opened.catalogue : [{ file: name, error: opened.message }];
+}
+
+test('odd and damaged tars inside .gz read as libarchive reads them', () => {
+  const tape = tapeOf([{ name: 'one', autostart: 10, ...basicProgram(17, 30) }]);
+  const tar = tarOf([{ name: 'a.tap', data: tape }, { name: 'b.tap', data: tape }]);
+  const second = 512 + Math.ceil(tape.length / 512) * 512; // b.tap's header
+  const badHeader = tar.slice();
+  badHeader[second + 3] ^= 1;
+  const badFirst = tar.slice();
+  badFirst[3] ^= 1;
+  const cases = {
+    'whole.tar.gz': gzipSync(tar),
+    'no-end-blocks.tar.gz': gzipSync(tar.subarray(0, tar.length - 1024)),
+    'cut-in-data.tar.gz': gzipSync(tar.subarray(0, second + 512 + 1000)),
+    'cut-in-padding.tar.gz': gzipSync(tar.subarray(0, second + 512 + tape.length)),
+    'cut-in-header.tar.gz': gzipSync(tar.subarray(0, second + 100)),
+    'bad-header.tar.gz': gzipSync(badHeader),
+    'bad-first-header.tar.gz': gzipSync(badFirst),
+    'cut-gzip.tar.gz': gzipSync(tar).subarray(0, 900),
+    'not-gzip.tar.gz': tar,
+    'empty.tar.gz': gzipSync(new Uint8Array(0)),
+    'zeros.tar.gz': gzipSync(new Uint8Array(10240)),
+    'text.tar.gz': gzipSync(new TextEncoder().encode('not a tar\n'.repeat(100))),
+    'links.tar.gz': gzipSync(tarOf([{ name: 'hard.tap', type: '1', linkname: 'a.tap' },
+      { name: 'soft.tap', type: '2', linkname: 'a.tap' }, { name: 'a.tap', data: tape }])),
+    'folder-ending.tar.gz': gzipSync(tarOf([{ name: 'old.tap/', data: new Uint8Array(0) },
+      { name: 'a.tap', data: tape }])),
+  };
+  for (const [name, bytes] of Object.entries(cases))
+    assert.deepEqual(pageCatalogue(name, bytes), nativeCatalogue(name, bytes), name);
+});
+
+test('damaged and cut Z-RLE recordings read as far as zlib reads them', () => {
+  const tape = tapeOf([1, 2].map((n) => ({ name: `rec ${n}`, autostart: 10, ...basicProgram(n * 31, 25) })));
+  let cases = 0;
+  // Level 0 stores the pulses in stored blocks; the others use Huffman codes.
+  for (const level of [0, 1, 9]) {
+    const whole = cswOf(tape, { level });
+    const next = random(level + 7);
+    const at = () => 0x34 + Math.floor(next() * (whole.length - 0x34));
+    const variants = { whole, 'bad-check': whole.slice(), 'bad-header': whole.slice() };
+    variants['bad-check'][whole.length - 1] ^= 1;
+    variants['bad-header'][0x34] ^= 0x10;
+    for (let i = 0; i < 8; i++) {
+      variants[`cut-${i}`] = whole.subarray(0, at());
+      const flipped = whole.slice();
+      flipped[at()] ^= 1 << Math.floor(next() * 8);
+      variants[`flipped-${i}`] = flipped;
+    }
+    for (const [variant, bytes] of Object.entries(variants)) {
+      const name = `z${level}-${variant}.csw`;
+      assert.deepEqual(pageCatalogue(name, bytes), nativeCatalogue(name, bytes), name);
+      cases++;
+    }
+  }
+  console.log(`# ${cases} Z-RLE recordings compared with ${path.basename(cli)}`);
 });
 
 test('a program number past the file says how many it holds', () => {
