@@ -59,7 +59,7 @@ constexpr std::array<ZesaruxMachine, 25> kMachines = {{
     {"Jupiter Ace", MachineModel::Unknown, Memory::NoBasic},
     {"Amstrad CPC 464", MachineModel::Unknown, Memory::NoBasic},
     // Its memory is stored in numbered blocks whose place in the home RAM is not known here.
-    {"Timex TS2068", MachineModel::Timex, Memory::Unread},
+    {"Timex TS2068", MachineModel::Ts2068, Memory::Unread},
     {"ZX-Uno", MachineModel::Unknown, Memory::NoBasic},
     {"Chloe 140SE", MachineModel::Unknown, Memory::NoBasic},
     {"Chloe 280SE", MachineModel::Unknown, Memory::NoBasic},
