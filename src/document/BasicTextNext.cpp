@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "common/Utf8.h"
@@ -81,8 +82,10 @@ void AppendTextCode(std::string& out, std::uint8_t c) {
 }
 
 // The five bytes txt2bas stores after a literal of `value`: the small-integer form for
-// whole numbers up to 65535, otherwise its own rounding of the floating form.
-std::array<std::uint8_t, 5> Txt2basNumber(double value) {
+// whole numbers up to 65535, otherwise its own rounding of the floating form; none for a
+// value too large for a double, on which txt2bas never ends.
+std::optional<std::array<std::uint8_t, 5>> Txt2basNumber(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
   std::array<std::uint8_t, 5> out{};
   if (value == std::floor(value) && std::fabs(value) <= 65535) {
     const auto n = static_cast<std::int32_t>(value);
@@ -206,8 +209,9 @@ std::string WhyNotBack(std::span<const std::uint8_t> b) {
         if (end + 5 >= b.size()) return "ends inside a hidden number";
         const std::string text(b.begin() + static_cast<std::ptrdiff_t>(i),
                                b.begin() + static_cast<std::ptrdiff_t>(end));
-        const std::array<std::uint8_t, 5> wanted = Txt2basNumber(LiteralValue(text, afterBin));
-        if (!std::equal(wanted.begin(), wanted.end(),
+        const auto wanted = Txt2basNumber(LiteralValue(text, afterBin));
+        if (!wanted) return "holds a number too large for txt2bas to store";
+        if (!std::equal(wanted->begin(), wanted->end(),
                         b.begin() + static_cast<std::ptrdiff_t>(end + 1)))
           return "holds a hidden number that differs from the one txt2bas makes of its digits";
         i = end + 5;

@@ -446,6 +446,9 @@ TEST(NextBasicText, LinesAsBas2txtWritesThemAndNotesForTheRest) {
        "holds a hidden number that differs from the one txt2bas makes of its digits", false},
       {"a hidden number with no digits", Bytes{kPrint} + B("a") + Int(2),
        "holds a hidden number with no digits before it, which txt2bas does not make", false},
+      {"a number too large for a double",
+       Bytes{kPrint} + B("1e999") + N(0xFF, 0x7F, 0xFF, 0xFF, 0xFF),
+       "holds a number too large for txt2bas to store", false},
       {"a number without its hidden form", Bytes{kPrint} + B("12"),
        "holds a number without its hidden form outside a % expression, which txt2bas would "
        "give one",
