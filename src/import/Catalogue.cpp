@@ -265,7 +265,7 @@ std::string MachineName(MachineKind kind, MachineModel model) {
     case MachineModel::SpectrumSE:
       return "Spectrum SE";
     case MachineModel::Timex:
-      return "Timex TC2048";
+      return "Timex";  // the TC2048, named as before
     case MachineModel::Ts2068:
       return "Timex TS2068";
     case MachineModel::ZX81:

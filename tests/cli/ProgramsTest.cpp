@@ -581,12 +581,12 @@ TEST_F(ProgramsTest, ASnapshotOfATs2068IsListedInItsBasic) {
        "Timex TS2068"},
       {"tc2068.z80", z80(54, 15),
        ", \"dialect\": \"TS2068\", \"dialectBy\": \"machine\", \"damaged", "Timex TS2068"},
-      {"tc2048.z80", z80(54, 14), ", \"damaged", "Timex TC2048"},
+      {"tc2048.z80", z80(54, 14), ", \"damaged", "Timex"},
       {"tc2068.szx", szx(9), ", \"dialect\": \"TS2068\", \"dialectBy\": \"machine\", \"damaged",
        "Timex TS2068"},
       {"ts.szx", szx(12), ", \"dialect\": \"TS2068\", \"dialectBy\": \"machine\", \"damaged",
        "Timex TS2068"},
-      {"tc2048.szx", szx(8), ", \"damaged", "Timex TC2048"},
+      {"tc2048.szx", szx(8), ", \"damaged", "Timex"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
