@@ -275,6 +275,7 @@ int RunCli(const std::vector<std::string>& args, TextOut& out, TextOut& err,
     return Message(err, kExitUsage, applied.error());
   if (rq.image == "spectrum") settings.rawImage = MachineKind::Spectrum;
   if (rq.image == "zx81") settings.rawImage = MachineKind::ZX81;
+  if (rq.image == "zx80") settings.rawImage = MachineKind::ZX80;
   settings.program = rq.program;
   settings.inverse = rq.inverse;
   if (rq.list) return RunList(rq, settings.setup.options, out, err, environment);

@@ -267,7 +267,7 @@ constexpr const char* kOutput = "Output";
 const OptionRow kOptionRows[] = {
     {"-r,--recursive", "DIR", kInput, "list every program file below folder DIR\n(may be repeated)",
      Takes::Values, false, 0, 0, nullptr, LISTORAMA_LIST(folders)},
-    {"--image", "spectrum|zx81", kInput,
+    {"--image", "spectrum|zx81|zx80", kInput,
      "FILE is a raw 48K memory image of the\naddresses 0x4000-0xFFFF of this machine", Takes::Value,
      true, 0, 0, nullptr, LISTORAMA_TEXT(rq.image)},
     {"--columns", "N", kListing,

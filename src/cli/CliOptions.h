@@ -57,7 +57,7 @@ struct ProgramChoice {
 struct CliRequest {
   std::vector<std::string> files;    // FILE arguments
   std::vector<std::string> folders;  // -r DIR: every program file below
-  std::string image;                 // "spectrum", "zx81" or empty for program files
+  std::string image;                 // "spectrum", "zx81", "zx80" or empty for program files
   FriendlyFlags flags;
   std::vector<std::string> sets;  // --set KEY=VALUE in the order given
   std::string settings;           // --settings PATH

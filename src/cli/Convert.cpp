@@ -165,6 +165,15 @@ void AddGoesOn(const std::string& where, const ListingState& state,
                         std::to_string(*state.decoderState.goesOnAt) + "; --all-lines lists it");
 }
 
+// BASIC text of a dialect zmakebas has no words for, said into `problems` when given: the
+// text gives the bytes back, but its keywords read as graphics and signs.
+void AddBasicTextNote(const std::string& where, OutputFormat format, const ListingState& state,
+                      std::vector<std::string>* problems) {
+  if (format != OutputFormat::Bas || !problems) return;
+  if (const std::string note = BasicTextDialectNote(state); !note.empty())
+    problems->push_back(where + ": " + note);
+}
+
 // The programs of `input`: those of a program file, or the one of a raw memory image; with
 // their bytes as `request` asks.
 Result<ProgramList> ProgramsOf(const std::string& input, const ConvertSettings& settings,
@@ -293,7 +302,10 @@ Result<std::string> ConvertProgram(const std::string& input, const ConvertSettin
   const Result<ProgramLabel> label = LoadChosenProgram(input, settings, state, damage, problems);
   if (!label) return label.error();
   Result<std::string> output = ListLoaded(input, *label, settings, state, pages);
-  if (output) AddGoesOn(input, state, problems);
+  if (output) {
+    AddGoesOn(input, state, problems);
+    AddBasicTextNote(input, settings.format, state, problems);
+  }
   return output;
 }
 
@@ -307,6 +319,7 @@ Result<std::size_t> ConvertProgram(const std::string& input, const ConvertSettin
   if (Status listed = CheckListed(input, size ? nullptr : &size.error(), size ? *size : 0); !listed)
     return listed.error();
   AddGoesOn(input, state, problems);
+  AddBasicTextNote(input, settings.format, state, problems);
   return size;
 }
 
@@ -331,7 +344,9 @@ Status ConvertEachProgram(
     if (problems && program.info.damaged())
       problems->push_back(DamageOf(input, program.info) + std::string(kListedAsFarAsItGoes));
     const std::string source = SourceText(program.info);
-    AddGoesOn(input + (source.empty() ? "" : " \u203A " + source), state, problems);
+    const std::string where = input + (source.empty() ? "" : " \u203A " + source);
+    AddGoesOn(where, state, problems);
+    AddBasicTextNote(where, settings.format, state, problems);
     if (pages.empty()) {
       if (Status handed = each(number, 0, *output); !handed) failed = handed;
       return;

@@ -269,7 +269,7 @@ std::string EscapeAll(std::span<const std::uint8_t> bytes) {
 BasicText SpectrumBasicText(std::span<const std::uint8_t> program, const ProgramLabel& label,
                             bool keywords128) {
   return basictext::WriteLines(
-      program, 0x0D, 16383, true, label,  // 16383: the last line the Spectrum ROM lists
+      program, 0x0D, 16383, true, "zmakebas", label,  // 16383: the last line the Spectrum ROM lists
       [keywords128](const ProgramLine& line, std::string& why) {
         return SpectrumLineText(line, keywords128, why);
       },
@@ -277,7 +277,7 @@ BasicText SpectrumBasicText(std::span<const std::uint8_t> program, const Program
 }
 
 BasicText MakeBasicText(const MemoryImage& image, MachineKind kind, const ProgramLabel& label,
-                        bool keywords128) {
+                        bool keywords128, bool nextBasic) {
   const std::span<const std::uint8_t> memory(image);
   if (kind == MachineKind::ZX81) {
     const int end = static_cast<int>(PeekWord(image, kZx81DFile));
@@ -297,9 +297,9 @@ BasicText MakeBasicText(const MemoryImage& image, MachineKind kind, const Progra
     none.text += "# no BASIC program here: PROG and VARS frame no program area\n";
     return none;
   }
-  return SpectrumBasicText(memory.subspan(static_cast<std::size_t>(prog - kImageBase),
-                                          static_cast<std::size_t>(vars - prog)),
-                           label, keywords128);
+  const auto area = memory.subspan(static_cast<std::size_t>(prog - kImageBase),
+                                   static_cast<std::size_t>(vars - prog));
+  return nextBasic ? NextBasicText(area, label) : SpectrumBasicText(area, label, keywords128);
 }
 
 }  // namespace listorama

@@ -18,6 +18,10 @@
 // image, and \{n} with the ZX81's own code for anything else. Hidden numbers that differ
 // from their digits are written out as for the Spectrum. No tool here converts it back.
 //
+// A NextBASIC program becomes the text txt2bas reads, as bas2txt writes it (BasicTextNext.cpp):
+// its keywords as words, its integer literals and dot commands as they are stored, #autostart
+// for its LINE; a line txt2bas is known not to give back is kept as a # comment.
+//
 // Made from the program's bytes, not from the listing document: the document does not keep
 // the bytes. Lines end in "\n" only, as zmakebas reads them.
 #pragma once
@@ -48,11 +52,13 @@ struct BasicText {
 BasicText SpectrumBasicText(std::span<const std::uint8_t> program, const ProgramLabel& label = {},
                             bool keywords128 = false);
 BasicText Zx81BasicText(std::span<const std::uint8_t> program, const ProgramLabel& label = {});
+BasicText NextBasicText(std::span<const std::uint8_t> program, const ProgramLabel& label = {});
 
 // The program in `image`: from PROG to VARS for the Spectrum, from 16509 to D_FILE for the
 // ZX81. An image whose system variables frame no program gives only a note, and so does a
-// ZX80 program, which zmakebas cannot make.
+// ZX80 program, which zmakebas cannot make. With `nextBasic` a Spectrum program is written
+// as NextBASIC.
 BasicText MakeBasicText(const MemoryImage& image, MachineKind kind, const ProgramLabel& label = {},
-                        bool keywords128 = false);
+                        bool keywords128 = false, bool nextBasic = false);
 
 }  // namespace listorama

@@ -200,7 +200,8 @@ std::string EscapeAll81(std::span<const std::uint8_t> bytes) {
 
 BasicText Zx81BasicText(std::span<const std::uint8_t> program, const ProgramLabel& label) {
   // The ZX81 stays at 9999: no account of its ROM past it is at hand.
-  return basictext::WriteLines(program, 118, 9999, false, label, Zx81LineText, EscapeAll81);
+  return basictext::WriteLines(program, 118, 9999, false, "zmakebas", label, Zx81LineText,
+                               EscapeAll81);
 }
 
 }  // namespace listorama

@@ -41,7 +41,7 @@ void Comment(std::string& out, std::string_view text) {
 
 BasicText WriteLines(
     std::span<const std::uint8_t> program, std::uint8_t endOfLine, int lastLine, bool zmakebasName,
-    const ProgramLabel& label,
+    std::string_view tool, const ProgramLabel& label,
     const std::function<std::string(const ProgramLine&, std::string& why)>& writeLine,
     const std::function<std::string(std::span<const std::uint8_t>)>& escape) {
   BasicText result;
@@ -93,8 +93,8 @@ BasicText WriteLines(
       continue;
     }
     if (number > 9999) {
-      note("line " + std::to_string(number) +
-               " is numbered above 9999, which zmakebas does not take",
+      note("line " + std::to_string(number) + " is numbered above 9999, which " +
+               std::string(tool) + " does not take",
            kept);
       continue;
     }

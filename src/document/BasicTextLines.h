@@ -30,10 +30,11 @@ struct ProgramLine {
 // machine lists); a line out of order or above 9999, one whose body does not end in
 // `endOfLine` or runs past the end, and any bytes left after the last line become notes.
 // With `zmakebasName` the name's comment holds what `zmakebas -n` takes, so that it writes
-// the same header, or says that no name it takes does so, giving the name's bytes.
+// the same header, or says that no name it takes does so, giving the name's bytes. `tool` names
+// the converter the notes speak of.
 BasicText WriteLines(
     std::span<const std::uint8_t> program, std::uint8_t endOfLine, int lastLine, bool zmakebasName,
-    const ProgramLabel& label,
+    std::string_view tool, const ProgramLabel& label,
     const std::function<std::string(const ProgramLine&, std::string& why)>& writeLine,
     const std::function<std::string(std::span<const std::uint8_t>)>& escape);
 

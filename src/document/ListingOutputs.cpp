@@ -35,14 +35,23 @@ BasicText ListingBasicText(const ListingState& state, const ProgramLabel& label)
           .dialect;
   BasicText text = MakeBasicText(
       state.memoryImage, state.machineKind, label,
-      dialect == Dialect::Sinclair && Lists128Keywords(state.options, state.machineKind,
-                                                       state.machineClass, state.memoryImage));
-  // The text still gives back the program's bytes; only its keywords do not read as words.
-  if (dialect != Dialect::Sinclair)
-    text.text.insert(0, "# a " + std::string(DialectName(dialect)) +
-                            " program: zmakebas knows 48K/128 BASIC only, so this dialect's "
-                            "keywords are written as the codes that hold them\n");
+      dialect == Dialect::Sinclair &&
+          Lists128Keywords(state.options, state.machineKind, state.machineClass, state.memoryImage),
+      dialect == Dialect::Next);
+  if (const std::string note = BasicTextDialectNote(state); !note.empty())
+    text.text.insert(0, "# " + note + "\n");
   return text;
+}
+
+std::string BasicTextDialectNote(const ListingState& state) {
+  const Dialect dialect =
+      ChooseDialect(state.options, state.machineKind, state.machineClass, state.memoryImage)
+          .dialect;
+  if (dialect == Dialect::Sinclair || dialect == Dialect::Next) return {};
+  // The text still gives back the program's bytes; only its keywords do not read as words.
+  return "a " + std::string(DialectName(dialect)) +
+         " program: zmakebas knows 48K/128 BASIC only, so this dialect's keywords are written "
+         "as the codes that hold them";
 }
 
 }  // namespace listorama

@@ -31,8 +31,10 @@ ColourEntry ListingPaper(const ListingState& state);
 HtmlPage ListingPage(const ListingState& state, const std::string& title);
 
 // The program in state's memory as BASIC text, with 128 BASIC's keywords where the options
-// and the machine say the program has them; a program of another dialect is written with a
-// note first that zmakebas does not know its keywords.
+// and the machine say the program has them; NextBASIC as txt2bas's text; a program of
+// another dialect is written with a note first that zmakebas does not know its keywords.
 BasicText ListingBasicText(const ListingState& state, const ProgramLabel& label);
+// That note, for a program listed as Beta BASIC or TS2068 BASIC; empty for the rest.
+std::string BasicTextDialectNote(const ListingState& state);
 
 }  // namespace listorama

@@ -94,6 +94,7 @@ bool Lists128Keywords(const ListingOptions& options, MachineKind kind, MachineCl
     case MachineClass::Spectrum128:
       return (PeekByte(memory, kFlags) & 0x10) != 0;
     case MachineClass::Spectrum48:
+    case MachineClass::Ts2068:  // 163 and 164 are UDGs there
       return false;
     case MachineClass::Unknown:
       break;

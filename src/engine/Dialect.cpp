@@ -43,6 +43,8 @@ std::string_view ReasonWord(DialectReason reason) {
       return "codes";
     case DialectReason::Integers:
       return "integers";
+    case DialectReason::Machine:
+      return "machine";
   }
   return "plain";
 }
@@ -134,6 +136,8 @@ DialectChoice ChooseDialect(const ListingOptions& options, MachineKind kind, Mac
   if (kind != MachineKind::Spectrum) return {};
   const Dialect chosen = DialectOption(options.dialect);
   if (chosen != Dialect::Auto) return {chosen, DialectReason::Chosen};
+  // The machine's own BASIC, whatever the program holds.
+  if (machine == MachineClass::Ts2068) return {Dialect::Timex, DialectReason::Machine};
   if (machine == MachineClass::Spectrum128 && (PeekByte(memory, kFlags) & 0x10) != 0) return {};
   const int prog = static_cast<int>(PeekWord(memory, kProg));
   const int vars = static_cast<int>(PeekWord(memory, kVars));

@@ -140,6 +140,7 @@ enum class DialectReason : std::uint8_t {
   Line0,     // Beta BASIC's line 0 of DEF FN entries into its code
   Codes,     // the dialect's codes where its statements start
   Integers,  // NextBASIC's % integers, whose literals carry no hidden number
+  Machine,   // the snapshot was taken on a TS2068 (or TC2068)
 };
 std::string_view ReasonWord(DialectReason reason);
 
@@ -154,9 +155,10 @@ std::string DialectChoiceText(const DialectChoice& choice);
 // The dialect the listing uses: the option's unless Auto; for Auto, from the program: Beta
 // BASIC's line 0 or Beta codes at statement starts, NextBASIC's % literals without a hidden
 // number (or its codes at statement starts with statements that leave out LET), the TS2068's
-// commands at statement starts. Only a program with a line that starts so (after spaces and
-// colours) is looked at further, so that a plain program costs a step a line. 48K/128 for the
-// ZX81, for a program in 128 BASIC (Lists128Keywords), and where nothing points elsewhere.
+// commands at statement starts, or a snapshot's machine that is a TS2068. Only a program with a
+// line that starts so (after spaces and colours) is looked at further, so that a plain program
+// costs a step a line. 48K/128 for the ZX81, for a program in 128 BASIC (Lists128Keywords), and
+// where nothing points elsewhere.
 DialectChoice ChooseDialect(const ListingOptions& options, MachineKind kind, MachineClass machine,
                             const MemoryImage& memory);
 

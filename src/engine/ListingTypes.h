@@ -17,8 +17,9 @@ constexpr bool IsZx8x(MachineKind kind) {
 }
 
 // What the program file tells of the Spectrum it was saved from: snapshots know whether the
-// machine was a 128K one; tapes and raw memory images do not.
-enum class MachineClass : std::int8_t { Unknown, Spectrum48, Spectrum128 };
+// machine was a 128K one, or a TS2068 (or TC2068), whose BASIC is its own; tapes and raw
+// memory images do not.
+enum class MachineClass : std::int8_t { Unknown, Spectrum48, Spectrum128, Ts2068 };
 
 // ListingOptions::keywords128: codes 163 and 164 as SPECTRUM and PLAY (On), as the UDGs T
 // and U (Off), or decided from the program (Auto; any other value counts as Auto).

@@ -223,6 +223,7 @@ MachineModel SnapshotModel(FileKind kind, std::span<const std::uint8_t> bytes) {
 MachineClass ClassOfModel(MachineModel model) {
   if (model == MachineModel::Unknown || model == MachineModel::ZX81 || model == MachineModel::ZX80)
     return MachineClass::Unknown;
+  if (model == MachineModel::Ts2068) return MachineClass::Ts2068;
   return Is128KModel(model) ? MachineClass::Spectrum128 : MachineClass::Spectrum48;
 }
 
@@ -264,7 +265,9 @@ std::string MachineName(MachineKind kind, MachineModel model) {
     case MachineModel::SpectrumSE:
       return "Spectrum SE";
     case MachineModel::Timex:
-      return "Timex";
+      return "Timex";  // the TC2048, named as before
+    case MachineModel::Ts2068:
+      return "Timex TS2068";
     case MachineModel::ZX81:
       return "ZX81";
     case MachineModel::ZX80:

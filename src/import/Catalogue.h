@@ -37,15 +37,16 @@ enum class MachineModel : std::uint8_t {
   Pentagon,
   Scorpion,
   SpectrumSE,
-  Timex,  // TC2048, TC2068, TS2068
+  Timex,   // TC2048, whose ROM is the 48K's
+  Ts2068,  // TS2068 and TC2068, whose BASIC has keywords of its own
   ZX81,
   ZX80,
 };
 
 // Whether the machine runs 128 BASIC, whose codes 0xA3 and 0xA4 are SPECTRUM and PLAY.
 bool Is128KModel(MachineModel model);
-// What the listing engine is told of a model: a 128K or a 48K class Spectrum, or Unknown
-// (tapes, and the ZX80 and ZX81, to which the question does not apply).
+// What the listing engine is told of a model: a 128K or a 48K class Spectrum, a TS2068, or
+// Unknown (tapes, and the ZX80 and ZX81, to which the question does not apply).
 MachineClass ClassOfModel(MachineModel model);
 // "Spectrum", "Spectrum 48K", "Spectrum 128K", "Spectrum +2A", "Pentagon", "ZX81", "ZX80" ...
 std::string MachineName(MachineKind kind, MachineModel model);

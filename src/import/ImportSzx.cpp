@@ -34,11 +34,11 @@ SzxMachine MachineOf(std::uint8_t id) {
       {M::SpectrumPlus3, false},
       {M::SpectrumPlus3, false},
       {M::Pentagon, false},
-      {M::Timex, true},
-      {M::Timex, true},
+      {M::Timex, true},   // TC2048
+      {M::Ts2068, true},  // TC2068
       {M::Scorpion, false},
       {M::SpectrumSE, false},
-      {M::Timex, true},
+      {M::Ts2068, true},
       {M::Pentagon, false},
       {M::Pentagon, false},
       {M::Spectrum48K, true},

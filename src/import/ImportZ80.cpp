@@ -142,9 +142,11 @@ MachineModel Z80Model(std::span<const std::uint8_t> bytes) {
       model = M::SpectrumPlus2A;
       break;
     case 14:
+      model = M::Timex;
+      break;
     case 15:
     case 128:
-      model = M::Timex;
+      model = M::Ts2068;  // the TC2068 and the TS2068
       break;
     default:
       return M::Unknown;

@@ -1,7 +1,7 @@
 // ZEsarUX's .zx snapshots: a 294-byte header beginning "ZX" (the Z80 registers as in .sp,
 // the format version at 38, the ports at 48-49, the machine at 71 from version 3), then the
-// memory in a repetition code. They share the ending with KGB's .zx, which has no signature
-// and is read by ReadZxFile.
+// memory in a repetition code. A ZX80's or ZX81's memory is laid out as its own files'. They share
+// the ending with KGB's .zx, which has no signature and is read by ReadZxFile.
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -26,7 +26,7 @@ constexpr std::size_t kPage = 16384;
 enum class Memory : std::uint8_t {
   K48,   // from 0x4000 on
   K128,  // pages 0-3, then pages 4-7, each half expanded on its own
-  Zx81,  // from 0x4000, or from 0x2000 when the header says so
+  Zx8x,  // a ZX80's or ZX81's: from 0x4000, or from 0x2000 when the header says so
   Unread,
   NoBasic,
 };
@@ -52,14 +52,13 @@ constexpr std::array<ZesaruxMachine, 25> kMachines = {{
     {"TK90X", MachineModel::Spectrum48K, Memory::K48},
     {"TK90XS", MachineModel::Spectrum48K, Memory::K48},
     {"TK95", MachineModel::Spectrum48K, Memory::K48},
-    // The ZX80's BASIC is neither the Spectrum's nor the ZX81's.
-    {"ZX80", MachineModel::Unknown, Memory::NoBasic},
-    {"ZX81", MachineModel::ZX81, Memory::Zx81},
+    {"ZX80", MachineModel::ZX80, Memory::Zx8x},
+    {"ZX81", MachineModel::ZX81, Memory::Zx8x},
     {"Z88", MachineModel::Unknown, Memory::NoBasic},
     {"Jupiter Ace", MachineModel::Unknown, Memory::NoBasic},
     {"Amstrad CPC 464", MachineModel::Unknown, Memory::NoBasic},
     // Its memory is stored in numbered blocks whose place in the home RAM is not known here.
-    {"Timex TS2068", MachineModel::Timex, Memory::Unread},
+    {"Timex TS2068", MachineModel::Ts2068, Memory::Unread},
     {"ZX-Uno", MachineModel::Unknown, Memory::NoBasic},
     {"Chloe 140SE", MachineModel::Unknown, Memory::NoBasic},
     {"Chloe 280SE", MachineModel::Unknown, Memory::NoBasic},
@@ -120,7 +119,7 @@ void ReadZesaruxFile(std::span<const std::uint8_t> bytes, const std::vector<std:
   const ZesaruxMachine& machine = kMachines[id];
   if (machine.memory == Memory::NoBasic) {
     AddProblem(list, prefix + "a " + std::string(machine.name) +
-                         ", which holds no Spectrum or ZX81 BASIC that can be listed");
+                         ", which holds no Spectrum, ZX81 or ZX80 BASIC that can be listed");
     return;
   }
   if (machine.memory == Memory::Unread) {
@@ -134,8 +133,9 @@ void ReadZesaruxFile(std::span<const std::uint8_t> bytes, const std::vector<std:
   Program p;
   p.info.source = source;
   p.info.model = machine.model;
-  const MachineKind kind =
-      machine.memory == Memory::Zx81 ? MachineKind::ZX81 : MachineKind::Spectrum;
+  const MachineKind kind = machine.model == MachineModel::ZX81   ? MachineKind::ZX81
+                           : machine.model == MachineModel::ZX80 ? MachineKind::ZX80
+                                                                 : MachineKind::Spectrum;
   // How much memory the file must hold to be whole, and how much it did.
   std::size_t whole = kMemoryImageSize;
   std::size_t held = 0;
@@ -155,7 +155,7 @@ void ReadZesaruxFile(std::span<const std::uint8_t> bytes, const std::vector<std:
         StoreBytes(all.subspan(pages[slot] * kPage, kPage), slot * kPage, image);
       break;
     }
-    case Memory::Zx81: {
+    case Memory::Zx8x: {
       // Below 0x4000 the image holds nothing; an 8K block at 0x2000 is passed over.
       const bool at2000 = version >= 4 && (bytes[kMemoryFlagsAt] & 0x10);
       std::vector<std::uint8_t> ram(at2000 ? kPage / 2 + kMemoryImageSize : kMemoryImageSize, 0);
@@ -164,9 +164,10 @@ void ReadZesaruxFile(std::span<const std::uint8_t> bytes, const std::vector<std:
       // The file holds as much RAM as the machine had, which the header does not say: it
       // is whole when it reaches the end of the variables (E_LINE).
       const std::size_t below = at2000 ? kPage / 2 : 0;
+      const int elineAt = kind == MachineKind::ZX80 ? kZx80ELine : kZx81ELine;
       const std::size_t eline =
-          image[kZx81ELine - kImageBase] | std::size_t{image[kZx81ELine + 1 - kImageBase]} << 8;
-      const std::size_t needed = kZx81ELine + 2 - kImageBase + below;
+          image[elineAt - kImageBase] | std::size_t{image[elineAt + 1 - kImageBase]} << 8;
+      const std::size_t needed = elineAt + 2 - kImageBase + below;
       whole = std::min(std::max(needed, eline >= kImageBase ? eline - kImageBase + below : 0),
                        ram.size());
       whole = std::max(whole, held);
@@ -179,6 +180,8 @@ void ReadZesaruxFile(std::span<const std::uint8_t> bytes, const std::vector<std:
   if (held < whole)
     p.info.damage = "the memory data ends after " + std::to_string(held) + " of " +
                     std::to_string(whole) + " bytes";
+  else if (kind == MachineKind::ZX80)
+    p.info.damage = Zx80Damage(image);  // its program, 0x4028 to VARS, as a .o file's
   MeasureSnapshot(image, kind, p.info);
   p.bytes.assign(image.begin(), image.end());
   AddProgram(list, std::move(p));

@@ -199,25 +199,48 @@ TEST_F(BasicTextOutput, TapeComesBackWithItsNameAndLine) {
   EXPECT_EQ(testing::ReadFile(Path("again.tap")), testing::ReadFile(Path("game.tap")));
 }
 
-// A Beta BASIC program's text says that zmakebas does not know its keywords, and still
-// gives back its bytes.
+// A Beta BASIC or TS2068 program's text says, in the text and on stderr with status 3, that
+// zmakebas does not know its keywords, and still gives back its bytes.
 TEST_F(BasicTextOutput, AnotherDialectIsSaidAndComesBack) {
   LISTORAMA_NEED_PEER(test::HaveProgram("zmakebas"), "zmakebas");
-  // 10 DEF PROC p: PRINT "\x99": 20 END PROC
-  const test::Bytes lines = {0x00, 0x0A, 0x08, 0x00, 0x81, 'p',  ':',  0xF5, '"',
-                             0x99, '"',  0x0D, 0x00, 0x14, 0x02, 0x00, 0x83, 0x0D};
-  const auto [h, d] = test::SavedProgram("beta", test::BasicProgram{lines, lines.size()});
-  const test::Bytes tape = test::Tap({h, d});
-  testing::WriteFile(Path("beta.tap"), std::string(tape.begin(), tape.end()));
-  ASSERT_EQ(Run({Path("beta.tap"), "-o", Path("beta.bas")}), kExitOk) << err_.str();
-  const std::string text = testing::ReadFile(Path("beta.bas"));
-  EXPECT_EQ(text.rfind("# a Beta BASIC program: zmakebas knows 48K/128 BASIC only", 0), 0u) << text;
-  const std::string command =
-      "zmakebas -r -o '" + Path("beta.raw") + "' '" + Path("beta.bas") + "' >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << text;
-  EXPECT_EQ(testing::ReadFile(Path("beta.raw")), std::string(lines.begin(), lines.end()));
-  ASSERT_EQ(Run({Path("beta.tap"), "--dialect", "48k", "--format", "bas"}), kExitOk);
-  EXPECT_EQ(out_.str().find("zmakebas knows"), std::string::npos);
+  struct Case {
+    const char* name;
+    test::Bytes lines;
+  } cases[] = {
+      // 10 DEF PROC p: PRINT "\x99": 20 END PROC
+      {"Beta BASIC",
+       {0x00, 0x0A, 0x08, 0x00, 0x81, 'p', ':', 0xF5, '"', 0x99, '"', 0x0D, 0x00, 0x14, 0x02, 0x00,
+        0x83, 0x0D}},
+      // 10 ON ERR GO TO 90: 20 RESET
+      {"TS2068", {0x00, 0x0A, 0x0B, 0x00, 0x7B, 0xEC, '9',  '0',  14,   0,   0,
+                  90,   0,    0,    0x0D, 0x00, 0x14, 0x02, 0x00, 0x7F, 0x0D}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [h, d] = test::SavedProgram("prog", test::BasicProgram{c.lines, c.lines.size()});
+    const test::Bytes tape = test::Tap({h, d});
+    testing::WriteFile(Path("prog.tap"), std::string(tape.begin(), tape.end()));
+    err_.str("");
+    ASSERT_EQ(Run({Path("prog.tap"), "-o", Path("prog.bas")}), kExitProblems) << err_.str();
+    const std::string note = "a " + std::string(c.name) +
+                             " program: zmakebas knows 48K/128 BASIC only, so this dialect's "
+                             "keywords are written as the codes that hold them";
+    EXPECT_NE(err_.str().find(Path("prog.tap") + ": " + note), std::string::npos) << err_.str();
+    const std::string text = testing::ReadFile(Path("prog.bas"));
+    EXPECT_EQ(text.rfind("# " + note + "\n", 0), 0u) << text;
+    const std::string command =
+        "zmakebas -r -o '" + Path("prog.raw") + "' '" + Path("prog.bas") + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << text;
+    EXPECT_EQ(testing::ReadFile(Path("prog.raw")), std::string(c.lines.begin(), c.lines.end()));
+    // Listed as 48K/128 BASIC, nothing is lost.
+    out_.str("");
+    err_.str("");
+    ASSERT_EQ(Run({Path("prog.tap"), "--dialect", "48k", "--format", "bas"}), kExitOk);
+    EXPECT_EQ(out_.str().find("zmakebas knows"), std::string::npos);
+    EXPECT_EQ(err_.str(), "");
+    // Other formats have no such problem.
+    ASSERT_EQ(Run({Path("prog.tap"), "--format", "text"}), kExitOk) << err_.str();
+  }
 }
 
 }  // namespace

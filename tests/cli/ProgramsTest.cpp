@@ -545,6 +545,71 @@ TEST_F(ProgramsTest, ListSaysWhichDialectAProgramIsListedIn) {
   EXPECT_EQ(out_.str().find("DIALECT"), std::string::npos) << out_.str();
 }
 
+// A snapshot that names a TS2068 (or TC2068) as its machine is listed in the TS2068's BASIC,
+// even when its program holds none of its commands; the TC2048's BASIC is the 48K's.
+TEST_F(ProgramsTest, ASnapshotOfATs2068IsListedInItsBasic) {
+  // 10 PRINT "|": STICK on a TS2068, which lists it everywhere.
+  test::Bytes page5(16384, 0);
+  const test::Bytes line = {0x00, 0x0A, 0x05, 0x00, 0xF5, '"', 0x7C, '"', 0x0D};
+  std::copy(line.begin(), line.end(), page5.begin() + (23755 - 0x4000));
+  const auto poke = [&](int address, int value) {
+    page5[static_cast<std::size_t>(address - 0x4000)] = static_cast<std::uint8_t>(value & 0xFF);
+    page5[static_cast<std::size_t>(address + 1 - 0x4000)] = static_cast<std::uint8_t>(value >> 8);
+  };
+  poke(23635, 23755);                                      // PROG
+  poke(23627, 23755 + static_cast<int>(line.size()));      // VARS
+  poke(23641, 23755 + static_cast<int>(line.size()) + 1);  // E_LINE, after the 0x80
+  page5[23755 + line.size() - 0x4000] = 0x80;
+  const test::Bytes empty(16384, 0);
+  const auto z80 = [&](int length, int mode) {
+    test::Bytes b = test::Z80Header(length, mode);
+    for (const auto& [page, data] :
+         {std::pair<int, const test::Bytes*>{8, &page5}, {4, &empty}, {5, &empty}})
+      test::Append(b, test::Z80Block(page, *data));
+    return b;
+  };
+  const auto szx = [&](int machine) {
+    return test::MakeSzx(machine, {{5, page5, true}, {2, empty, false}, {0, empty, false}});
+  };
+  struct Case {
+    const char* file;
+    test::Bytes bytes;
+    const char* dialect;  // the JSON after "keywords128": ...
+    const char* machine;
+  } cases[] = {
+      {"ts.z80", z80(23, 128), ", \"dialect\": \"TS2068\", \"dialectBy\": \"machine\", \"damaged",
+       "Timex TS2068"},
+      {"tc2068.z80", z80(54, 15),
+       ", \"dialect\": \"TS2068\", \"dialectBy\": \"machine\", \"damaged", "Timex TS2068"},
+      {"tc2048.z80", z80(54, 14), ", \"damaged", "Timex"},
+      {"tc2068.szx", szx(9), ", \"dialect\": \"TS2068\", \"dialectBy\": \"machine\", \"damaged",
+       "Timex TS2068"},
+      {"ts.szx", szx(12), ", \"dialect\": \"TS2068\", \"dialectBy\": \"machine\", \"damaged",
+       "Timex TS2068"},
+      {"tc2048.szx", szx(8), ", \"damaged", "Timex"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFile(Path(c.file), AsString(c.bytes));
+    out_.str("");
+    ASSERT_EQ(Run({"--list", "--format", "json", Path(c.file)}), kExitOk) << err_.str();
+    const std::string json = out_.str();
+    EXPECT_NE(json.find(std::string("\"machine\": \"") + c.machine + "\""), std::string::npos)
+        << json;
+    const std::size_t at = json.find(',', json.find("\"keywords128\""));
+    ASSERT_NE(at, std::string::npos) << json;
+    EXPECT_EQ(json.substr(at, json.find("\"damaged\"") + 8 - at), c.dialect);
+    out_.str("");
+    ASSERT_EQ(Run({"--format", "text", Path(c.file)}), kExitOk) << err_.str();
+    const bool ts2068 = std::string(c.dialect).find("TS2068") != std::string::npos;
+    EXPECT_EQ(out_.str().find("PRINT \"STICK \"") != std::string::npos, ts2068) << out_.str();
+    // The option still decides over the machine.
+    out_.str("");
+    ASSERT_EQ(Run({"--format", "text", "--dialect", "48k", Path(c.file)}), kExitOk);
+    EXPECT_NE(out_.str().find("PRINT \"|\""), std::string::npos) << out_.str();
+  }
+}
+
 TEST_F(ProgramsTest, BatchesPickUpTapesAndArchives) {
   const test::Bytes zip =
       test::MakeArchive("zip", "", {{"inner/a.tzx", test::Tzx({})}, {"b.tap", TwoProgramTape()}});

@@ -1,5 +1,5 @@
 // A program in a ZEsarUX .zx snapshot lists as the same program saved to tape (or, for the
-// ZX81, as a .p file), and --list names the machine and the damage.
+// ZX81 and the ZX80, as a .p or .o file), and --list names the machine and the damage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,6 +79,22 @@ TEST_F(ZesaruxCli, ListsAZx81ProgramAsTheDotPFileDoes) {
   EXPECT_EQ(Listing("zx81.zx"), fromP);
 }
 
+TEST_F(ZesaruxCli, ListsAZx80ProgramAsTheDotOFileDoes) {
+  // 10 PRINT "HI"
+  const test::Bytes o = test::Zx80Image(test::Zx80Line(10, {0xF4, 0x01, 0x2D, 0x2E, 0x01}));
+  WriteFile(Path("game.o"), AsString(o));
+  test::Bytes memory(0xC000, 0);
+  std::copy(o.begin(), o.end(), memory.begin());
+  WriteFile(Path("zx80.zx"), AsString(test::MakeZesarux({4, 14}, memory)));
+
+  const std::string fromO = Listing("game.o");
+  EXPECT_NE(fromO.find("PRINT \"HI\""), std::string::npos) << fromO;
+  EXPECT_EQ(Listing("zx80.zx"), fromO);
+  out_.str("");
+  ASSERT_EQ(Run({"--list", "--format", "json", Path("zx80.zx")}), kExitOk) << err_.str();
+  EXPECT_NE(out_.str().find("\"machine\": \"ZX80\""), std::string::npos) << out_.str();
+}
+
 TEST_F(ZesaruxCli, SaysWhatItCannotList) {
   test::Bytes cut = test::MakeZesarux({4, 1}, image_);
   cut.resize(cut.size() / 2);
@@ -92,8 +108,8 @@ TEST_F(ZesaruxCli, SaysWhatItCannotList) {
   out_.str("");
   EXPECT_EQ(Run({"--format", "text", Path("ace.zx")}), kExitInputFailed);
   EXPECT_NE(err_.str().find(Path("ace.zx") +
-                            ": a ZEsarUX snapshot of a Jupiter Ace, which holds no Spectrum or "
-                            "ZX81 BASIC that can be listed"),
+                            ": a ZEsarUX snapshot of a Jupiter Ace, which holds no Spectrum, "
+                            "ZX81 or ZX80 BASIC that can be listed"),
             std::string::npos)
       << err_.str();
 }

@@ -1,6 +1,6 @@
-// ZX80 programs through the converter: --list names the machine, text marks inverse video as
-// for the ZX81, BASIC text says it cannot be made, and -r takes only the .o files that are
-// ZX80 images, never a source tree's object files.
+// ZX80 programs through the converter, from .o files and raw images: --list names the machine, text
+// marks inverse video as for the ZX81, BASIC text says it cannot be made, and -r takes only the .o
+// files that are ZX80 images, never a source tree's object files.
 #include <gtest/gtest.h>
 
 #include "../import/FixtureWriters.h"
@@ -78,6 +78,26 @@ TEST_F(Zx80CliTest, BatchesTakeZx80ImagesButNotObjectFiles) {
   ASSERT_EQ(Run({"--list", Path("in/build/main.o")}), kExitProblems) << err_.str();
   EXPECT_NE(out_.str().find("VARS (0) and E_LINE (0) frame no program"), std::string::npos)
       << out_.str();
+}
+
+// A raw memory image from 0x4000, with whatever follows E_LINE, lists as the .o file of its
+// first bytes; without --image zx80 the same bytes would be a Spectrum's.
+TEST_F(Zx80CliTest, ARawImageIsAZx80sWithImageZx80) {
+  const std::string game = Game();
+  std::string raw = game + std::string(0xC000 - game.size(), '\x55');
+  WriteFile(Path("game.o"), game);
+  WriteFile(Path("memory.bin"), raw);
+  ASSERT_EQ(Run({"--format", "text", "--variables", Path("game.o")}), kExitOk) << err_.str();
+  const std::string fromO = out_.str();
+  out_.str("");
+  ASSERT_EQ(Run({"--format", "text", "--variables", "--image", "zx80", Path("memory.bin")}),
+            kExitOk)
+      << err_.str();
+  EXPECT_EQ(out_.str(), fromO);
+  EXPECT_EQ(fromO, "  10 PRINT \"%HI\"\n  20 GO TO 10\n\nA = 5\n");
+  err_.str("");
+  EXPECT_EQ(Run({"--image", "zx79", Path("memory.bin")}), kExitUsage);
+  EXPECT_NE(err_.str().find("zx80"), std::string::npos) << err_.str();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // BASIC text for zmakebas: tricky Spectrum lines and thousands of generated ones go through
 // the real zmakebas (-r) and must come back byte for byte; the readable cases also give the
-// text a person expects. ZX81 text follows its own table.
+// text a person expects. ZX81 text follows its own table, NextBASIC text bas2txt's spacing.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -412,6 +412,71 @@ TEST(SpectrumBasicText, GeneratedProgramsComeBackThroughZmakebas) {
     ADD_FAILURE() << "batch " << batch << " differs";
   }
   EXPECT_EQ(lines, 4000);
+}
+
+// NextBASIC lines as bas2txt spaces them, and each trap txt2bas is known to fall into kept
+// as a note with its reason (the round trip through txt2bas itself is tests/cli's).
+TEST(NextBasicText, LinesAsBas2txtWritesThemAndNotesForTheRest) {
+  constexpr std::uint8_t kRepeat = 0x97, kUntil = 0x8E, kPrivate = 0x82, kReg = 0x88, kAt = 0xAC;
+  struct Case {
+    const char* name;
+    Bytes body;
+    const char* text;  // the line, or the note's reason
+    bool kept;
+  } cases[] = {
+      {"keywords and signs",
+       Bytes{kRepeat, ':', kLet} + B("%a=%a+1:") + Bytes{kRepeat, kUntil} + B("%a>10"),
+       "10 REPEAT : LET %a=%a+1: REPEAT UNTIL %a > 10", true},
+      {"integer literals carry no hidden number", B("%b=%") + Bytes{kReg} + B("$7f&@11"),
+       "10 %b=% REG $7f&@11", true},
+      {"numbers with txt2bas's hidden forms",
+       Bytes{kLet} + B("b=$FF") + Int(255) + B(":") + Bytes{kLet} + B("d=1.5") +
+           N(0x81, 0x40, 0, 0, 0) + B(":") + Bytes{kLet} + B("e=") + Bytes{kBin} + B("101") +
+           Int(5),
+       "10 LET b=$FF: LET d=1.5: LET e= BIN 101", true},
+      {"PRIVATE's and DEF FN's bare numbers",
+       Bytes{kPrivate} + N(0, 0, 0, 0, 0) + B("a:") + Bytes{kDefFn} + B("f(x") + N(0, 0, 0, 0, 0) +
+           B(")=x"),
+       "10 PRIVATE a: DEF FN f(x)=x", true},
+      {"a comment, then ; in it", B("; a; b"), "10 ; a; b", true},
+      {"a dot command", B(".ls -l"), "10 .ls -l", true},
+      {"graphics and UDGs in a string", Bytes{kPrint, '"', 0x60, 0x7F, 0x81, 0x90, 0xA4, 0xC8, '"'},
+       "10 PRINT \"\u00A3\u00A9\u259D\\A\\U\u00C8\"", true},
+      {"a hidden number unlike its digits", Bytes{kPrint} + B("1") + Int(2),
+       "holds a hidden number that differs from the one txt2bas makes of its digits", false},
+      {"a hidden number with no digits", Bytes{kPrint} + B("a") + Int(2),
+       "holds a hidden number with no digits before it, which txt2bas does not make", false},
+      {"a number too large for a double",
+       Bytes{kPrint} + B("1e999") + N(0xFF, 0x7F, 0xFF, 0xFF, 0xFF),
+       "holds a number too large for txt2bas to store", false},
+      {"a number without its hidden form", Bytes{kPrint} + B("12"),
+       "holds a number without its hidden form outside a % expression, which txt2bas would "
+       "give one",
+       false},
+      {"a colour code", Bytes{kPrint, '"', 16, 2, 'x', '"'},
+       "holds control codes, which txt2bas's text has no notation for", false},
+      {"a variable named as a keyword", Bytes{kPrint} + B("at"),
+       "holds \"at\" outside strings, which txt2bas takes for a keyword", false},
+      {"a backslash and a capital in a string", Bytes{kPrint} + B("\"\\B\""),
+       "holds \\B in a string, which txt2bas reads as a UDG", false},
+      {"code 169 in a string", Bytes{kPrint, '"', 169, '"'},
+       "holds code 169 in a string, which txt2bas reads as \u00A9 (127)", false},
+      {"a space at the end", Bytes{kRem} + B("x "), "ends in a space, which txt2bas trims", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BasicText text = NextBasicText(Line(10, c.body), {});
+    EXPECT_EQ(text.inexactLines, c.kept ? 0 : 1) << text.text;
+    if (c.kept)
+      EXPECT_EQ(text.text, std::string(c.text) + "\n");
+    else
+      EXPECT_NE(text.text.find("# not converted back exactly: line 10 " + std::string(c.text)),
+                std::string::npos)
+          << text.text;
+  }
+  // The program's LINE as txt2bas's directive, its name as a comment.
+  EXPECT_EQ(NextBasicText(Line(10, Bytes{kAt}), {"GAME", 10}).text,
+            "#autostart 10\n# name \"GAME\"\n10 AT\n");
 }
 
 TEST(Zx81BasicText, CharactersInverseVideoAndNumbers) {

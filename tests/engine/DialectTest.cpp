@@ -283,6 +283,10 @@ TEST(Dialect, AutoTellsTheDialectFromTheProgram) {
        MachineClass::Unknown, false, Dialect::Timex, DialectReason::Codes},
       {"a brace where a statement starts", SpectrumProgram().Line(10, {0x7B, 'x', 0x7D}),
        MachineClass::Unknown, false, Dialect::Sinclair, DialectReason::Plain},
+      {"a plain program in a TS2068's snapshot", SpectrumProgram().Line(10, {0xF5}),
+       MachineClass::Ts2068, false, Dialect::Timex, DialectReason::Machine},
+      {"Beta codes in a TS2068's snapshot", SpectrumProgram().Line(10, {129, 'p'}).Line(20, {131}),
+       MachineClass::Ts2068, false, Dialect::Timex, DialectReason::Machine},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,7 +2,8 @@
 // comment cut into pieces too); a Spectrum text must keep the writer's promise: every line
 // that is not a comment is one zmakebas reads, and when nothing was left out the lines give
 // back the program byte for byte. The first input byte picks
-// the machine (bit 0: ZX81) and 128 BASIC (bit 1); the rest is the program area.
+// the machine (bit 0: ZX81), 128 BASIC (bit 1) and NextBASIC (bit 2, whose text txt2bas
+// reads: whole UTF-8 lines); the rest is the program area.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,6 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> program(data + 1, size - 1);
   if (data[0] & 1) {
     const listorama::BasicText text = listorama::Zx81BasicText(program);
+    Check(text.text.empty() || text.text.back() == '\n');
+    CheckUtf8(text.text);
+    return 0;
+  }
+  if (data[0] & 4) {
+    const listorama::BasicText text = listorama::NextBasicText(program);
     Check(text.text.empty() || text.text.back() == '\n');
     CheckUtf8(text.text);
     return 0;

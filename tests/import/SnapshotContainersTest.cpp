@@ -37,7 +37,9 @@ TEST(SzxReader, LaysOutPagesFiveTwoAndThePagedOne) {
       {1, 3, {0x60, 0x30, 0x10}, MachineModel::Spectrum48K},   // 48K: page 0 at 0xC000
       {2, 3, {0x60, 0x30, 0x40}, MachineModel::Spectrum128K},  // 128K: 7FFD & 7
       {4, 0x17, {0x60, 0x30, 0x80}, MachineModel::SpectrumPlus2A},
-      {9, 7, {0x60, 0x30, 0x10}, MachineModel::Timex},
+      {8, 7, {0x60, 0x30, 0x10}, MachineModel::Timex},    // TC2048
+      {9, 7, {0x60, 0x30, 0x10}, MachineModel::Ts2068},   // TC2068
+      {12, 7, {0x60, 0x30, 0x10}, MachineModel::Ts2068},  // TS2068
       {7, 1, {0x60, 0x30, 0x20}, MachineModel::Pentagon},
   };
   for (const Case& c : cases) {
@@ -50,6 +52,8 @@ TEST(SzxReader, LaysOutPagesFiveTwoAndThePagedOne) {
   }
   EXPECT_TRUE(Is128KModel(MachineModel::SpectrumPlus2A));
   EXPECT_FALSE(Is128KModel(MachineModel::Timex));
+  EXPECT_EQ(ClassOfModel(MachineModel::Timex), MachineClass::Spectrum48);
+  EXPECT_EQ(ClassOfModel(MachineModel::Ts2068), MachineClass::Ts2068);
 }
 
 TEST(SzxReader, ReadsTheProgramThroughItsSystemVariables) {
@@ -133,6 +137,8 @@ TEST(SnapshotModels, Z80HardwareModesAnd128KSna) {
       {54, 3, MachineModel::Spectrum48K},     {54, 4, MachineModel::Spectrum128K},
       {54, 7, MachineModel::SpectrumPlus3},   {54, 12, MachineModel::SpectrumPlus2},
       {54, 13, MachineModel::SpectrumPlus2A}, {54, 9, MachineModel::Pentagon},
+      {23, 14, MachineModel::Timex},          {54, 15, MachineModel::Ts2068},
+      {23, 128, MachineModel::Ts2068},        {54, 128, MachineModel::Ts2068},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.length << "/" << c.mode);

@@ -138,6 +138,55 @@ TEST(ZesaruxReader, ReadsEachVersionAndMachineIntoItsPlace) {
   }
 }
 
+// A ZX80's memory from 0x4000 (or after 8K at 0x2000) holds its program from 0x4028 to VARS,
+// listed as a .o file's is; a line that runs into the variables is damage.
+TEST(ZesaruxReader, ReadsAZx80AsItsOFile) {
+  Bytes program = test::Zx80Line(10, {0xF4, 0x01, 0x2D, 0x2E, 0x01});  // 10 PRINT "HI"
+  test::Append(program, test::Zx80Line(20, {0xEC, 0x1D, 0x1C}));       // 20 GO TO 10
+  const Bytes o = test::Zx80Image(program, {0x66, 0x05, 0x00});        // A = 5
+  Bytes memory(0xC000, 0);
+  std::copy(o.begin(), o.end(), memory.begin());
+  Bytes at2000(0x2000, 0x99);
+  test::Append(at2000, memory);
+  Bytes broken = test::Zx80Image(test::Zx80Line(10, {0xF4, 0x1D}, false));
+  broken.resize(0xC000, 0);
+  struct Case {
+    const char* name;
+    ZesaruxFields fields;
+    const Bytes& memory;
+    const char* damage;
+  } cases[] = {
+      {"at 0x4000", {4, 14}, memory, ""},
+      {"after 8K at 0x2000", {4, 14, 0, 0, 0x10}, at2000, ""},
+      {"a line without its NEWLINE",
+       {4, 14},
+       broken,
+       "line 10 runs into the variables without its NEWLINE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramList list = Read(test::MakeZesarux(c.fields, c.memory));
+    ASSERT_EQ(list.programs.size(), 1u) << (list.problems.empty() ? "" : list.problems[0]);
+    const Program& got = list.programs[0];
+    EXPECT_EQ(got.info.model, MachineModel::ZX80);
+    EXPECT_EQ(got.info.kind, MachineKind::ZX80);
+    EXPECT_EQ(got.info.damage, c.damage);
+    if (*c.damage) continue;
+    EXPECT_TRUE(std::equal(o.begin(), o.end(), got.bytes.begin()));
+    EXPECT_EQ(got.info.programLength, program.size());
+    EXPECT_EQ(got.info.variablesLength, 4u);
+    // Placed as the .o file is.
+    MemoryImage image{}, fromO{};
+    MachineKind kind = MachineKind::Spectrum, oKind = MachineKind::Spectrum;
+    PlaceProgram(got, image, kind);
+    ByteReader in(o);
+    ReadProgram("game.o", in, fromO, oKind);
+    EXPECT_EQ(kind, MachineKind::ZX80);
+    EXPECT_EQ(kind, oKind);
+    EXPECT_EQ(image, fromO);
+  }
+}
+
 TEST(ZesaruxReader, RefusesWhatHoldsNoBasicItCanList) {
   const Bytes m48 = Memory48();
   struct Case {
@@ -146,14 +195,14 @@ TEST(ZesaruxReader, RefusesWhatHoldsNoBasicItCanList) {
   };
   const Case cases[] = {
       {{4, 16},
-       "a ZEsarUX snapshot of a Z88, which holds no Spectrum or ZX81 BASIC that can "
+       "a ZEsarUX snapshot of a Z88, which holds no Spectrum, ZX81 or ZX80 BASIC that can "
        "be listed"},
-      {{4, 14},
-       "a ZEsarUX snapshot of a ZX80, which holds no Spectrum or ZX81 BASIC that can "
-       "be listed"},
+      {{4, 17},
+       "a ZEsarUX snapshot of a Jupiter Ace, which holds no Spectrum, ZX81 or ZX80 BASIC that "
+       "can be listed"},
       {{5, 21},
-       "a ZEsarUX snapshot of a Chloe 140SE, which holds no Spectrum or ZX81 BASIC "
-       "that can be listed"},
+       "a ZEsarUX snapshot of a Chloe 140SE, which holds no Spectrum, ZX81 or ZX80 "
+       "BASIC that can be listed"},
       {{4, 19}, "a ZEsarUX snapshot of a Timex TS2068, whose memory is not read"},
       {{6, 25}, "a ZEsarUX snapshot of machine 25, which is not known"},
       {{7, 1}, "a ZEsarUX snapshot of format version 7; versions 1 to 6 are read"},
@@ -330,8 +379,8 @@ TEST(ZesaruxReader, TheLoaderReadsItAsTheCatalogueDoes) {
   ASSERT_FALSE(z88);
   EXPECT_EQ(z88.error().Message(),
             "cannot read " + dir / "z88.zx" +
-                ": a ZEsarUX snapshot of a Z88, which holds no Spectrum or ZX81 BASIC that can "
-                "be listed");
+                ": a ZEsarUX snapshot of a Z88, which holds no Spectrum, ZX81 or ZX80 BASIC that "
+                "can be listed");
 
   // ReadProgram, the fuzzed path, takes the same way.
   const Bytes file = test::MakeZesarux({4, 15}, zx81);
