@@ -151,31 +151,6 @@ const std::array kLoadRules = {
              [](SettingsValues& v, std::string_view s) { v.printBackground = ToBool(s); }},
 };
 
-constexpr OptionField kOptionFields[] = {
-    {"column32", &ListingOptions::column32, false, 0, kMaxColumn32, true},
-    {"actualnumber", &ListingOptions::actualnumber, false, 0, 1, false},
-    {"colourcodes", &ListingOptions::colourcodes, false, 0, 1, false},
-    {"bandw", &ListingOptions::bandw, false, 0, 1, false},
-    {"allcodes", &ListingOptions::allcodes, false, 0, 1, false},
-    {"keywordhighlight", &ListingOptions::keywordhighlight, false, 0, 1, false},
-    {"wordwrap", &ListingOptions::wordwrap, false, 0, 1, false},
-    {"separatelines", &ListingOptions::separatelines, false, 0, 1, false},
-    // Carried through for the file's sake only; no value of it means anything here.
-    {"background", &ListingOptions::background, false, 0, 255, false},
-    {"inteol", &ListingOptions::inteol, false, 0, 1, false},
-    {"font", &ListingOptions::font, false, 0, 2, false},
-    {"resizemode", &ListingOptions::resizemode, false, 0, 1, false},
-    {"varcols", &ListingOptions::varcols, true, 0, 1, false},
-    {"padlines", &ListingOptions::padlines, true, 0, 1, false},
-    {"splitlines", &ListingOptions::splitlines, false, 0, 1, false},
-    {"keywords128", &ListingOptions::keywords128, false, 0, 2, false},
-    {"variables", &ListingOptions::variables, false, 0, 1, false},
-    {"differingnumbers", &ListingOptions::differingnumbers, false, 0, 1, false},
-    {"udgshapes", &ListingOptions::udgshapes, false, 0, 1, false},
-    {"alllines", &ListingOptions::alllines, false, 0, 1, false},
-    {"dialect", &ListingOptions::dialect, false, 0, kDialectMost, false},
-};
-
 constexpr std::string_view kRecentFileKey = "recentfile";
 
 void ApplyLine(std::string_view line, SettingsValues& values) {
@@ -206,7 +181,7 @@ void ApplyLine(std::string_view line, SettingsValues& values) {
       return;
     }
   }
-  for (const OptionField& f : kOptionFields) {
+  for (const OptionField& f : kOptionTable) {
     if (f.key == key) {
       values.options.*f.field = f.flag ? (ToBool(value) ? 1 : 0) : FitOption(f, ToInteger(value));
       // The menu item's check mark follows the loaded option.
@@ -231,17 +206,18 @@ void AddMenuItem(std::string& out, std::string_view checkedKey, std::string_view
   AddLine(out, checkedKey, item.checked);
   AddLine(out, enabledKey, item.enabled);
 }
+// The lines of the options of one place in the file.
+void AddOptions(std::string& out, const ListingOptions& o, SettingsPlace place) {
+  for (const OptionField& f : kOptionTable) {
+    if (f.place != place) continue;
+    if (f.flag)
+      AddLine(out, f.key, o.*f.field != 0);
+    else
+      AddLine(out, f.key, o.*f.field);
+  }
+}
 
 }  // namespace
-
-std::span<const OptionField> ListingOptionFields() {
-  return kOptionFields;
-}
-
-std::int32_t FitOption(const OptionField& f, std::int32_t value) {
-  if (f.clamped) return std::clamp(value, f.min, f.max);
-  return value >= f.min && value <= f.max ? value : ListingOptions{}.*f.field;
-}
 
 namespace {
 
@@ -318,24 +294,11 @@ std::string FormatSettings(const SettingsValues& v) {
   AddLine(out, "tbp", v.columns.trackBarPosition);
   AddLine(out, "tbe", v.columns.trackBarEnabled);
   AddLine(out, "tbv", v.columns.trackBarVisible);
-  const ListingOptions& o = v.options;
-  AddLine(out, "varcols", o.varcols != 0);
-  AddLine(out, "column32", o.column32);
-  AddLine(out, "actualnumber", o.actualnumber);
-  AddLine(out, "colourcodes", o.colourcodes);
-  AddLine(out, "bandw", o.bandw);
-  AddLine(out, "allcodes", o.allcodes);
-  AddLine(out, "keywordhighlight", o.keywordhighlight);
-  AddLine(out, "wordwrap", o.wordwrap);
-  AddLine(out, "separatelines", o.separatelines);
-  AddLine(out, "background", o.background);
-  AddLine(out, "inteol", o.inteol);
-  AddLine(out, "font", o.font);
-  AddLine(out, "resizemode", o.resizemode);
+  AddOptions(out, v.options, SettingsPlace::Columns);
+  AddOptions(out, v.options, SettingsPlace::Original);
   AddLine(out, "initialdir", std::string_view(v.initialDir));
   AddLine(out, "filterindex", v.filterIndex);
-  AddLine(out, "padlines", o.padlines != 0);
-  AddLine(out, "splitlines", o.splitlines);
+  AddOptions(out, v.options, SettingsPlace::Later);
   for (int i = 0; i < kPaletteSize; ++i) {
     const PaletteEntry& e = v.palette[static_cast<std::size_t>(i)];
     AddLine(out, "outputcol",
@@ -343,13 +306,9 @@ std::string FormatSettings(const SettingsValues& v) {
                 std::to_string(e.blue));
   }
   // Added after the original 61 lines; a file without them reads as the defaults.
-  AddLine(out, "keywords128", o.keywords128);
-  AddLine(out, "variables", o.variables);
-  AddLine(out, "differingnumbers", o.differingnumbers);
-  AddLine(out, "udgshapes", o.udgshapes);
-  AddLine(out, "alllines", o.alllines);
+  AddOptions(out, v.options, SettingsPlace::Added);
   AddLine(out, "printbackground", v.printBackground);
-  AddLine(out, "dialect", o.dialect);
+  AddOptions(out, v.options, SettingsPlace::Latest);
   for (const std::string& path : v.recentFiles)
     AddLine(out, kRecentFileKey, std::string_view(path));
   // Only when set, so that a file of a window closed in its normal state reads as before.
