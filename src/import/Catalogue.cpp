@@ -298,7 +298,6 @@ void PlaceProgram(const Program& program, MemoryImage& image, MachineKind& kind)
     case ProgramLayout::Tape: {
       // Where LOAD "" leaves a program: PROG at 23755, VARS after the program proper,
       // E_LINE after the variables.
-      constexpr unsigned kProgramBase = 23755;
       detail::StoreBytes(program.bytes, kProgramBase - kImageBase, image);
       auto poke = [&](unsigned address, std::size_t value) {
         value = std::min<std::size_t>(value, 0xFFFF);
@@ -309,8 +308,8 @@ void PlaceProgram(const Program& program, MemoryImage& image, MachineKind& kind)
       poke(kVars, kProgramBase + program.info.programLength);
       poke(kELine, kProgramBase + program.bytes.size());
       if (program.udgArea.size() == detail::kUdgAreaSize) {
-        detail::StoreBytes(program.udgArea, detail::kUdgArea - kImageBase, image);
-        poke(23675, detail::kUdgArea);  // UDG
+        detail::StoreBytes(program.udgArea, kUdgArea - kImageBase, image);
+        poke(kUdg, kUdgArea);
       }
       return;
     }

@@ -14,7 +14,7 @@ namespace listorama::detail {
 
 namespace {
 
-constexpr std::size_t kPage = 16384;
+constexpr std::size_t kPage = kPageSize;
 constexpr std::size_t kHeader = 8;
 constexpr std::size_t kChunkHeader = 8;
 
@@ -89,12 +89,14 @@ void ReadSzxFile(std::span<const std::uint8_t> bytes, const std::vector<std::str
           else
             page = std::move(inflated);
           if (result == Inflated::Short)
-            addDamage("page " + std::to_string(number) + " does not decompress to 16384 bytes");
+            addDamage("page " + std::to_string(number) + " does not decompress to " +
+                      std::to_string(kPage) + " bytes");
         } else {
           page.assign(kPage, 0);
           std::copy_n(stored.begin(), std::min(stored.size(), kPage), page.begin());
           if (stored.size() < kPage)
-            addDamage("page " + std::to_string(number) + " holds fewer than 16384 bytes");
+            addDamage("page " + std::to_string(number) + " holds fewer than " +
+                      std::to_string(kPage) + " bytes");
         }
       }
     } else if (id == "SPCR" && data.size() >= 2) {

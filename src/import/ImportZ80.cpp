@@ -10,7 +10,6 @@ namespace listorama {
 namespace {
 
 constexpr std::uint8_t kRunMark = 0xED;
-constexpr std::size_t kPageSize = 16384;
 constexpr std::size_t kStoredPage = 0xFFFF;  // block length of a page kept uncompressed
 
 enum class Z80Machine { Spectrum48, Spectrum128, Refused };

@@ -21,7 +21,7 @@ constexpr std::size_t kMachineAt = 71;
 constexpr std::size_t kMemoryFlagsAt = 72;
 constexpr int kNewestVersion = 6;
 constexpr std::uint8_t kRepeat = 0xDD;
-constexpr std::size_t kPage = 16384;
+constexpr std::size_t kPage = kPageSize;
 
 enum class Memory : std::uint8_t {
   K48,   // from 0x4000 on
