@@ -221,56 +221,23 @@ MachineModel SnapshotModel(FileKind kind, std::span<const std::uint8_t> bytes) {
 }  // namespace detail
 
 MachineClass ClassOfModel(MachineModel model) {
-  if (model == MachineModel::Unknown || model == MachineModel::ZX81 || model == MachineModel::ZX80)
+  const MachineFacts& facts = FactsOf(model);
+  if (model == MachineModel::Unknown || facts.kind != MachineKind::Spectrum)
     return MachineClass::Unknown;
-  return Is128KModel(model) ? MachineClass::Spectrum128 : MachineClass::Spectrum48;
+  return facts.basic128 ? MachineClass::Spectrum128 : MachineClass::Spectrum48;
 }
 
 bool Is128KModel(MachineModel model) {
-  switch (model) {
-    case MachineModel::Spectrum128K:
-    case MachineModel::SpectrumPlus2:
-    case MachineModel::SpectrumPlus2A:
-    case MachineModel::SpectrumPlus3:
-    case MachineModel::Pentagon:
-    case MachineModel::Scorpion:
-    case MachineModel::SpectrumSE:
-      return true;
-    default:
-      return false;
-  }
+  return FactsOf(model).basic128;
 }
 
 std::string MachineName(MachineKind kind, MachineModel model) {
-  switch (model) {
-    case MachineModel::Unknown:
-      return kind == MachineKind::ZX81 ? "ZX81" : kind == MachineKind::ZX80 ? "ZX80" : "Spectrum";
-    case MachineModel::Spectrum16K:
-      return "Spectrum 16K";
-    case MachineModel::Spectrum48K:
-      return "Spectrum 48K";
-    case MachineModel::Spectrum128K:
-      return "Spectrum 128K";
-    case MachineModel::SpectrumPlus2:
-      return "Spectrum +2";
-    case MachineModel::SpectrumPlus2A:
-      return "Spectrum +2A";
-    case MachineModel::SpectrumPlus3:
-      return "Spectrum +3";
-    case MachineModel::Pentagon:
-      return "Pentagon";
-    case MachineModel::Scorpion:
-      return "Scorpion";
-    case MachineModel::SpectrumSE:
-      return "Spectrum SE";
-    case MachineModel::Timex:
-      return "Timex";
-    case MachineModel::ZX81:
-      return "ZX81";
-    case MachineModel::ZX80:
-      return "ZX80";
-  }
-  return "Spectrum";
+  // A file that does not say its model still says its machine.
+  if (model == MachineModel::Unknown && kind == MachineKind::ZX81)
+    model = MachineModel::ZX81;
+  else if (model == MachineModel::Unknown && kind == MachineKind::ZX80)
+    model = MachineModel::ZX80;
+  return std::string(FactsOf(model).name);
 }
 
 ProgramList ReadPrograms(std::string_view name, std::span<const std::uint8_t> bytes,
