@@ -13,6 +13,13 @@
 
 namespace listorama {
 
+// The settings keys of an option item's check mark and enabled state ("bwc", "bwe"), which
+// the file keeps apart from the option.
+struct ItemStateKeys {
+  std::string_view checked;
+  std::string_view enabled;
+};
+
 // One value of an option that takes one of a few: its word after the command-line flag and
 // its item in the option's submenu (caption and object name).
 struct OptionChoice {
@@ -54,10 +61,12 @@ struct OptionField {
   std::int32_t switchValue = 1;
 
   // The menu: a checkable item, or with `choices` a submenu of one checkable item each;
-  // caption and object name ("" for an option without an item of its own).
+  // caption and object name ("" for an option without an item of its own), and the keys
+  // of the item's state where the settings file keeps it.
   std::string_view caption = {};
   std::string_view name = {};
   std::span<const OptionChoice> choices = {};
+  ItemStateKeys stateKeys = {};
 };
 
 inline constexpr OptionChoice kFontChoices[] = {
@@ -89,36 +98,118 @@ inline constexpr OptionField kOptionTable[] = {
      1,
      // The columns dialog sets it, with wordwrap and varcols.
      "Set. No. of C&olumns...", "N32Column1"},
-    {"actualnumber", &ListingOptions::actualnumber, false, 0, 1, false, SettingsPlace::Original,
-     "--numbers", "", "show the hidden value stored after each\nnumber, as [value]", 1,
-     "Show Actual &Numbers", "ShowActualNumbers1"},
-    {"colourcodes", &ListingOptions::colourcodes, false, 0, 1, false, SettingsPlace::Original,
-     "--colour-codes", "",
+    {"actualnumber",
+     &ListingOptions::actualnumber,
+     false,
+     0,
+     1,
+     false,
+     SettingsPlace::Original,
+     "--numbers",
+     "",
+     "show the hidden value stored after each\nnumber, as [value]",
+     1,
+     "Show Actual &Numbers",
+     "ShowActualNumbers1",
+     {},
+     {"sanc", "sane"}},
+    {"colourcodes",
+     &ListingOptions::colourcodes,
+     false,
+     0,
+     1,
+     false,
+     SettingsPlace::Original,
+     "--colour-codes",
+     "",
      "show INK, PAPER, FLASH, BRIGHT, INVERSE and\n"
      "OVER codes as symbols instead of obeying\nthem (implies --black-and-white)",
-     1, "Show &Colour Codes", "ShowColourCodes1"},
-    {"bandw", &ListingOptions::bandw, false, 0, 1, false, SettingsPlace::Original,
-     "--black-and-white", "", "no colours and no flashing (italic)", 1, "&Black && White",
-     "BlackWhite1"},
-    {"allcodes", &ListingOptions::allcodes, false, 0, 1, false, SettingsPlace::Original,
-     "--all-codes", "",
+     1,
+     "Show &Colour Codes",
+     "ShowColourCodes1",
+     {},
+     {"sccc", "scce"}},
+    {"bandw",
+     &ListingOptions::bandw,
+     false,
+     0,
+     1,
+     false,
+     SettingsPlace::Original,
+     "--black-and-white",
+     "",
+     "no colours and no flashing (italic)",
+     1,
+     "&Black && White",
+     "BlackWhite1",
+     {},
+     {"bwc", "bwe"}},
+    {"allcodes",
+     &ListingOptions::allcodes,
+     false,
+     0,
+     1,
+     false,
+     SettingsPlace::Original,
+     "--all-codes",
+     "",
      "show every control code, the final ENTER of\n"
      "each line too (implies --colour-codes,\n--black-and-white and --no-eol)",
-     1, "Show &All Codes", "ShowAllCodes1"},
-    {"keywordhighlight", &ListingOptions::keywordhighlight, false, 0, 1, false,
-     SettingsPlace::Original, "--bold-keywords", "", "set keywords in bold", 1,
-     "Highlight &Keywords", "HighlightKeywords1"},
+     1,
+     "Show &All Codes",
+     "ShowAllCodes1",
+     {},
+     {"sacc", "sace"}},
+    {"keywordhighlight",
+     &ListingOptions::keywordhighlight,
+     false,
+     0,
+     1,
+     false,
+     SettingsPlace::Original,
+     "--bold-keywords",
+     "",
+     "set keywords in bold",
+     1,
+     "Highlight &Keywords",
+     "HighlightKeywords1",
+     {},
+     {"hic", "hie"}},
     // The columns dialog's.
     {"wordwrap", &ListingOptions::wordwrap, false, 0, 1, false, SettingsPlace::Original,
      "--word-wrap", "", "with --columns, break between words"},
-    {"separatelines", &ListingOptions::separatelines, false, 0, 1, false, SettingsPlace::Original,
-     "--separate-lines", "", "space below each BASIC line; indent\ncontinuation lines", 1,
-     "S&eparate Lines", "SeparateLines1"},
+    {"separatelines",
+     &ListingOptions::separatelines,
+     false,
+     0,
+     1,
+     false,
+     SettingsPlace::Original,
+     "--separate-lines",
+     "",
+     "space below each BASIC line; indent\ncontinuation lines",
+     1,
+     "S&eparate Lines",
+     "SeparateLines1",
+     {},
+     {"slc", "sle"}},
     // Carried through for the file's sake only; no value of it means anything here.
     {"background", &ListingOptions::background, false, 0, 255, false, SettingsPlace::Original},
-    {"inteol", &ListingOptions::inteol, false, 0, 1, false, SettingsPlace::Original, "--no-eol", "",
-     "do not treat an ENTER code inside a line\nas the end of the line", 0, "&Interpret EOL Flags",
-     "InterpretEOLFlags1"},
+    {"inteol",
+     &ListingOptions::inteol,
+     false,
+     0,
+     1,
+     false,
+     SettingsPlace::Original,
+     "--no-eol",
+     "",
+     "do not treat an ENTER code inside a line\nas the end of the line",
+     0,
+     "&Interpret EOL Flags",
+     "InterpretEOLFlags1",
+     {},
+     {"iec", "iee"}},
     {"font", &ListingOptions::font, false, 0, 2, false, SettingsPlace::Original, "--font-size",
      "small|medium|large", "6, 12 or 18 point (default medium)", 1, "&Font Size", "FontSize1",
      kFontChoices},

@@ -112,38 +112,10 @@ struct LoadRule {
   Apply apply;
 };
 
-// The other keys that loading applies. The columns dialog's control states other than
-// "tbp" are absent on purpose: the dialog sets them from ListingOptions every time it is
-// shown.
+// The other keys that loading applies, besides the options' and their items' states. The
+// columns dialog's control states other than "tbp" are absent on purpose: the dialog sets
+// them from ListingOptions every time it is shown.
 const std::array kLoadRules = {
-    LoadRule{"bwc",
-             [](SettingsValues& v, std::string_view s) { v.blackWhite.checked = ToBool(s); }},
-    LoadRule{"bwe",
-             [](SettingsValues& v, std::string_view s) { v.blackWhite.enabled = ToBool(s); }},
-    LoadRule{"hic", [](SettingsValues& v,
-                       std::string_view s) { v.highlightKeywords.checked = ToBool(s); }},
-    LoadRule{"hie", [](SettingsValues& v,
-                       std::string_view s) { v.highlightKeywords.enabled = ToBool(s); }},
-    LoadRule{"sanc", [](SettingsValues& v,
-                        std::string_view s) { v.showActualNumbers.checked = ToBool(s); }},
-    LoadRule{"sane", [](SettingsValues& v,
-                        std::string_view s) { v.showActualNumbers.enabled = ToBool(s); }},
-    LoadRule{"sccc",
-             [](SettingsValues& v, std::string_view s) { v.showColourCodes.checked = ToBool(s); }},
-    LoadRule{"scce",
-             [](SettingsValues& v, std::string_view s) { v.showColourCodes.enabled = ToBool(s); }},
-    LoadRule{"sacc",
-             [](SettingsValues& v, std::string_view s) { v.showAllCodes.checked = ToBool(s); }},
-    LoadRule{"sace",
-             [](SettingsValues& v, std::string_view s) { v.showAllCodes.enabled = ToBool(s); }},
-    LoadRule{"slc",
-             [](SettingsValues& v, std::string_view s) { v.separateLines.checked = ToBool(s); }},
-    LoadRule{"sle",
-             [](SettingsValues& v, std::string_view s) { v.separateLines.enabled = ToBool(s); }},
-    LoadRule{"iec", [](SettingsValues& v,
-                       std::string_view s) { v.interpretEolFlags.checked = ToBool(s); }},
-    LoadRule{"iee", [](SettingsValues& v,
-                       std::string_view s) { v.interpretEolFlags.enabled = ToBool(s); }},
     LoadRule{"initialdir", ApplyInitialDir},
     LoadRule{"outputcol", ApplyOutputColour},
     LoadRule{"maximised", [](SettingsValues& v, std::string_view s) { v.maximised = ToBool(s); }},
@@ -152,6 +124,22 @@ const std::array kLoadRules = {
 };
 
 constexpr std::string_view kRecentFileKey = "recentfile";
+
+// The option items whose states the file keeps under their keys of the option table, in the
+// file's order.
+struct StoredItem {
+  MenuItemState SettingsValues::*state;
+  std::int32_t ListingOptions::*option;
+};
+constexpr StoredItem kStoredItems[] = {
+    {&SettingsValues::blackWhite, &ListingOptions::bandw},
+    {&SettingsValues::highlightKeywords, &ListingOptions::keywordhighlight},
+    {&SettingsValues::showActualNumbers, &ListingOptions::actualnumber},
+    {&SettingsValues::showColourCodes, &ListingOptions::colourcodes},
+    {&SettingsValues::showAllCodes, &ListingOptions::allcodes},
+    {&SettingsValues::separateLines, &ListingOptions::separatelines},
+    {&SettingsValues::interpretEolFlags, &ListingOptions::inteol},
+};
 
 void ApplyLine(std::string_view line, SettingsValues& values) {
   if (line.empty()) return;
@@ -172,6 +160,14 @@ void ApplyLine(std::string_view line, SettingsValues& values) {
     if (k.key == key) {
       const std::int32_t n = ToInteger(value);
       values.*k.field = n >= k.min && n <= k.max ? n : SettingsValues{}.*k.field;
+      return;
+    }
+  }
+  for (const StoredItem& item : kStoredItems) {
+    const ItemStateKeys& keys = OptionOf(item.option).stateKeys;
+    if (key == keys.checked || key == keys.enabled) {
+      MenuItemState& state = values.*item.state;
+      (key == keys.checked ? state.checked : state.enabled) = ToBool(value);
       return;
     }
   }
@@ -279,13 +275,10 @@ std::string FormatSettings(const SettingsValues& v) {
   AddLine(out, "forml", v.left);
   AddLine(out, "formw", v.width);
   AddLine(out, "formh", v.height);
-  AddMenuItem(out, "bwc", "bwe", v.blackWhite);
-  AddMenuItem(out, "hic", "hie", v.highlightKeywords);
-  AddMenuItem(out, "sanc", "sane", v.showActualNumbers);
-  AddMenuItem(out, "sccc", "scce", v.showColourCodes);
-  AddMenuItem(out, "sacc", "sace", v.showAllCodes);
-  AddMenuItem(out, "slc", "sle", v.separateLines);
-  AddMenuItem(out, "iec", "iee", v.interpretEolFlags);
+  for (const StoredItem& item : kStoredItems) {
+    const ItemStateKeys& keys = OptionOf(item.option).stateKeys;
+    AddMenuItem(out, keys.checked, keys.enabled, v.*item.state);
+  }
   AddLine(out, "varc", v.columns.variableChecked);
   AddLine(out, "fixc", v.columns.fixedChecked);
   AddLine(out, "wwc", v.columns.wordWrapChecked);

@@ -26,6 +26,9 @@ TEST(OptionTable, NamesAreEachUsedOnce) {
   for (const OptionField& f : kOptionTable) {
     SCOPED_TRACE(f.key);
     EXPECT_TRUE(keys.insert(f.key).second);
+    // An item's state keys are settings keys too, and only an item has them.
+    for (const std::string_view state : {f.stateKeys.checked, f.stateKeys.enabled})
+      EXPECT_TRUE(state.empty() || (keys.insert(state).second && !f.name.empty())) << state;
     EXPECT_TRUE(f.cliFlag.empty() || flags.insert(f.cliFlag).second);
     EXPECT_TRUE(f.name.empty() || names.insert(f.name).second);
     for (const OptionChoice& c : f.choices) EXPECT_TRUE(names.insert(c.name).second) << c.name;
