@@ -304,6 +304,16 @@ TEST_F(CliTest, HelpNamesEveryFlagAndVersionPrints) {
                            "-j,--jobs",        "--no-sync",
                            "-o,--output",      "Exit status"})
     EXPECT_NE(out_.str().find(flag), std::string::npos) << flag;
+  // Every listing option's flag, with what it takes, at the start of its entry.
+  for (const OptionField& f : ListingOptionFields()) {
+    if (f.cliFlag.empty()) continue;
+    std::string entry = "\n  " + std::string(f.cliFlag);
+    if (!f.cliValue.empty()) entry += " " + std::string(f.cliValue);
+    // Followed by its help on the same line, or, when too long, on the next.
+    EXPECT_TRUE(out_.str().find(entry + " ") != std::string::npos ||
+                out_.str().find(entry + "\n") != std::string::npos)
+        << entry;
+  }
   EXPECT_EQ(err_.str(), "");
 
   // Every --set key, in the order of the settings file's table, in lines of at most 78.
