@@ -312,7 +312,7 @@ inline void DecodePlainByte(DecodeContext& cx, int b, int nextByte) {
   if (b < 32 || cx.state.PendingParameters > 0) {
     HandleControl(cx, b);
   } else {
-    if (b == ':' && (nextByte >= 206 || Is128Keyword(cx, nextByte)) && cx.options.splitlines)
+    if (b == kColon && (nextByte >= kDefFn || Is128Keyword(cx, nextByte)) && cx.options.splitlines)
       cx.out.NewLine(BreakKind::StatementSplit);
     if (b == 96 || b == 127)
       cx.out.PutCode(b);

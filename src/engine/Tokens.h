@@ -16,7 +16,7 @@ inline constexpr int kSpectrumCode = 163, kPlayCode = 164;  // 128 BASIC's; UDGs
 inline constexpr int kUsr = 192;
 inline constexpr int kBin = 196;
 inline constexpr int kThen = 203;
-inline constexpr int kDefFn = 206;
+inline constexpr int kDefFn = 206;  // the first of the commands, which run to the last code
 inline constexpr int kRem = 234;
 
 // The ZX81's.
