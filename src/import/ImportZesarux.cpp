@@ -142,7 +142,7 @@ void ReadZesaruxFile(std::span<const std::uint8_t> bytes, const std::vector<std:
   switch (machine.memory) {
     case Memory::K48:
       held = Expand(data, pos, image);
-      if (machine.model == MachineModel::Spectrum16K) whole = kPage;
+      whole = MemoryOf(machine.model);  // a 16K machine's file holds 16K
       break;
     case Memory::K128: {
       std::vector<std::uint8_t> ram(8 * kPage, 0);
