@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ListingTypes.h"
+#include "engine/SystemVariables.h"
 
 namespace listorama::bench {
 
@@ -13,7 +14,7 @@ namespace listorama::bench {
 // from PROG = 23755 until `lines` are written or memory is nearly full.
 inline MemoryImage SpectrumProgram(int lines) {
   MemoryImage image{};
-  const int prog = 23755;
+  const int prog = kProgramBase;
   int at = prog;
   auto put = [&](int value) {
     image[static_cast<std::size_t>(at++ - kImageBase)] = static_cast<std::uint8_t>(value);

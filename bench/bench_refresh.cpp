@@ -11,6 +11,7 @@
 
 #include "BenchPrograms.h"
 #include "app/SDIAppForm.h"
+#include "engine/ListingFont.h"
 #include "platform/qt/Fonts.h"
 
 namespace {
@@ -71,8 +72,9 @@ listorama::ListingDocument ShortLines(int count) {
     listorama::Paragraph paragraph;
     listorama::Line line;
     std::string number = std::to_string(n % 10000);
-    number.insert(0, 4 - std::min<std::size_t>(4, number.size()), '\xA0');
-    line.runs.push_back({number + "\xAFPRINT ", {}});
+    number.insert(0, 4 - std::min<std::size_t>(4, number.size()),
+                  static_cast<char>(listorama::kBlankGlyph));
+    line.runs.push_back({number + static_cast<char>(listorama::kSeparatorGlyph) + "PRINT ", {}});
     listorama::RunStyle ink;
     ink.foreground = 1 + n % 2;
     line.runs.push_back({"\"A\"", ink});

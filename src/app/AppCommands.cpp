@@ -25,6 +25,26 @@ void Apply(MenuItem& item, const MenuItemState& s) {
   item.SetEnabled(s.enabled);
 }
 
+std::array<MenuItem*, kOptionCount> AppMenu::Switches() const {
+  std::array<MenuItem*, kOptionCount> items{};
+  const auto put = [&items](std::int32_t ListingOptions::*field, MenuItem& item) {
+    items[OptionIndex(OptionOf(field))] = &item;
+  };
+  put(&ListingOptions::bandw, blackWhite);
+  put(&ListingOptions::keywordhighlight, highlightKeywords);
+  put(&ListingOptions::separatelines, separateLines);
+  put(&ListingOptions::splitlines, splitMultistatementLines);
+  put(&ListingOptions::actualnumber, showActualNumbers);
+  put(&ListingOptions::colourcodes, showColourCodes);
+  put(&ListingOptions::allcodes, showAllCodes);
+  put(&ListingOptions::inteol, interpretEolFlags);
+  put(&ListingOptions::variables, showVariables);
+  put(&ListingOptions::differingnumbers, markDifferingNumbers);
+  put(&ListingOptions::udgshapes, programsUdgShapes);
+  put(&ListingOptions::alllines, listLinesAbove9999);
+  return items;
+}
+
 std::string ListingNote(const ListingState& state) {
   // Said outside the document, which stays as it has always been.
   if (!state.decoderState.goesOnAt) return {};
@@ -208,6 +228,11 @@ bool AppCommands::Toggle(MenuItem& item) {
   return item.Checked();
 }
 
+void AppCommands::SwitchOption(std::int32_t ListingOptions::*field) {
+  state_.options.*field = Toggle(*menu_.Switches()[OptionIndex(OptionOf(field))]) ? 1 : 0;
+  RefreshListing(RefreshKind::KeepView);
+}
+
 void AppCommands::BlackWhite1Click() {
   SetBandW(state_.options, Toggle(menu_.blackWhite));
   RefreshListing(RefreshKind::KeepView);
@@ -260,8 +285,7 @@ void AppCommands::N32Column1Click() {
 }
 
 void AppCommands::SplitMultistatementlines1Click() {
-  state_.options.splitlines = Toggle(menu_.splitMultistatementLines) ? 1 : 0;
-  RefreshListing(RefreshKind::KeepView);
+  SwitchOption(&ListingOptions::splitlines);
 }
 
 void AppCommands::ShowActualNumbers1Click() {
@@ -292,8 +316,7 @@ void AppCommands::ShowAllCodes1Click() {
 }
 
 void AppCommands::InterpretEOLFlags1Click() {
-  state_.options.inteol = Toggle(menu_.interpretEolFlags) ? 1 : 0;
-  RefreshListing(RefreshKind::KeepView);
+  SwitchOption(&ListingOptions::inteol);
 }
 
 void AppCommands::ChooseKeywords128(std::int32_t mode) {
@@ -319,23 +342,19 @@ void AppCommands::ChooseDialect(Dialect dialect) {
 }
 
 void AppCommands::ShowVariables1Click() {
-  state_.options.variables = Toggle(menu_.showVariables) ? 1 : 0;
-  RefreshListing(RefreshKind::KeepView);
+  SwitchOption(&ListingOptions::variables);
 }
 
 void AppCommands::MarkDifferingNumbers1Click() {
-  state_.options.differingnumbers = Toggle(menu_.markDifferingNumbers) ? 1 : 0;
-  RefreshListing(RefreshKind::KeepView);
+  SwitchOption(&ListingOptions::differingnumbers);
 }
 
 void AppCommands::ProgramsUDGShapes1Click() {
-  state_.options.udgshapes = Toggle(menu_.programsUdgShapes) ? 1 : 0;
-  RefreshListing(RefreshKind::KeepView);
+  SwitchOption(&ListingOptions::udgshapes);
 }
 
 void AppCommands::ListLinesAbove9999Click() {
-  state_.options.alllines = Toggle(menu_.listLinesAbove9999) ? 1 : 0;
-  RefreshListing(RefreshKind::KeepView);
+  SwitchOption(&ListingOptions::alllines);
 }
 
 void AppCommands::ShowOptionChecks() {
@@ -343,14 +362,9 @@ void AppCommands::ShowOptionChecks() {
   // The settings file keeps these check marks apart from their options, and the two may
   // disagree (Interpret EOL Flags is on at start with no mark stored); the option is what
   // the listing shows, so the mark follows it.
-  menu_.blackWhite.SetChecked(o.bandw != 0);
-  menu_.highlightKeywords.SetChecked(o.keywordhighlight != 0);
-  menu_.separateLines.SetChecked(o.separatelines != 0);
-  menu_.splitMultistatementLines.SetChecked(o.splitlines != 0);
-  menu_.showActualNumbers.SetChecked(o.actualnumber != 0);
-  menu_.showColourCodes.SetChecked(o.colourcodes != 0);
-  menu_.showAllCodes.SetChecked(o.allcodes != 0);
-  menu_.interpretEolFlags.SetChecked(o.inteol != 0);
+  const std::array<MenuItem*, kOptionCount> switches = menu_.Switches();
+  for (const OptionField& f : kOptionTable)
+    if (MenuItem* item = switches[OptionIndex(f)]) item->SetChecked(o.*f.field != 0);
   const bool on = o.keywords128 == kKeywords128On, off = o.keywords128 == kKeywords128Off;
   menu_.keywords128Auto.SetChecked(!on && !off);
   menu_.keywords128On.SetChecked(on);
@@ -358,10 +372,6 @@ void AppCommands::ShowOptionChecks() {
   for (std::size_t d = 0; d < menu_.dialects.size(); ++d)
     if (menu_.dialects[d])
       menu_.dialects[d]->SetChecked(static_cast<std::size_t>(DialectOption(o.dialect)) == d);
-  menu_.showVariables.SetChecked(o.variables != 0);
-  menu_.markDifferingNumbers.SetChecked(o.differingnumbers != 0);
-  menu_.programsUdgShapes.SetChecked(o.udgshapes != 0);
-  menu_.listLinesAbove9999.SetChecked(o.alllines != 0);
 }
 
 void AppCommands::HelpAbout1Execute() {

@@ -22,6 +22,7 @@
 #include "app/RefreshCycle.h"
 #include "app/Runexec.h"
 #include "engine/Interface.h"
+#include "engine/OptionTable.h"
 #include "platform/Dialogs.h"
 #include "platform/ListingViewer.h"
 #include "platform/MeasuringSurface.h"
@@ -72,6 +73,10 @@ struct AppMenu {
   // "BASIC Dialect": Auto, 48K/128, NextBASIC, Beta BASIC, TS2068, by Dialect's values; one
   // is checked.
   std::array<MenuItem*, kDialectMost + 1> dialects{};
+
+  // The check-mark item of each switch of the option table (OptionTable.h) by the table's
+  // rows; nullptr for an option without one.
+  std::array<MenuItem*, kOptionCount> Switches() const;
 };
 
 // What the commands use of the platform.
@@ -183,6 +188,8 @@ class AppCommands {
  private:
   // The item's check mark inverted; returns the new mark.
   static bool Toggle(MenuItem& item);
+  // A switch whose item only sets its option: its mark inverted, the option set from it.
+  void SwitchOption(std::int32_t ListingOptions::*field);
   // The Font Size commands: `font`, a new measurement, then a refresh.
   void ChooseFontSize(std::int32_t font);
   void SwitchCodes(CodeView view, MenuItem& item);

@@ -5,10 +5,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <array>
+#include <iterator>
+#include <string_view>
 
 #include "app/AboutBox.h"
 #include "app/SDIAppForm.h"
 #include "common/FileUtil.h"
+#include "engine/OptionTable.h"
 #include "platform/Dialogs.h"
 #include "settings/Unit1.h"
 #include "settings/Unit2.h"
@@ -30,10 +34,30 @@ QAction* Item(QMenu* menu, const char* caption, const char* name) {
   return action;
 }
 
-QAction* OptionItem(QMenu* menu, const char* caption, const char* name) {
-  QAction* action = Item(menu, caption, name);
+QAction* CheckableItem(QMenu* menu, std::string_view caption, std::string_view name) {
+  QAction* action = menu->addAction(QString::fromUtf8(caption.data(), std::ssize(caption)));
+  action->setObjectName(QString::fromLatin1(name.data(), std::ssize(name)));
   action->setCheckable(true);
   return action;
+}
+
+// A listing option's item, as its row of the option table names it.
+QAction* OptionItem(QMenu* menu, std::int32_t ListingOptions::*field) {
+  const OptionField& option = OptionOf(field);
+  return CheckableItem(menu, option.caption, option.name);
+}
+
+// A listing option's submenu of its choices; `items` gets each choice's item.
+template <std::size_t N>
+QMenu* ChoiceMenu(QMenu* parent, std::int32_t ListingOptions::*field,
+                  std::array<QAction*, N>& items) {
+  const OptionField& option = OptionOf(field);
+  QMenu* menu =
+      parent->addMenu(QString::fromUtf8(option.caption.data(), std::ssize(option.caption)));
+  menu->setObjectName(QString::fromLatin1(option.name.data(), std::ssize(option.name)));
+  for (std::size_t i = 0; i < N; ++i)
+    items[i] = CheckableItem(menu, option.choices[i].caption, option.choices[i].name);
+  return menu;
 }
 
 // An action with a caption and a hint "short|long": the short part is the tool tip.
@@ -110,44 +134,39 @@ void TSDIAppForm::CreateMenus() {
 
   Options1 = SubMenu(menuBar(), "&Options", "Options1");
   Appearance1 = SubMenu(Options1, "&Appearance", "Appearance1");
-  BlackWhite1 = OptionItem(Appearance1, "&Black && White", "BlackWhite1");
-  FontSize1 = SubMenu(Appearance1, "&Font Size", "FontSize1");
-  Small6pt1 = OptionItem(FontSize1, "&Small (6pt)", "Small6pt1");
-  Medium12pt1 = OptionItem(FontSize1, "&Medium (12pt)", "Medium12pt1");
-  Large18Pt1 = OptionItem(FontSize1, "&Large (18pt)", "Large18Pt1");
+  BlackWhite1 = OptionItem(Appearance1, &ListingOptions::bandw);
+  std::array<QAction*, std::size(kFontChoices)> fontSizes{};
+  FontSize1 = ChoiceMenu(Appearance1, &ListingOptions::font, fontSizes);
+  Small6pt1 = fontSizes[0];
+  Medium12pt1 = fontSizes[1];
+  Large18Pt1 = fontSizes[2];
   FontSize1->addSeparator();
   LargerFont1 = Item(FontSize1, "&Increase", "LargerFont1");
   LargerFont1->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
   SmallerFont1 = Item(FontSize1, "&Decrease", "SmallerFont1");
   SmallerFont1->setShortcut(QKeySequence::ZoomOut);
-  HighlightKeywords1 = OptionItem(Appearance1, "Highlight &Keywords", "HighlightKeywords1");
+  HighlightKeywords1 = OptionItem(Appearance1, &ListingOptions::keywordhighlight);
   OutputColours1 = Item(Appearance1, "Output &Colours...", "OutputColours1");
-  SeparateLines1 = OptionItem(Appearance1, "S&eparate Lines", "SeparateLines1");
-  N32Column1 = Item(Appearance1, "Set. No. of C&olumns...", "N32Column1");
-  SplitMultistatementlines1 =
-      OptionItem(Appearance1, "Split &Multistatement lines", "SplitMultistatementlines1");
-  ProgramsUDGShapes1 = OptionItem(Appearance1, "Program's &UDG Shapes", "ProgramsUDGShapes1");
+  SeparateLines1 = OptionItem(Appearance1, &ListingOptions::separatelines);
+  // The columns dialog, not a check mark.
+  const OptionField& columns = OptionOf(&ListingOptions::column32);
+  N32Column1 = Item(Appearance1, columns.caption.data(), columns.name.data());
+  SplitMultistatementlines1 = OptionItem(Appearance1, &ListingOptions::splitlines);
+  ProgramsUDGShapes1 = OptionItem(Appearance1, &ListingOptions::udgshapes);
   ProgramInternals1 = SubMenu(Options1, "&Program Internals", "ProgramInternals1");
-  ShowActualNumbers1 = OptionItem(ProgramInternals1, "Show Actual &Numbers", "ShowActualNumbers1");
-  ShowColourCodes1 = OptionItem(ProgramInternals1, "Show &Colour Codes", "ShowColourCodes1");
-  ShowAllCodes1 = OptionItem(ProgramInternals1, "Show &All Codes", "ShowAllCodes1");
-  InterpretEOLFlags1 = OptionItem(ProgramInternals1, "&Interpret EOL Flags", "InterpretEOLFlags1");
-  Keywords128_1 = SubMenu(ProgramInternals1, "128K &Keywords", "Keywords128_1");
-  Keywords128Auto1 = OptionItem(Keywords128_1, "&Auto", "Keywords128Auto1");
-  Keywords128On1 = OptionItem(Keywords128_1, "O&n", "Keywords128On1");
-  Keywords128Off1 = OptionItem(Keywords128_1, "O&ff", "Keywords128Off1");
-  Dialect1 = SubMenu(ProgramInternals1, "&BASIC Dialect", "Dialect1");
-  constexpr const char* kDialectItems[] = {"&Auto", "&48K/128", "&NextBASIC", "&Beta BASIC",
-                                           "&TS2068"};
-  constexpr const char* kDialectNames[] = {"DialectAuto1", "Dialect48K1", "DialectNext1",
-                                           "DialectBeta1", "DialectTS20681"};
-  for (std::size_t d = 0; d < Dialects1.size(); ++d)
-    Dialects1[d] = OptionItem(Dialect1, kDialectItems[d], kDialectNames[d]);
-  ShowVariables1 = OptionItem(ProgramInternals1, "Show &Variables", "ShowVariables1");
-  MarkDifferingNumbers1 =
-      OptionItem(ProgramInternals1, "Mark &Differing Numbers", "MarkDifferingNumbers1");
-  ListLinesAbove99991 =
-      OptionItem(ProgramInternals1, "List &Lines Above 9999", "ListLinesAbove99991");
+  ShowActualNumbers1 = OptionItem(ProgramInternals1, &ListingOptions::actualnumber);
+  ShowColourCodes1 = OptionItem(ProgramInternals1, &ListingOptions::colourcodes);
+  ShowAllCodes1 = OptionItem(ProgramInternals1, &ListingOptions::allcodes);
+  InterpretEOLFlags1 = OptionItem(ProgramInternals1, &ListingOptions::inteol);
+  std::array<QAction*, std::size(kKeywords128Choices)> keywords128{};
+  Keywords128_1 = ChoiceMenu(ProgramInternals1, &ListingOptions::keywords128, keywords128);
+  Keywords128Auto1 = keywords128[0];
+  Keywords128On1 = keywords128[1];
+  Keywords128Off1 = keywords128[2];
+  Dialect1 = ChoiceMenu(ProgramInternals1, &ListingOptions::dialect, Dialects1);
+  ShowVariables1 = OptionItem(ProgramInternals1, &ListingOptions::variables);
+  MarkDifferingNumbers1 = OptionItem(ProgramInternals1, &ListingOptions::differingnumbers);
+  ListLinesAbove99991 = OptionItem(ProgramInternals1, &ListingOptions::alllines);
 
   Program1 = SubMenu(menuBar(), "&Program", "Program1");
   Program1->menuAction()->setVisible(false);

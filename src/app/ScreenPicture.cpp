@@ -1,10 +1,11 @@
 #include "app/ScreenPicture.h"
 
+#include "engine/SystemVariables.h"
+
 namespace listorama {
 namespace {
 
 constexpr std::size_t kBitmapBytes = 6144;
-constexpr std::size_t kScreenBytes = 6912;
 
 // Colour k: bit 0 blue, bit 1 red, bit 2 green.
 std::uint32_t MachineColour(int k, bool bright) {
@@ -15,7 +16,7 @@ std::uint32_t MachineColour(int k, bool bright) {
 }  // namespace
 
 std::vector<std::uint32_t> ScreenPixels(std::span<const std::uint8_t> screen) {
-  if (screen.size() != kScreenBytes) return {};
+  if (screen.size() != kScreenLength) return {};
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kScreenWidth * kScreenHeight));
   for (int y = 0; y < kScreenHeight; ++y) {
     // Third, pixel row within the character row, character row within the third.

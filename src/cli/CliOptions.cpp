@@ -48,25 +48,15 @@ std::optional<OutputFormat> FormatFromName(const std::string& path) {
 }
 
 void ApplyFriendlyFlags(const FriendlyFlags& f, ListingOptions& o) {
-  if (f.columns) o.column32 = ClampColumn32(*f.columns);
-  if (f.wordWrap) o.wordwrap = 1;
-  if (f.noPad) o.padlines = 0;
-  if (f.boldKeywords) o.keywordhighlight = 1;
-  if (f.numbers) o.actualnumber = 1;
-  if (f.blackAndWhite) o.bandw = 1;
-  if (f.separateLines) o.separatelines = 1;
-  if (f.splitStatements) o.splitlines = 1;
-  if (f.noEol) o.inteol = 0;
-  if (f.font) o.font = *f.font;
-  if (f.keywords128) o.keywords128 = *f.keywords128;
-  if (f.dialect) o.dialect = static_cast<std::int32_t>(*f.dialect);
-  if (f.variables) o.variables = 1;
-  if (f.differingNumbers) o.differingnumbers = 1;
-  if (f.udgShapes) o.udgshapes = 1;
-  if (f.allLines) o.alllines = 1;
+  constexpr auto kColourCodes = &ListingOptions::colourcodes, kAllCodes = &ListingOptions::allcodes;
+  for (const OptionField& option : kOptionTable) {
+    const std::optional<std::int32_t>& value = f.values[OptionIndex(option)];
+    if (value && option.field != kColourCodes && option.field != kAllCodes)
+      o.*option.field = FitOption(option, *value);
+  }
   // With what the desktop program's menu sets along with these two commands.
-  if (f.colourCodes) o = WithCodeView(CodeView::ColourCodes, o);
-  if (f.allCodes) o = WithCodeView(CodeView::AllCodes, o);
+  if (f[kColourCodes]) o = WithCodeView(CodeView::ColourCodes, o);
+  if (f[kAllCodes]) o = WithCodeView(CodeView::AllCodes, o);
 }
 
 namespace {
@@ -186,7 +176,7 @@ std::string SetHelp() {
     // --columns sets column32 and shares its range.
     std::string range = key;
     if (ranges.empty())
-      range += f.field == &ListingOptions::column32 ? " and --columns take" : " takes";
+      range += f.cliValue == "N" ? " and " + std::string(f.cliFlag) + " take" : " takes";
     range += " " + std::to_string(f.min) + " to " + std::to_string(f.max);
     if (f.clamped) range += " (more counts as " + std::to_string(f.max) + ")";
     ranges.push_back(range);
@@ -235,7 +225,7 @@ enum class Takes : std::uint8_t { Nothing, Value, Values, Number };
 // The command line's words as they are read, before the values are checked.
 struct Parsed {
   CliRequest& rq;
-  std::string fontSize, keywords128, dialect, format, paper, inverse, program, completion;
+  std::string format, paper, inverse, program, completion;
 };
 
 // One option: its names as --help shows them (the long one last), what it takes as --help
@@ -251,11 +241,23 @@ struct OptionRow {
   std::int64_t min = 0, max = 0;  // of a number
   bool* (*flag)(Parsed&) = nullptr;
   void (*store)(Parsed&, const std::string& text, std::int64_t number) = nullptr;
+  const OptionField* option = nullptr;  // a listing option's: into FriendlyFlags
 };
 
 constexpr const char* kInput = "Input";
 constexpr const char* kListing = "Listing";
 constexpr const char* kOutput = "Output";
+
+// The row of a listing option's flag, from its row of the option table: a switch, one of
+// its choices, or a number (within its range, any when the option is clamped).
+constexpr OptionRow ListingRow(std::int32_t ListingOptions::*field) {
+  const OptionField& f = OptionOf(field);
+  const Takes takes =
+      f.cliValue.empty() ? Takes::Nothing : (f.choices.empty() ? Takes::Number : Takes::Value);
+  const std::int64_t max = f.clamped ? std::numeric_limits<std::int32_t>::max() : f.max;
+  return {f.cliFlag, f.cliValue, kListing, f.cliHelp, takes, !f.choices.empty(),
+          f.min,     max,        nullptr,  nullptr,   &f};
+}
 
 // A flag of the request, and a value kept as its text until the words are all read.
 #define LISTORAMA_FLAG(member) [](Parsed& p) { return &p.rq.member; }
@@ -270,61 +272,24 @@ const OptionRow kOptionRows[] = {
     {"--image", "spectrum|zx81|zx80", kInput,
      "FILE is a raw 48K memory image of the\naddresses 0x4000-0xFFFF of this machine", Takes::Value,
      true, 0, 0, nullptr, LISTORAMA_TEXT(rq.image)},
-    {"--columns", "N", kListing,
-     "break lines after N characters, at most\n1024 (0 = no limit, the default)", Takes::Number,
-     false, 0, std::numeric_limits<std::int32_t>::max(), nullptr,
-     [](Parsed& p, const std::string&, std::int64_t n) {
-       p.rq.flags.columns = static_cast<std::int32_t>(n);
-     }},
-    {"--word-wrap", "", kListing, "with --columns, break between words", Takes::Nothing, false, 0,
-     0, LISTORAMA_FLAG(flags.wordWrap)},
-    {"--no-pad", "", kListing,
-     "with --columns, do not fill the end of each\nline with blanks up to N", Takes::Nothing, false,
-     0, 0, LISTORAMA_FLAG(flags.noPad)},
-    {"--bold-keywords", "", kListing, "set keywords in bold", Takes::Nothing, false, 0, 0,
-     LISTORAMA_FLAG(flags.boldKeywords)},
-    {"--numbers", "", kListing, "show the hidden value stored after each\nnumber, as [value]",
-     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.numbers)},
-    {"--colour-codes", "", kListing,
-     "show INK, PAPER, FLASH, BRIGHT, INVERSE and\n"
-     "OVER codes as symbols instead of obeying\nthem (implies --black-and-white)",
-     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.colourCodes)},
-    {"--all-codes", "", kListing,
-     "show every control code, the final ENTER of\n"
-     "each line too (implies --colour-codes,\n--black-and-white and --no-eol)",
-     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.allCodes)},
-    {"--black-and-white", "", kListing, "no colours and no flashing (italic)", Takes::Nothing,
-     false, 0, 0, LISTORAMA_FLAG(flags.blackAndWhite)},
-    {"--separate-lines", "", kListing, "space below each BASIC line; indent\ncontinuation lines",
-     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.separateLines)},
-    {"--split-statements", "", kListing,
-     "start a new line at each ':' that begins a\nstatement (Spectrum)", Takes::Nothing, false, 0,
-     0, LISTORAMA_FLAG(flags.splitStatements)},
-    {"--no-eol", "", kListing, "do not treat an ENTER code inside a line\nas the end of the line",
-     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.noEol)},
-    {"--font-size", "small|medium|large", kListing, "6, 12 or 18 point (default medium)",
-     Takes::Value, true, 0, 0, nullptr, LISTORAMA_TEXT(fontSize)},
-    {"--128k", "auto|on|off", kListing,
-     "codes 163 and 164 as the 128 BASIC keywords\n"
-     "SPECTRUM and PLAY (on), as the UDGs T and U\n"
-     "(off), or as the snapshot's machine or the\nprogram shows (auto, the default)",
-     Takes::Value, true, 0, 0, nullptr, LISTORAMA_TEXT(keywords128)},
-    {"--dialect", "auto|48k|next|beta|ts2068", kListing,
-     "the BASIC the program is in: 48K/128 BASIC,\n"
-     "NextBASIC, Beta BASIC or Timex TS2068 BASIC,\n"
-     "or as the program shows (auto, the default)",
-     Takes::Value, true, 0, 0, nullptr, LISTORAMA_TEXT(dialect)},
-    {"--variables", "", kListing, "list the program's variables after it, one\nline each",
-     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.variables)},
-    {"--differing-numbers", "", kListing,
-     "show, in bold red, the hidden value of each\nnumber that differs from its digits",
-     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.differingNumbers)},
-    {"--udg-shapes", "", kListing,
-     "HTML: draw the UDGs with the shapes the\nprogram holds (RTF and text unchanged)",
-     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.udgShapes)},
-    {"--all-lines", "", kListing,
-     "list the lines numbered 10000 to 16383 too,\nnumbered as the Spectrum shows them (<679)",
-     Takes::Nothing, false, 0, 0, LISTORAMA_FLAG(flags.allLines)},
+    ListingRow(&ListingOptions::column32),
+    ListingRow(&ListingOptions::wordwrap),
+    ListingRow(&ListingOptions::padlines),
+    ListingRow(&ListingOptions::keywordhighlight),
+    ListingRow(&ListingOptions::actualnumber),
+    ListingRow(&ListingOptions::colourcodes),
+    ListingRow(&ListingOptions::allcodes),
+    ListingRow(&ListingOptions::bandw),
+    ListingRow(&ListingOptions::separatelines),
+    ListingRow(&ListingOptions::splitlines),
+    ListingRow(&ListingOptions::inteol),
+    ListingRow(&ListingOptions::font),
+    ListingRow(&ListingOptions::keywords128),
+    ListingRow(&ListingOptions::dialect),
+    ListingRow(&ListingOptions::variables),
+    ListingRow(&ListingOptions::differingnumbers),
+    ListingRow(&ListingOptions::udgshapes),
+    ListingRow(&ListingOptions::alllines),
     {"--set", "KEY=VALUE", kListing, "set a listing option by its settings key\n(see below)",
      Takes::Values, false, 0, 0, nullptr, LISTORAMA_LIST(sets)},
     {"--settings", "PATH", kListing,
@@ -480,6 +445,13 @@ Status StoreValue(const OptionRow& row, const std::string& value, Parsed& parsed
     std::string set(row.value);
     std::replace(set.begin(), set.end(), '|', ',');
     return Error{name + ": " + value + " not in {" + set + "}"};
+  }
+  if (const OptionField* option = row.option) {
+    std::optional<std::int32_t>& given = parsed.rq.flags.values[OptionIndex(*option)];
+    given = static_cast<std::int32_t>(number);
+    for (const OptionChoice& choice : option->choices)
+      if (choice.word == value) given = choice.value;
+    return {};
   }
   row.store(parsed, value, number);
   return {};
@@ -817,9 +789,14 @@ Result<ParseStatus> ParseCommandLine(const std::vector<std::string>& args, CliRe
     if (Status taken = take(*row, std::move(*attached)); !taken) return taken.error();
   }
 
-  Parsed parsed{rq, {}, {}, {}, {}, {}, {}, {}, {}};
+  Parsed parsed{rq, {}, {}, {}, {}, {}};
   for (std::size_t i = 0; i < kRows; ++i) {
     const OptionRow& row = kOptionRows[i];
+    if (row.takes == Takes::Nothing && row.option) {
+      std::optional<std::int32_t>& given = rq.flags.values[OptionIndex(*row.option)];
+      given = flags[i] ? std::optional(row.option->switchValue) : std::nullopt;
+      continue;
+    }
     if (row.takes == Takes::Nothing) {
       *row.flag(parsed) = flags[i];
       continue;
@@ -842,24 +819,10 @@ Result<ParseStatus> ParseCommandLine(const std::vector<std::string>& args, CliRe
   if (unknown)
     return Error{"The following argument was not expected: " + *unknown + " (see --help)"};
 
-  static const std::map<std::string, std::int32_t> kSizes = {
-      {"small", 0}, {"medium", 1}, {"large", 2}};
-  const std::string& fontSize = parsed.fontSize;
-  const std::string& keywords128 = parsed.keywords128;
   const std::string& format = parsed.format;
   const std::string& paper = parsed.paper;
   const std::string& inverse = parsed.inverse;
   const std::string& program = parsed.program;
-  if (!fontSize.empty()) rq.flags.font = kSizes.at(fontSize);
-  static const std::map<std::string, std::int32_t> kModes = {
-      {"auto", kKeywords128Auto}, {"on", kKeywords128On}, {"off", kKeywords128Off}};
-  if (!keywords128.empty()) rq.flags.keywords128 = kModes.at(keywords128);
-  static const std::map<std::string, Dialect> kDialects = {{"auto", Dialect::Auto},
-                                                           {"48k", Dialect::Sinclair},
-                                                           {"next", Dialect::Next},
-                                                           {"beta", Dialect::Beta},
-                                                           {"ts2068", Dialect::Timex}};
-  if (!parsed.dialect.empty()) rq.flags.dialect = kDialects.at(parsed.dialect);
   for (const FormatRow& row : kFormats)
     if (format == row.name) rq.format = row.format;
   rq.letter = paper == "letter";

@@ -2,6 +2,7 @@
 // listing options are put together from the settings file, the flags and --set.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "common/Result.h"
 #include "document/TextRender.h"
 #include "engine/ListingTypes.h"
+#include "engine/OptionTable.h"
 
 namespace listorama {
 
@@ -23,27 +25,17 @@ const char* FormatEnding(OutputFormat format);
 // .pdf, .png, .svg or .ansi.
 std::optional<OutputFormat> FormatFromName(const std::string& path);
 
-// The listing options that have a flag of their own. A flag only ever switches its option
-// on (or sets the value given); the settings file and --set can do the rest.
+// The listing options that have a flag of their own (OptionTable.h), each the value its flag
+// gave or none. A flag only ever switches its option on (--no-eol and --no-pad off) or
+// sets the value given; the settings file and --set can do the rest.
 struct FriendlyFlags {
-  std::optional<std::int32_t> columns;  // column32; 0 = no limit
-  bool wordWrap = false;
-  bool noPad = false;
-  bool boldKeywords = false;
-  bool numbers = false;
-  bool colourCodes = false;  // implies black and white, as the desktop menu does
-  bool allCodes = false;     // implies colour codes, black and white and no EOL interpretation
-  bool blackAndWhite = false;
-  bool separateLines = false;
-  bool splitStatements = false;
-  bool noEol = false;
-  std::optional<std::int32_t> font;         // 0 small, 1 medium, 2 large
-  std::optional<std::int32_t> keywords128;  // --128k: kKeywords128Auto, On or Off
-  std::optional<Dialect> dialect;           // --dialect
-  bool variables = false;
-  bool differingNumbers = false;
-  bool udgShapes = false;
-  bool allLines = false;
+  std::array<std::optional<std::int32_t>, kOptionCount> values;
+  std::optional<std::int32_t>& operator[](std::int32_t ListingOptions::*field) {
+    return values[OptionIndex(OptionOf(field))];
+  }
+  const std::optional<std::int32_t>& operator[](std::int32_t ListingOptions::*field) const {
+    return values[OptionIndex(OptionOf(field))];
+  }
 };
 
 void ApplyFriendlyFlags(const FriendlyFlags& flags, ListingOptions& options);

@@ -28,8 +28,6 @@ struct GlyphText {
 
 namespace {
 
-constexpr std::uint8_t kBlank = 0xA0;  // the writer's blank glyph
-
 // Text for each glyph: as it stands, inside an inverse run, and as a number value's bytes.
 struct GlyphTexts {
   std::array<GlyphText, 256> asIs, plain, inverse;
@@ -47,7 +45,7 @@ GlyphTexts MakeGlyphTexts(InverseStyle style) {
   for (int g = 0; g < 256; ++g) {
     const auto glyph = static_cast<std::uint8_t>(g);
     const std::string text = GlyphToUtf8(glyph);
-    const bool space = glyph == ' ' || glyph == kBlank;
+    const bool space = glyph == ' ' || glyph == kBlankGlyph;
     std::string plain = text, inverse = text;
     switch (style) {
       case InverseStyle::None:

@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "engine/Decode.h"
+#include "engine/Tokens.h"
 
 namespace listorama {
 
 namespace {
 
-constexpr std::uint8_t kFiller = 1;  // what zmakebas leaves where a keyword's letters were
-constexpr std::uint8_t kBin = 196;
-constexpr std::uint8_t kRem = 234;
+constexpr std::uint8_t kFiller = 1;          // what zmakebas leaves where a keyword's letters were
 constexpr std::size_t kMaxBody = 4096 - 10;  // zmakebas 1.2's line buffer, less its margin
 
 bool Alpha(std::uint8_t c) {
@@ -48,13 +47,13 @@ std::vector<Keyword> MakeKeywords() {
       if (c != ' ' || (!word.empty() && word.back() != ' ')) word += static_cast<char>(Lower(c));
     while (!word.empty() && word.back() == ' ') word.pop_back();
     list.push_back({word, static_cast<std::uint8_t>(code)});
-    const char* alternative = code == 249   ? "randomise"
-                              : code == 237 ? "gosub"
-                              : code == 236 ? "goto"
-                              : code == 212 ? "close#"
-                              : code == 211 ? "open#"
-                              : code == 206 ? "deffn"
-                                            : nullptr;
+    const char* alternative = code == 249      ? "randomise"
+                              : code == 237    ? "gosub"
+                              : code == 236    ? "goto"
+                              : code == 212    ? "close#"
+                              : code == 211    ? "open#"
+                              : code == kDefFn ? "deffn"
+                                               : nullptr;
     if (alternative) list.push_back({alternative, static_cast<std::uint8_t>(code)});
   };
   for (int code = 255; code >= 165; --code) add(code);

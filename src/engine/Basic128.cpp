@@ -5,6 +5,7 @@
 #include "engine/Decode.h"
 #include "engine/LineContext.h"
 #include "engine/SystemVariables.h"
+#include "engine/Tokens.h"
 
 namespace listorama {
 
@@ -19,10 +20,10 @@ bool IsLetter(int b) {
 // of the same codes take numbers, fails it.
 bool TakesWhat128BasicTakes(const MemoryImage& memory, int code, int pos, int end) {
   const int at = SkipSpacesAndColours(memory, pos + 1, end);
-  const int b = at < end ? PeekByte(memory, at) : 13;
-  if (code == 163) return b == ':' || b == 13;
+  const int b = at < end ? PeekByte(memory, at) : kEnter;
+  if (code == kSpectrumCode) return b == kColon || b == kEnter;
   switch (b) {
-    case '"':
+    case kQuote:
     case '(':
     case 166:  // INKEY$
     case 170:  // SCREEN$
@@ -65,16 +66,16 @@ bool ProgramLooksLike128Basic(const MemoryImage& memory) {
     int pos = line + 4;
     if (pos < end && !holds128Byte(pos, end)) {
       for (; pos < end; ++pos)
-        if (PeekByte(memory, pos) == 14) pos += 5;
+        if (PeekByte(memory, pos) == kNumberMarker) pos += 5;
     }
     where.StartLine(kSpectrumSyntax);
     for (; pos < end; ++pos) {
       const int b = PeekByte(memory, pos);
-      if (b == 14) {
+      if (b == kNumberMarker) {
         pos += 5;
         continue;
       }
-      if (b == 163 || b == 164) {
+      if (b == kSpectrumCode || b == kPlayCode) {
         if (!where.AtStatementStart() || !TakesWhat128BasicTakes(memory, b, pos, end)) return false;
         ++found;
       }

@@ -3,11 +3,9 @@
 #pragma once
 
 #include "engine/ListingTypes.h"
+#include "engine/SystemVariables.h"
 
 namespace listorama {
-
-// FLAGS (23611) bit 4: the machine was running 128 BASIC.
-inline constexpr int kFlags = 23611;
 
 // Whether the listing shows 163 and 164 as keywords. On and Off say so; Auto asks the machine:
 // a 128K snapshot taken in 128 BASIC (FLAGS bit 4) yes, any other snapshot no, and where the

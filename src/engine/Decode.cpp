@@ -6,6 +6,7 @@
 
 #include "engine/Dialect.h"
 #include "engine/SystemVariables.h"
+#include "engine/Tokens.h"
 #include "engine/Variables.h"
 
 namespace listorama {
@@ -47,8 +48,6 @@ namespace {
 constexpr int kEndOfListing = 65536;
 // The ROM's last line: a high byte of 64 or more ends the program.
 constexpr unsigned kRomLastLine = 16383;
-constexpr int kAt = 22, kTab = 23;
-constexpr int kBin = 196;
 
 bool Is128Keyword(const DecodeContext& cx, int code) {
   return cx.keywords128 && (code == 163 || code == 164);
@@ -77,8 +76,8 @@ constexpr std::array<char, 256> kPlainBytes[2][2] = {
 enum class ByteKind : std::uint8_t { Other, Number, Keyword, Glyph, Attribute };
 constexpr std::array<ByteKind, 256> ByteKinds(bool keywords128) {
   std::array<ByteKind, 256> kinds{};
-  kinds[14] = ByteKind::Number;
-  for (int b = 16; b <= 21; ++b) kinds[static_cast<std::size_t>(b)] = ByteKind::Attribute;
+  kinds[kNumberMarker] = ByteKind::Number;
+  for (int b = kInk; b <= kOver; ++b) kinds[static_cast<std::size_t>(b)] = ByteKind::Attribute;
   kinds[96] = kinds[127] = ByteKind::Glyph;
   for (int b = 128; b < 256; ++b)
     kinds[static_cast<std::size_t>(b)] =
@@ -199,7 +198,7 @@ inline void HandleControl(DecodeContext& cx, int b) {
     case 12:
       cx.out.EraseLast();
       break;
-    case 13:
+    case kEnter:
       if (cx.options.inteol)
         cx.out.state().suppressed = true;
       else
@@ -313,7 +312,7 @@ inline void DecodePlainByte(DecodeContext& cx, int b, int nextByte) {
   if (b < 32 || cx.state.PendingParameters > 0) {
     HandleControl(cx, b);
   } else {
-    if (b == ':' && (nextByte >= 206 || Is128Keyword(cx, nextByte)) && cx.options.splitlines)
+    if (b == kColon && (nextByte >= kDefFn || Is128Keyword(cx, nextByte)) && cx.options.splitlines)
       cx.out.NewLine(BreakKind::StatementSplit);
     if (b == 96 || b == 127)
       cx.out.PutCode(b);
@@ -397,7 +396,7 @@ namespace {
         // what the parameter sets, as HandleControlCode would do it.
         if (!cx.options.colourcodes && at + 1 < end) {
           const int parameter = image[at + 1];
-          if (parameter != 14 && !(parameter == 13 && at + 2 == end)) {
+          if (parameter != kNumberMarker && !(parameter == kEnter && at + 2 == end)) {
             ApplyAttribute(line, b, parameter);
             cx.state.parameterOwner = b;
             prev = parameter;
@@ -457,11 +456,11 @@ int DecodeLine(DecodeContext& cx, int address, int vars) {
     }
     const int b = image[at];
     ++at;
-    if (at == end && b == 13 && !cx.options.allcodes) {
+    if (at == end && b == kEnter && !cx.options.allcodes) {
       // the line's own ENTER
     } else if (ws.suppressed) {
       // rest of the line ignored after an embedded ENTER
-    } else if (b == 14) {
+    } else if (b == kNumberMarker) {
       // A DEF FN parameter's slot has no digits: it is no number written in the program.
       // Nor has a dialect's, such as NextBASIC's PRIVATE, that stores one after its keyword.
       const bool unmarked =
@@ -505,14 +504,14 @@ void DecodeSpectrumProgram(DecodeContext& cx) {
   cx.state.goesOnAt.reset();
   cx.state.mayBeDialect = false;
   cx.out.BeginListing();
-  if (prog >= 16384 && prog < vars) {
+  if (prog >= kImageBase && prog < vars) {
     int cursor = prog;
     while (cursor < vars) cursor = DecodeLine(cx, cursor, vars);
     if (cx.options.variables) {
       // String variables stand where a program's strings do.
       if (cx.dialect) {
         cx.state.context.StartLine(cx.dialect->rules->syntax);
-        cx.state.context.Feed('"');
+        cx.state.context.Feed(kQuote);
         cx.state.afterDialect = DecoderState::AfterDialect::No;
       }
       ListSpectrumVariables(cx);

@@ -6,14 +6,13 @@
 #include "engine/Decode81.h"
 #include "engine/ListingFont.h"
 #include "engine/SystemVariables.h"
+#include "engine/Tokens.h"
 #include "engine/Variables.h"
 
 namespace listorama {
 
 namespace {
 
-constexpr int kNewline = 0x76;
-constexpr int kFirstToken = 0xD4;
 constexpr int kLastLine = 0x3FFF;  // a line number high byte from 0x40 ends the program
 
 // TKN-TABLE (ROM 0x00BA) from code 0xD4 on; F1, F2, F5 and FF are unused.
@@ -36,7 +35,7 @@ constexpr int kQuadrants[7] = {2 | 8, 8 | 4, 2, 1, 8, 4, 1 | 8};
 }  // namespace
 
 const char* Zx80TokenText(int code) {
-  if (code >= kFirstToken && code <= 0xFF) return kTokens[code - kFirstToken];
+  if (code >= kZx80FirstToken && code <= 0xFF) return kTokens[code - kZx80FirstToken];
   return "?";
 }
 
@@ -77,8 +76,8 @@ int DecodeZx80Line(DecodeContext& cx, int address, int end) {
   int pos = address + 2;
   for (; pos < end; ++pos) {
     const int b = PeekByte(cx.memory, pos);
-    if (b == kNewline) break;
-    if (b >= kFirstToken) {
+    if (b == kZx80Newline) break;
+    if (b >= kZx80FirstToken) {
       std::string text;
       const std::string_view word = Zx80TokenText(b);
       const bool keyword = IsLetterOrDigit(word.back());

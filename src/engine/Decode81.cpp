@@ -4,14 +4,13 @@
 
 #include "engine/ListingFont.h"
 #include "engine/SystemVariables.h"
+#include "engine/Tokens.h"
 #include "engine/Variables.h"
 
 namespace listorama {
 
 namespace {
 
-constexpr int kNewline = 118;
-constexpr int kNumberMarker = 126;
 constexpr int kImageFirst = kImageBase;
 constexpr int kImageLast = 0xFFFF;
 
@@ -80,18 +79,18 @@ int DecodeZx81Line(DecodeContext& cx, int address) {
   while (remaining > 0) {
     const int b = PeekByte(cx.memory, pos);
     --remaining;
-    if (b == kNewline) {
+    if (b == kZx81Newline) {
       if (remaining == 0) {
         // the line's own NEWLINE
       } else if (cx.options.inteol) {
         EndZx81Line(cx);
         // The rest of the body is read as a line of its own.
-        return PeekByte(cx.memory, pos + 1) == kNewline ? 65536 : pos + 1;
+        return PeekByte(cx.memory, pos + 1) == kZx81Newline ? 65536 : pos + 1;
       } else {
         DecodeZx81Char(cx, pos);
         cx.state.number.Reset();
       }
-    } else if (b == kNumberMarker) {
+    } else if (b == kZx81NumberMarker) {
       AnnotateNumber(cx, pos + 1, cx.state.context.InText());
       cx.state.number.Reset();
       pos += 5;

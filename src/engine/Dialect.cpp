@@ -8,6 +8,7 @@
 #include "engine/Basic128.h"
 #include "engine/Decode.h"
 #include "engine/SystemVariables.h"
+#include "engine/Tokens.h"
 
 namespace listorama {
 
@@ -59,7 +60,6 @@ namespace {
 // Beta BASIC 1.8's code runs from 55801 to the top of memory; its line 0's USR 0s hold
 // addresses there in their hidden numbers.
 constexpr int kBetaCodeStart = 55801;
-constexpr int kDefFn = 206, kUsr = 192;
 
 constexpr bool IsLetter(int b) {
   return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
@@ -83,7 +83,7 @@ bool HasBetaLine0(const MemoryImage& memory, int prog, int vars) {
   for (; pos < end; ++pos) {
     const int b = PeekByte(memory, pos);
     if (b == kUsr) usr = true;
-    if (b != 14) continue;
+    if (b != kNumberMarker) continue;
     if (usr && DecodeStoredNumber(memory, pos + 1) >= kBetaCodeStart) return true;
     pos += 5;
   }
@@ -99,7 +99,7 @@ constexpr bool OpensAnotherDialect(int b) {
 // % then an integer literal, decimal, $hex or @binary, with no hidden number after it.
 bool IsBareIntegerLiteral(const MemoryImage& memory, int pos, int end) {
   int at = pos + 1;
-  const int first = at < end ? PeekByte(memory, at) : 13;
+  const int first = at < end ? PeekByte(memory, at) : kEnter;
   const bool hex = first == '$', binary = first == '@';
   if (hex || binary) ++at;
   const int digitsFrom = at;
@@ -110,7 +110,7 @@ bool IsBareIntegerLiteral(const MemoryImage& memory, int pos, int end) {
                                     (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
     if (!digit) break;
   }
-  return at > digitsFrom && (at >= end || PeekByte(memory, at) != 14);
+  return at > digitsFrom && (at >= end || PeekByte(memory, at) != kNumberMarker);
 }
 
 // Whether the TS2068 command at `pos` has what it takes after it: GO TO, CONTINUE or RESET
@@ -118,12 +118,12 @@ bool IsBareIntegerLiteral(const MemoryImage& memory, int pos, int end) {
 // program's stray brace or copyright sign does not.
 bool TakesWhatTimexTakes(const MemoryImage& memory, int code, int pos, int end) {
   const int at = SkipSpacesAndColours(memory, pos + 1, end);
-  const int b = at < end ? PeekByte(memory, at) : 13;
+  const int b = at < end ? PeekByte(memory, at) : kEnter;
   switch (code) {
     case 0x7B:
       return b == 236 || b == 232 || b == 0x7F;
     case 0x7F:
-      return b == ':' || b == 13;
+      return b == kColon || b == kEnter;
     default:
       return (b >= '0' && b <= '9') || IsLetter(b) || b == '(';
   }
@@ -188,12 +188,13 @@ DialectChoice ChooseDialect(const ListingOptions& options, MachineKind kind, Mac
     int pos = line + 4;
     for (; pos < end; ++pos) {
       const int b = PeekByte(memory, pos);
-      if (b == 14) {
+      if (b == kNumberMarker) {
         pos += 5;
         continue;
       }
       const bool start = where.AtStatementStart();
-      if (b < 32 && b != 13 && !(b >= 16 && b <= 23) && !where.InText() && !(b == 0x0C && start))
+      if (b < 32 && b != kEnter && !(b >= kInk && b <= kTab) && !where.InText() &&
+          !(b == 0x0C && start))
         basic = false;
       if (start) {
         if (IsBetaOrNextCode(b) && !lineOpened[static_cast<std::size_t>(b)]) {

@@ -12,6 +12,7 @@
 
 #include "engine/LineContext.h"
 #include "engine/ListingTypes.h"
+#include "engine/Tokens.h"
 
 namespace listorama {
 
@@ -92,18 +93,18 @@ inline constexpr DialectToken kTimexTokens[] = {
     {0x7E, TokenPlace::Always, "FREE"},        {0x7F, TokenPlace::Statement, " RESET "},
 };
 
-inline constexpr DialectRules kBetaRules{Dialect::Beta, "Beta BASIC", kBetaTokens,
-                                         // ELSE begins a statement of its own.
-                                         LineSyntax{'"', 234, 203, ':', ' ', 206, true, 148, -1},
-                                         -1};
+inline constexpr DialectRules kBetaRules{
+    Dialect::Beta, "Beta BASIC", kBetaTokens,
+    // ELSE begins a statement of its own.
+    LineSyntax{kQuote, kRem, kThen, kColon, ' ', kDefFn, true, 148, -1}, -1};
 inline constexpr DialectRules kNextRules{
     Dialect::Next, "NextBASIC", kNextTokens,
     // ELSE begins a statement even inside IF ... THEN's; ; opens a comment.
-    LineSyntax{'"', 234, 203, ':', ' ', 206, true, 0x98, -1, ';'}, 0x82};
+    LineSyntax{kQuote, kRem, kThen, kColon, ' ', kDefFn, true, 0x98, -1, ';'}, 0x82};
 inline constexpr DialectRules kTimexRules{
     Dialect::Timex, "TS2068", kTimexTokens,
     // After ON ERR a command follows (GO TO, CONTINUE, RESET).
-    LineSyntax{'"', 234, 203, ':', ' ', 206, true, -1, 0x7B}, -1};
+    LineSyntax{kQuote, kRem, kThen, kColon, ' ', kDefFn, true, -1, 0x7B}, -1};
 
 namespace dialect_detail {
 constexpr bool IsLetter(int b) {

@@ -123,7 +123,6 @@ std::string RenderListing(ListingState& state) {
 }
 
 std::optional<UdgShapes> ProgramUdgShapes(const ListingState& state) {
-  constexpr int kUdg = 23675;
   if (state.machineKind != MachineKind::Spectrum) return std::nullopt;
   const int udg = static_cast<int>(PeekWord(state.memoryImage, kUdg));
   if (udg < kImageBase || udg + 21 * 8 > 0x10000) return std::nullopt;

@@ -3,6 +3,8 @@
 // (not the five bytes of a hidden number) and asks before each one.
 #pragma once
 
+#include "engine/Tokens.h"
+
 namespace listorama {
 
 // The codes that shape a line on one machine.
@@ -19,8 +21,8 @@ struct LineSyntax {
   int commandLead = -1;  // a dialect's command, at a statement start, that a command follows
   int comment = -1;      // at a statement start, the rest of the line is text (NextBASIC's ;)
 };
-inline constexpr LineSyntax kSpectrumSyntax{'"', 234, 203, ':', ' ', 206, true};
-inline constexpr LineSyntax kZx81Syntax{11, 234, 222, -1, 0, -1, false};
+inline constexpr LineSyntax kSpectrumSyntax{kQuote, kRem, kThen, kColon, ' ', kDefFn, true};
+inline constexpr LineSyntax kZx81Syntax{kZx81Quote, kZx81Rem, kZx81Then, -1, 0, -1, false};
 
 class LineContext {
  public:

@@ -6,6 +6,7 @@
 #include "engine/Decode80.h"
 #include "engine/Decode81.h"
 #include "engine/SystemVariables.h"
+#include "engine/Tokens.h"
 
 namespace listorama {
 
@@ -21,7 +22,6 @@ struct MachineLayout {
 constexpr MachineLayout kSpectrumLayout{MachineKind::Spectrum, kVars, kELine, 18, 8};
 constexpr MachineLayout kZx81Layout{MachineKind::ZX81, kZx81Vars, kZx81ELine, 17, 2};
 
-constexpr int kEndMarker = 0x80;
 constexpr int kNumberSize = 5;
 
 // The lines of a variables area: a blank line before the first, the program's colours,
@@ -117,7 +117,7 @@ class VariableLister {
         cx_.out.PutCode(b);  // shown as its symbol, never obeyed
       } else {
         DecodeSpectrumByte(cx_, b, 0);
-        if (b == '"') DecodeSpectrumByte(cx_, b, 0);
+        if (b == kQuote) DecodeSpectrumByte(cx_, b, 0);
       }
     }
     cx_.out.SetInverse(false);
@@ -127,7 +127,7 @@ class VariableLister {
   // One entry at pos_; false when the list ends here.
   bool Entry() {
     const int first = Byte(pos_);
-    if (first == kEndMarker) return false;
+    if (first == kVariablesEnd) return false;
     switch (first >> 5) {
       case 2:
         return String(first);
@@ -290,7 +290,7 @@ class Zx80VariableLister {
 
   bool Entry() {
     const int first = Byte(pos_);
-    if (first == kEndMarker) return false;
+    if (first == kVariablesEnd) return false;
     switch (first >> 5) {
       case 2:
         return LongInteger(first);

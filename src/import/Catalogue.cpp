@@ -221,59 +221,24 @@ MachineModel SnapshotModel(FileKind kind, std::span<const std::uint8_t> bytes) {
 }  // namespace detail
 
 MachineClass ClassOfModel(MachineModel model) {
-  if (model == MachineModel::Unknown || model == MachineModel::ZX81 || model == MachineModel::ZX80)
+  const MachineFacts& facts = FactsOf(model);
+  if (model == MachineModel::Unknown || facts.kind != MachineKind::Spectrum)
     return MachineClass::Unknown;
   if (model == MachineModel::Ts2068) return MachineClass::Ts2068;
-  return Is128KModel(model) ? MachineClass::Spectrum128 : MachineClass::Spectrum48;
+  return facts.basic128 ? MachineClass::Spectrum128 : MachineClass::Spectrum48;
 }
 
 bool Is128KModel(MachineModel model) {
-  switch (model) {
-    case MachineModel::Spectrum128K:
-    case MachineModel::SpectrumPlus2:
-    case MachineModel::SpectrumPlus2A:
-    case MachineModel::SpectrumPlus3:
-    case MachineModel::Pentagon:
-    case MachineModel::Scorpion:
-    case MachineModel::SpectrumSE:
-      return true;
-    default:
-      return false;
-  }
+  return FactsOf(model).basic128;
 }
 
 std::string MachineName(MachineKind kind, MachineModel model) {
-  switch (model) {
-    case MachineModel::Unknown:
-      return kind == MachineKind::ZX81 ? "ZX81" : kind == MachineKind::ZX80 ? "ZX80" : "Spectrum";
-    case MachineModel::Spectrum16K:
-      return "Spectrum 16K";
-    case MachineModel::Spectrum48K:
-      return "Spectrum 48K";
-    case MachineModel::Spectrum128K:
-      return "Spectrum 128K";
-    case MachineModel::SpectrumPlus2:
-      return "Spectrum +2";
-    case MachineModel::SpectrumPlus2A:
-      return "Spectrum +2A";
-    case MachineModel::SpectrumPlus3:
-      return "Spectrum +3";
-    case MachineModel::Pentagon:
-      return "Pentagon";
-    case MachineModel::Scorpion:
-      return "Scorpion";
-    case MachineModel::SpectrumSE:
-      return "Spectrum SE";
-    case MachineModel::Timex:
-      return "Timex";  // the TC2048, named as before
-    case MachineModel::Ts2068:
-      return "Timex TS2068";
-    case MachineModel::ZX81:
-      return "ZX81";
-    case MachineModel::ZX80:
-      return "ZX80";
-  }
-  return "Spectrum";
+  // A file that does not say its model still says its machine.
+  if (model == MachineModel::Unknown && kind == MachineKind::ZX81)
+    model = MachineModel::ZX81;
+  else if (model == MachineModel::Unknown && kind == MachineKind::ZX80)
+    model = MachineModel::ZX80;
+  return std::string(FactsOf(model).name);
 }
 
 ProgramList ReadPrograms(std::string_view name, std::span<const std::uint8_t> bytes,
@@ -308,7 +273,6 @@ void PlaceProgram(const Program& program, MemoryImage& image, MachineKind& kind)
     case ProgramLayout::Tape: {
       // Where LOAD "" leaves a program: PROG at 23755, VARS after the program proper,
       // E_LINE after the variables.
-      constexpr unsigned kProgramBase = 23755;
       detail::StoreBytes(program.bytes, kProgramBase - kImageBase, image);
       auto poke = [&](unsigned address, std::size_t value) {
         value = std::min<std::size_t>(value, 0xFFFF);
@@ -319,8 +283,8 @@ void PlaceProgram(const Program& program, MemoryImage& image, MachineKind& kind)
       poke(kVars, kProgramBase + program.info.programLength);
       poke(kELine, kProgramBase + program.bytes.size());
       if (program.udgArea.size() == detail::kUdgAreaSize) {
-        detail::StoreBytes(program.udgArea, detail::kUdgArea - kImageBase, image);
-        poke(23675, detail::kUdgArea);  // UDG
+        detail::StoreBytes(program.udgArea, kUdgArea - kImageBase, image);
+        poke(kUdg, kUdgArea);
       }
       return;
     }

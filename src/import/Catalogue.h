@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,6 +22,7 @@
 #include "common/Result.h"
 #include "engine/Dialect.h"
 #include "engine/ListingTypes.h"
+#include "engine/SystemVariables.h"
 
 namespace listorama {
 
@@ -42,6 +44,45 @@ enum class MachineModel : std::uint8_t {
   ZX81,
   ZX80,
 };
+
+// What the readers and the catalogue know of a model.
+struct MachineFacts {
+  MachineModel model;
+  std::string_view name;  // Unknown's: "Spectrum", or the ZX81's or ZX80's by the file
+  MachineKind kind;
+  int pages;      // the 16K pages of RAM from 0x4000: one on a 16K machine
+  bool pagedTop;  // 0xC000 holds the page last paged in through port 0x7FFD
+  bool basic128;  // runs 128 BASIC, whose codes 0xA3 and 0xA4 are SPECTRUM and PLAY
+};
+
+// By MachineModel's values.
+inline constexpr MachineFacts kMachineFacts[] = {
+    {MachineModel::Unknown, "Spectrum", MachineKind::Spectrum, 3, false, false},
+    {MachineModel::Spectrum16K, "Spectrum 16K", MachineKind::Spectrum, 1, false, false},
+    {MachineModel::Spectrum48K, "Spectrum 48K", MachineKind::Spectrum, 3, false, false},
+    {MachineModel::Spectrum128K, "Spectrum 128K", MachineKind::Spectrum, 3, true, true},
+    {MachineModel::SpectrumPlus2, "Spectrum +2", MachineKind::Spectrum, 3, true, true},
+    {MachineModel::SpectrumPlus2A, "Spectrum +2A", MachineKind::Spectrum, 3, true, true},
+    {MachineModel::SpectrumPlus3, "Spectrum +3", MachineKind::Spectrum, 3, true, true},
+    {MachineModel::Pentagon, "Pentagon", MachineKind::Spectrum, 3, true, true},
+    {MachineModel::Scorpion, "Scorpion", MachineKind::Spectrum, 3, true, true},
+    {MachineModel::SpectrumSE, "Spectrum SE", MachineKind::Spectrum, 3, true, true},
+    {MachineModel::Timex, "Timex", MachineKind::Spectrum, 3, false, false},  // the TC2048
+    {MachineModel::Ts2068, "Timex TS2068", MachineKind::Spectrum, 3, false, false},
+    // The most RAM each can have.
+    {MachineModel::ZX81, "ZX81", MachineKind::ZX81, 1, false, false},
+    {MachineModel::ZX80, "ZX80", MachineKind::ZX80, 1, false, false},
+};
+
+// Unknown's for a value beyond the table.
+constexpr const MachineFacts& FactsOf(MachineModel model) {
+  const auto n = static_cast<std::size_t>(model);
+  return kMachineFacts[n < std::size(kMachineFacts) ? n : 0];
+}
+// The bytes of RAM from 0x4000 that the model can have.
+constexpr std::size_t MemoryOf(MachineModel model) {
+  return static_cast<std::size_t>(FactsOf(model).pages) * kPageSize;
+}
 
 // Whether the machine runs 128 BASIC, whose codes 0xA3 and 0xA4 are SPECTRUM and PLAY.
 bool Is128KModel(MachineModel model);

@@ -62,7 +62,7 @@ void ReadSpFile(ByteReader& in, MemoryImage& image) {
 
 void ReadPFile(ByteReader& in, MemoryImage& image) {
   // A .p file starts with the system variables at 0x4009.
-  detail::StoreBytes(in.Take(16384), 9, image);
+  detail::StoreBytes(in.Take(MemoryOf(MachineModel::ZX81)), 9, image);
 }
 
 namespace {

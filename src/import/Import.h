@@ -18,6 +18,7 @@
 
 #include "common/Result.h"
 #include "engine/ListingTypes.h"
+#include "import/Catalogue.h"
 
 namespace listorama {
 
@@ -175,7 +176,7 @@ void ReadSpFile(ByteReader& in, MemoryImage& image);
 // ZX81 memory from 0x4009 on, up to 16384 bytes (".p" and ".81").
 void ReadPFile(ByteReader& in, MemoryImage& image);
 // ZX80 memory from 0x4000 on, up to 16384 bytes (".o" and ".80"), as it was up to E_LINE.
-inline constexpr std::size_t kMaxZx80Image = 16384;
+inline constexpr std::size_t kMaxZx80Image = MemoryOf(MachineModel::ZX80);
 void ReadZx80File(ByteReader& in, MemoryImage& image);
 // Whether bytes are a ZX80 memory image whole: VARS and E_LINE inside the ZX80's 16K with the
 // variables area between them, E_LINE within the bytes, 0x80 just below it, and a first line

@@ -13,6 +13,7 @@
 
 #include "common/Result.h"
 #include "engine/ListingTypes.h"
+#include "engine/SystemVariables.h"
 #include "import/Catalogue.h"
 #include "import/Import.h"
 
@@ -220,8 +221,7 @@ MachineModel Z80Model(std::span<const std::uint8_t> bytes);
 // ZX81 for .p, 48K for the rest).
 MachineModel SnapshotModel(FileKind kind, std::span<const std::uint8_t> bytes);
 
-// Where a 48K machine keeps its user-defined graphics, A to U, 8 bytes each.
-inline constexpr std::size_t kUdgArea = 0xFF58;
+// The user-defined graphics' bytes from kUdgArea.
 inline constexpr std::size_t kUdgAreaSize = 21 * 8;
 
 // The largest number of programs kept from one file; the rest are a problem.

@@ -6,11 +6,7 @@
 
 namespace listorama::detail {
 
-namespace {
-
-constexpr std::size_t kProgramBase = 23755;  // where LOAD "" puts a program on a 48K machine
-
-}  // namespace
+namespace {}  // namespace
 
 void AddDamage(std::string& damage, std::string_view what) {
   if (what.empty()) return;

@@ -15,7 +15,7 @@ constexpr unsigned kFirstLine = 0x407D;  // where the program starts, after the 
 constexpr std::size_t kDFileAt = 0x400C - kPBase;
 constexpr std::size_t kVarsAt = 0x4010 - kPBase;
 constexpr std::size_t kELineAt = 0x4014 - kPBase;
-constexpr std::size_t kMaxPImage = 16384;  // what ReadPFile takes
+constexpr std::size_t kMaxPImage = MemoryOf(MachineModel::ZX81);  // what ReadPFile takes
 constexpr std::size_t kMaxStrictName = 64;
 
 }  // namespace

@@ -11,7 +11,6 @@ namespace listorama::detail {
 namespace {
 
 constexpr std::array<std::uint8_t, 9> kSignature = {'P', 'L', 'U', 'S', '3', 'D', 'O', 'S', 0x1A};
-constexpr std::size_t kProgramBase = 23755;
 
 void AddDamage(ProgramInfo& info, const std::string& what) {
   info.damage += (info.damage.empty() ? "" : "; ") + what;

@@ -14,37 +14,20 @@ namespace listorama::detail {
 
 namespace {
 
-constexpr std::size_t kPage = 16384;
+constexpr std::size_t kPage = kPageSize;
 constexpr std::size_t kHeader = 8;
 constexpr std::size_t kChunkHeader = 8;
 
-struct SzxMachine {
-  MachineModel model;
-  bool fixedPages;  // 0xC000 always holds page 0: the 48K-class machines
-};
-
-SzxMachine MachineOf(std::uint8_t id) {
+// By the header's machine id.
+MachineModel MachineOf(std::uint8_t id) {
   using M = MachineModel;
-  constexpr std::array<SzxMachine, 17> kMachines = {{
-      {M::Spectrum16K, true},
-      {M::Spectrum48K, true},
-      {M::Spectrum128K, false},
-      {M::SpectrumPlus2, false},
-      {M::SpectrumPlus2A, false},
-      {M::SpectrumPlus3, false},
-      {M::SpectrumPlus3, false},
-      {M::Pentagon, false},
-      {M::Timex, true},   // TC2048
-      {M::Ts2068, true},  // TC2068
-      {M::Scorpion, false},
-      {M::SpectrumSE, false},
-      {M::Ts2068, true},
-      {M::Pentagon, false},
-      {M::Pentagon, false},
-      {M::Spectrum48K, true},
-      {M::Spectrum128K, false},
-  }};
-  return id < kMachines.size() ? kMachines[id] : SzxMachine{M::Unknown, false};
+  constexpr std::array<MachineModel, 17> kModels = {
+      M::Spectrum16K,   M::Spectrum48K,   M::Spectrum128K, M::SpectrumPlus2, M::SpectrumPlus2A,
+      M::SpectrumPlus3, M::SpectrumPlus3, M::Pentagon,     M::Timex,         M::Ts2068,
+      M::Scorpion,      M::SpectrumSE,    M::Ts2068,       M::Pentagon,      M::Pentagon,
+      M::Spectrum48K,   M::Spectrum128K,
+  };
+  return id < kModels.size() ? kModels[id] : M::Unknown;
 }
 
 }  // namespace
@@ -55,7 +38,8 @@ void ReadSzxFile(std::span<const std::uint8_t> bytes, const std::vector<std::str
     list.problems.push_back(Where(source) + "not an .szx snapshot (no \"ZXST\" signature)");
     return;
   }
-  const SzxMachine machine = MachineOf(bytes[6]);
+  const MachineModel model = MachineOf(bytes[6]);
+  const MachineFacts& machine = FactsOf(model);
   std::array<std::vector<std::uint8_t>, 8> pages;
   std::uint8_t port7ffd = 0;
   std::string damage;
@@ -89,12 +73,14 @@ void ReadSzxFile(std::span<const std::uint8_t> bytes, const std::vector<std::str
           else
             page = std::move(inflated);
           if (result == Inflated::Short)
-            addDamage("page " + std::to_string(number) + " does not decompress to 16384 bytes");
+            addDamage("page " + std::to_string(number) + " does not decompress to " +
+                      std::to_string(kPage) + " bytes");
         } else {
           page.assign(kPage, 0);
           std::copy_n(stored.begin(), std::min(stored.size(), kPage), page.begin());
           if (stored.size() < kPage)
-            addDamage("page " + std::to_string(number) + " holds fewer than 16384 bytes");
+            addDamage("page " + std::to_string(number) + " holds fewer than " +
+                      std::to_string(kPage) + " bytes");
         }
       }
     } else if (id == "SPCR" && data.size() >= 2) {
@@ -115,11 +101,13 @@ void ReadSzxFile(std::span<const std::uint8_t> bytes, const std::vector<std::str
   Program p;
   p.layout = ProgramLayout::Snapshot;
   p.info.source = source;
-  p.info.model = machine.model;
+  p.info.model = model;
   MemoryImage image{};
-  const bool only16K = machine.model == MachineModel::Spectrum16K;
-  const int slots[3] = {5, 2, machine.fixedPages ? 0 : port7ffd & 7};
-  for (std::size_t slot = 0; slot < (only16K ? 1u : 3u); ++slot) {
+  // Pages 5 and 2, and at 0xC000 page 0 (a 48K-class machine's top 16K) unless the machine
+  // pages it; one of an id not known is taken to, which without SPCR is page 0 as well.
+  const bool paged = machine.pagedTop || model == MachineModel::Unknown;
+  const int slots[3] = {5, 2, paged ? port7ffd & 7 : 0};
+  for (std::size_t slot = 0; slot < static_cast<std::size_t>(machine.pages); ++slot) {
     const auto& page = pages[static_cast<std::size_t>(slots[slot])];
     if (page.empty())
       addDamage("no RAM page " + std::to_string(slots[slot]));

@@ -17,12 +17,9 @@ namespace {
 constexpr std::size_t kHeaderBlock = 19;  // flag, type, name, three words, checksum
 constexpr std::uint8_t kHeaderFlag = 0x00;
 constexpr std::uint8_t kDataFlag = 0xFF;
-constexpr std::size_t kProgramBase = 23755;  // where LOAD "" puts a program on a 48K machine
 
 constexpr std::string_view kFileEnd = "the end of the file";
 // A SCREEN$: CODE of the display file and its attributes.
-constexpr unsigned kScreenStart = 16384;
-constexpr std::size_t kScreenLength = 6912;
 
 // One block's bytes, flag to checksum, as far as the file holds them.
 struct TapeBlock {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/Tokens.h"
 #include "import/ImportDetail.h"
 #include "import/ImportDisk.h"
 
@@ -43,8 +44,8 @@ void AddTrdosFile(ProgramList& list, const std::vector<std::string>& source,
   s.bytes.assign(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(
                                                   std::min<std::size_t>(body.size(), s.length)));
   // Anything but the marker is a program saved without LINE.
-  if (body.size() >= s.length + 4 && body[s.length] == 0x80 && body[s.length + 1] == 0xAA &&
-      Le16(body, s.length + 2) < 32768)
+  if (body.size() >= s.length + 4 && body[s.length] == kVariablesEnd &&
+      body[s.length + 1] == kAutostartMark && Le16(body, s.length + 2) < 32768)
     s.autostart = static_cast<int>(Le16(body, s.length + 2));
   const bool told = !damage.empty() || (cut && s.bytes.size() < s.length);
   if (cut && s.bytes.size() < s.length)

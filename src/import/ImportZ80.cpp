@@ -10,19 +10,63 @@ namespace listorama {
 namespace {
 
 constexpr std::uint8_t kRunMark = 0xED;
-constexpr std::size_t kPageSize = 16384;
 constexpr std::size_t kStoredPage = 0xFFFF;  // block length of a page kept uncompressed
 
-enum class Z80Machine { Spectrum48, Spectrum128, Refused };
-
-// Hardware modes by additional-header version. Modes 3 and up in version 2 and 4 and up in
-// version 3 are the 128K machines (7-13 in both); the rest keep the 48K memory map.
-Z80Machine ClassifyMode(int version, int mode) {
-  if (mode == 128) return Z80Machine::Spectrum48;
-  if (mode > 15) return Z80Machine::Refused;
-  if (mode >= 7 && mode <= 13) return Z80Machine::Spectrum128;
-  const int first128 = version == 2 ? 3 : 4;
-  return mode >= first128 && mode <= 6 ? Z80Machine::Spectrum128 : Z80Machine::Spectrum48;
+// The model of hardware mode `mode` of an additional header of `version` (2 or 3); bit 7
+// of byte 37 (`modified`) turns a 48K machine into a 16K one, a 128K into a +2, a +3 into a
+// +2A. Unknown for a mode that no machine has: such a file is refused.
+MachineModel ModelOfMode(int version, int mode, bool modified) {
+  using M = MachineModel;
+  M model = M::Unknown;
+  switch (mode) {
+    case 0:
+    case 1:
+    case 2:
+      model = M::Spectrum48K;  // also with Interface 1, or SamRam
+      break;
+    case 3:
+      model = version == 2 ? M::Spectrum128K : M::Spectrum48K;  // version 3: 48K with an MGT
+      break;
+    case 4:
+    case 5:
+    case 6:
+      model = M::Spectrum128K;
+      break;
+    case 7:
+    case 8:
+      model = M::SpectrumPlus3;
+      break;
+    case 9:
+      model = M::Pentagon;
+      break;
+    case 10:
+      model = M::Scorpion;
+      break;
+    case 11:
+      model = M::Spectrum48K;  // Didaktik Kompakt
+      break;
+    case 12:
+      model = M::SpectrumPlus2;
+      break;
+    case 13:
+      model = M::SpectrumPlus2A;
+      break;
+    case 14:
+      model = M::Timex;
+      break;
+    case 15:
+    case 128:
+      model = M::Ts2068;  // the TC2068 and the TS2068
+      break;
+    default:
+      return M::Unknown;
+  }
+  if (modified) {
+    if (model == M::Spectrum48K) return M::Spectrum16K;
+    if (model == M::Spectrum128K) return M::SpectrumPlus2;
+    if (model == M::SpectrumPlus3) return M::SpectrumPlus2A;
+  }
+  return model;
 }
 
 // A 128K machine running BASIC sees bank 5 at 0x4000, bank 2 at 0x8000 and at 0xC000 the
@@ -101,63 +145,11 @@ void ReadZ80Pages(ByteReader& in, MemoryImage& image, const Z80PageLayout& layou
 namespace detail {
 
 MachineModel Z80Model(std::span<const std::uint8_t> bytes) {
-  using M = MachineModel;
-  if (bytes.size() < 30) return M::Unknown;
-  if (bytes[6] != 0 || bytes[7] != 0) return M::Spectrum48K;  // version 1: 48K only
-  if (bytes.size() < 35) return M::Unknown;
+  if (bytes.size() < 30) return MachineModel::Unknown;
+  if (bytes[6] != 0 || bytes[7] != 0) return MachineModel::Spectrum48K;  // version 1: 48K only
+  if (bytes.size() < 35) return MachineModel::Unknown;
   const int version = bytes[30] == 23 ? 2 : 3;
-  const int mode = bytes[34];
-  M model = M::Unknown;
-  switch (mode) {
-    case 0:
-    case 1:
-    case 2:
-      model = M::Spectrum48K;  // also with Interface 1, or SamRam
-      break;
-    case 3:
-      model = version == 2 ? M::Spectrum128K : M::Spectrum48K;  // version 3: 48K with an MGT
-      break;
-    case 4:
-    case 5:
-    case 6:
-      model = M::Spectrum128K;
-      break;
-    case 7:
-    case 8:
-      model = M::SpectrumPlus3;
-      break;
-    case 9:
-      model = M::Pentagon;
-      break;
-    case 10:
-      model = M::Scorpion;
-      break;
-    case 11:
-      model = M::Spectrum48K;  // Didaktik Kompakt
-      break;
-    case 12:
-      model = M::SpectrumPlus2;
-      break;
-    case 13:
-      model = M::SpectrumPlus2A;
-      break;
-    case 14:
-      model = M::Timex;
-      break;
-    case 15:
-    case 128:
-      model = M::Ts2068;  // the TC2068 and the TS2068
-      break;
-    default:
-      return M::Unknown;
-  }
-  // Bit 7 of byte 37 turns a 48K machine into a 16K one, a 128K into a +2, a +3 into a +2A.
-  if (bytes.size() > 37 && (bytes[37] & 0x80)) {
-    if (model == M::Spectrum48K) return M::Spectrum16K;
-    if (model == M::Spectrum128K) return M::SpectrumPlus2;
-    if (model == M::SpectrumPlus3) return M::SpectrumPlus2A;
-  }
-  return model;
+  return ModelOfMode(version, bytes[34], bytes.size() > 37 && (bytes[37] & 0x80));
 }
 
 }  // namespace detail
@@ -195,16 +187,10 @@ void ReadZ80File(ByteReader& in, MemoryImage& image) {
 
   const std::uint8_t mode = extra[34 - 31];      // file offset 34
   const std::uint8_t port7ffd = extra[35 - 31];  // file offset 35
-  switch (ClassifyMode(version, mode)) {
-    case Z80Machine::Refused:
-      return;
-    case Z80Machine::Spectrum48:
-      ReadZ80Pages(in, image, Z80PageLayout{});
-      return;
-    case Z80Machine::Spectrum128:
-      ReadZ80Pages(in, image, Layout128(port7ffd));
-      return;
-  }
+  const bool modified = extra[37 - 31] & 0x80;   // file offset 37
+  const MachineModel model = ModelOfMode(version, mode, modified);
+  if (model == MachineModel::Unknown) return;
+  ReadZ80Pages(in, image, FactsOf(model).pagedTop ? Layout128(port7ffd) : Z80PageLayout{});
 }
 
 }  // namespace listorama

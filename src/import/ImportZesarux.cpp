@@ -21,7 +21,7 @@ constexpr std::size_t kMachineAt = 71;
 constexpr std::size_t kMemoryFlagsAt = 72;
 constexpr int kNewestVersion = 6;
 constexpr std::uint8_t kRepeat = 0xDD;
-constexpr std::size_t kPage = 16384;
+constexpr std::size_t kPage = kPageSize;
 
 enum class Memory : std::uint8_t {
   K48,   // from 0x4000 on
@@ -142,7 +142,7 @@ void ReadZesaruxFile(std::span<const std::uint8_t> bytes, const std::vector<std:
   switch (machine.memory) {
     case Memory::K48:
       held = Expand(data, pos, image);
-      if (machine.model == MachineModel::Spectrum16K) whole = kPage;
+      whole = MemoryOf(machine.model);  // a 16K machine's file holds 16K
       break;
     case Memory::K128: {
       std::vector<std::uint8_t> ram(8 * kPage, 0);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/SystemVariables.h"
+#include "engine/Tokens.h"
 #include "import/Import.h"
 #include "import/ImportDetail.h"
 
@@ -37,7 +38,7 @@ bool LooksLikeZx80Image(std::span<const std::uint8_t> bytes) {
   if (!FramesProgram(vars, eline) || eline - kImageBase > bytes.size()) return false;
   // The variables area ends with 0x80 just below E_LINE; the program's first line, if any,
   // has a number below 0x4000.
-  if (bytes[eline - kImageBase - 1] != 0x80) return false;
+  if (bytes[eline - kImageBase - 1] != kVariablesEnd) return false;
   return vars == kZx80FirstLine || bytes[kSystemVariables] < 0x40;
 }
 

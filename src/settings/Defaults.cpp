@@ -123,38 +123,10 @@ struct LoadRule {
   Apply apply;
 };
 
-// The other keys that loading applies. The columns dialog's control states other than
-// "tbp" are absent on purpose: the dialog sets them from ListingOptions every time it is
-// shown.
+// The other keys that loading applies, besides the options' and their items' states. The
+// columns dialog's control states other than "tbp" are absent on purpose: the dialog sets
+// them from ListingOptions every time it is shown.
 const std::array kLoadRules = {
-    LoadRule{"bwc",
-             [](SettingsValues& v, std::string_view s) { v.blackWhite.checked = ToBool(s); }},
-    LoadRule{"bwe",
-             [](SettingsValues& v, std::string_view s) { v.blackWhite.enabled = ToBool(s); }},
-    LoadRule{"hic", [](SettingsValues& v,
-                       std::string_view s) { v.highlightKeywords.checked = ToBool(s); }},
-    LoadRule{"hie", [](SettingsValues& v,
-                       std::string_view s) { v.highlightKeywords.enabled = ToBool(s); }},
-    LoadRule{"sanc", [](SettingsValues& v,
-                        std::string_view s) { v.showActualNumbers.checked = ToBool(s); }},
-    LoadRule{"sane", [](SettingsValues& v,
-                        std::string_view s) { v.showActualNumbers.enabled = ToBool(s); }},
-    LoadRule{"sccc",
-             [](SettingsValues& v, std::string_view s) { v.showColourCodes.checked = ToBool(s); }},
-    LoadRule{"scce",
-             [](SettingsValues& v, std::string_view s) { v.showColourCodes.enabled = ToBool(s); }},
-    LoadRule{"sacc",
-             [](SettingsValues& v, std::string_view s) { v.showAllCodes.checked = ToBool(s); }},
-    LoadRule{"sace",
-             [](SettingsValues& v, std::string_view s) { v.showAllCodes.enabled = ToBool(s); }},
-    LoadRule{"slc",
-             [](SettingsValues& v, std::string_view s) { v.separateLines.checked = ToBool(s); }},
-    LoadRule{"sle",
-             [](SettingsValues& v, std::string_view s) { v.separateLines.enabled = ToBool(s); }},
-    LoadRule{"iec", [](SettingsValues& v,
-                       std::string_view s) { v.interpretEolFlags.checked = ToBool(s); }},
-    LoadRule{"iee", [](SettingsValues& v,
-                       std::string_view s) { v.interpretEolFlags.enabled = ToBool(s); }},
     LoadRule{"initialdir", ApplyInitialDir},
     LoadRule{"outputcol", ApplyOutputColour},
     LoadRule{"maximised", [](SettingsValues& v, std::string_view s) { v.maximised = ToBool(s); }},
@@ -163,32 +135,23 @@ const std::array kLoadRules = {
              [](SettingsValues& v, std::string_view s) { v.printBackground = ToBool(s); }},
 };
 
-constexpr OptionField kOptionFields[] = {
-    {"column32", &ListingOptions::column32, false, 0, kMaxColumn32, true},
-    {"actualnumber", &ListingOptions::actualnumber, false, 0, 1, false},
-    {"colourcodes", &ListingOptions::colourcodes, false, 0, 1, false},
-    {"bandw", &ListingOptions::bandw, false, 0, 1, false},
-    {"allcodes", &ListingOptions::allcodes, false, 0, 1, false},
-    {"keywordhighlight", &ListingOptions::keywordhighlight, false, 0, 1, false},
-    {"wordwrap", &ListingOptions::wordwrap, false, 0, 1, false},
-    {"separatelines", &ListingOptions::separatelines, false, 0, 1, false},
-    // Carried through for the file's sake only; no value of it means anything here.
-    {"background", &ListingOptions::background, false, 0, 255, false},
-    {"inteol", &ListingOptions::inteol, false, 0, 1, false},
-    {"font", &ListingOptions::font, false, 0, 2, false},
-    {"resizemode", &ListingOptions::resizemode, false, 0, 1, false},
-    {"varcols", &ListingOptions::varcols, true, 0, 1, false},
-    {"padlines", &ListingOptions::padlines, true, 0, 1, false},
-    {"splitlines", &ListingOptions::splitlines, false, 0, 1, false},
-    {"keywords128", &ListingOptions::keywords128, false, 0, 2, false},
-    {"variables", &ListingOptions::variables, false, 0, 1, false},
-    {"differingnumbers", &ListingOptions::differingnumbers, false, 0, 1, false},
-    {"udgshapes", &ListingOptions::udgshapes, false, 0, 1, false},
-    {"alllines", &ListingOptions::alllines, false, 0, 1, false},
-    {"dialect", &ListingOptions::dialect, false, 0, kDialectMost, false},
-};
-
 constexpr std::string_view kRecentFileKey = "recentfile";
+
+// The option items whose states the file keeps under their keys of the option table, in the
+// file's order.
+struct StoredItem {
+  MenuItemState SettingsValues::*state;
+  std::int32_t ListingOptions::*option;
+};
+constexpr StoredItem kStoredItems[] = {
+    {&SettingsValues::blackWhite, &ListingOptions::bandw},
+    {&SettingsValues::highlightKeywords, &ListingOptions::keywordhighlight},
+    {&SettingsValues::showActualNumbers, &ListingOptions::actualnumber},
+    {&SettingsValues::showColourCodes, &ListingOptions::colourcodes},
+    {&SettingsValues::showAllCodes, &ListingOptions::allcodes},
+    {&SettingsValues::separateLines, &ListingOptions::separatelines},
+    {&SettingsValues::interpretEolFlags, &ListingOptions::inteol},
+};
 
 void ApplyLine(std::string_view line, SettingsValues& values) {
   if (line.empty()) return;
@@ -212,13 +175,21 @@ void ApplyLine(std::string_view line, SettingsValues& values) {
       return;
     }
   }
+  for (const StoredItem& item : kStoredItems) {
+    const ItemStateKeys& keys = OptionOf(item.option).stateKeys;
+    if (key == keys.checked || key == keys.enabled) {
+      MenuItemState& state = values.*item.state;
+      (key == keys.checked ? state.checked : state.enabled) = ToBool(value);
+      return;
+    }
+  }
   for (const LoadRule& rule : kLoadRules) {
     if (rule.key == key) {
       rule.apply(values, value);
       return;
     }
   }
-  for (const OptionField& f : kOptionFields) {
+  for (const OptionField& f : kOptionTable) {
     if (f.key == key) {
       values.options.*f.field = f.flag ? (ToBool(value) ? 1 : 0) : FitOption(f, ToInteger(value));
       // The menu item's check mark follows the loaded option.
@@ -243,17 +214,18 @@ void AddMenuItem(std::string& out, std::string_view checkedKey, std::string_view
   AddLine(out, checkedKey, item.checked);
   AddLine(out, enabledKey, item.enabled);
 }
+// The lines of the options of one place in the file.
+void AddOptions(std::string& out, const ListingOptions& o, SettingsPlace place) {
+  for (const OptionField& f : kOptionTable) {
+    if (f.place != place) continue;
+    if (f.flag)
+      AddLine(out, f.key, o.*f.field != 0);
+    else
+      AddLine(out, f.key, o.*f.field);
+  }
+}
 
 }  // namespace
-
-std::span<const OptionField> ListingOptionFields() {
-  return kOptionFields;
-}
-
-std::int32_t FitOption(const OptionField& f, std::int32_t value) {
-  if (f.clamped) return std::clamp(value, f.min, f.max);
-  return value >= f.min && value <= f.max ? value : ListingOptions{}.*f.field;
-}
 
 namespace {
 
@@ -315,13 +287,10 @@ std::string FormatSettings(const SettingsValues& v) {
   AddLine(out, "forml", v.left);
   AddLine(out, "formw", v.width);
   AddLine(out, "formh", v.height);
-  AddMenuItem(out, "bwc", "bwe", v.blackWhite);
-  AddMenuItem(out, "hic", "hie", v.highlightKeywords);
-  AddMenuItem(out, "sanc", "sane", v.showActualNumbers);
-  AddMenuItem(out, "sccc", "scce", v.showColourCodes);
-  AddMenuItem(out, "sacc", "sace", v.showAllCodes);
-  AddMenuItem(out, "slc", "sle", v.separateLines);
-  AddMenuItem(out, "iec", "iee", v.interpretEolFlags);
+  for (const StoredItem& item : kStoredItems) {
+    const ItemStateKeys& keys = OptionOf(item.option).stateKeys;
+    AddMenuItem(out, keys.checked, keys.enabled, v.*item.state);
+  }
   AddLine(out, "varc", v.columns.variableChecked);
   AddLine(out, "fixc", v.columns.fixedChecked);
   AddLine(out, "wwc", v.columns.wordWrapChecked);
@@ -330,24 +299,11 @@ std::string FormatSettings(const SettingsValues& v) {
   AddLine(out, "tbp", v.columns.trackBarPosition);
   AddLine(out, "tbe", v.columns.trackBarEnabled);
   AddLine(out, "tbv", v.columns.trackBarVisible);
-  const ListingOptions& o = v.options;
-  AddLine(out, "varcols", o.varcols != 0);
-  AddLine(out, "column32", o.column32);
-  AddLine(out, "actualnumber", o.actualnumber);
-  AddLine(out, "colourcodes", o.colourcodes);
-  AddLine(out, "bandw", o.bandw);
-  AddLine(out, "allcodes", o.allcodes);
-  AddLine(out, "keywordhighlight", o.keywordhighlight);
-  AddLine(out, "wordwrap", o.wordwrap);
-  AddLine(out, "separatelines", o.separatelines);
-  AddLine(out, "background", o.background);
-  AddLine(out, "inteol", o.inteol);
-  AddLine(out, "font", o.font);
-  AddLine(out, "resizemode", o.resizemode);
+  AddOptions(out, v.options, SettingsPlace::Columns);
+  AddOptions(out, v.options, SettingsPlace::Original);
   AddLine(out, "initialdir", std::string_view(v.initialDir));
   AddLine(out, "filterindex", v.filterIndex);
-  AddLine(out, "padlines", o.padlines != 0);
-  AddLine(out, "splitlines", o.splitlines);
+  AddOptions(out, v.options, SettingsPlace::Later);
   for (int i = 0; i < kPaletteSize; ++i) {
     const PaletteEntry& e = v.palette[static_cast<std::size_t>(i)];
     AddLine(out, "outputcol",
@@ -355,13 +311,9 @@ std::string FormatSettings(const SettingsValues& v) {
                 std::to_string(e.blue));
   }
   // Added after the original 61 lines; a file without them reads as the defaults.
-  AddLine(out, "keywords128", o.keywords128);
-  AddLine(out, "variables", o.variables);
-  AddLine(out, "differingnumbers", o.differingnumbers);
-  AddLine(out, "udgshapes", o.udgshapes);
-  AddLine(out, "alllines", o.alllines);
+  AddOptions(out, v.options, SettingsPlace::Added);
   AddLine(out, "printbackground", v.printBackground);
-  AddLine(out, "dialect", o.dialect);
+  AddOptions(out, v.options, SettingsPlace::Latest);
   // Only while open, so that a file of a closed panel reads as before.
   for (const auto& [place, word] : kPanelPlaces)
     if (v.programsPanel == place) AddLine(out, "programspanel", word);

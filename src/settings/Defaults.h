@@ -6,13 +6,13 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/Result.h"
 #include "engine/ListingTypes.h"
+#include "engine/OptionTable.h"
 
 namespace listorama {
 
@@ -103,24 +103,7 @@ void AddRecentFile(std::vector<std::string>& recent, const std::string& path);
 inline constexpr std::int32_t kMinFixedColumns = 16;
 inline constexpr std::int32_t kMaxFixedColumns = 256;
 
-// A ListingOptions field and the settings key it is stored under. `flag` fields are written
-// as true/false; the others as integers. Every field takes the values min to max; loading
-// brings a value outside them to the nearest end when `clamped` (a column limit too wide
-// still asks for a wide one), else to the field's start-up default.
-struct OptionField {
-  std::string_view key;
-  std::int32_t ListingOptions::*field;
-  bool flag;
-  std::int32_t min;
-  std::int32_t max;
-  bool clamped;
-};
-
-// `value` as loading stores it into `field`: kept, clamped or the default (see OptionField).
-std::int32_t FitOption(const OptionField& field, std::int32_t value);
-
-// Every ListingOptions field, in the order of the struct.
-std::span<const OptionField> ListingOptionFields();
+// The keys of the listing options, their ranges and their lines' places: OptionTable.h.
 
 // "Listorama.ini" in the current working directory when it is there; otherwise
 // $XDG_CONFIG_HOME/listorama/Listorama.ini (default ~/.config/listorama/), whose folder the

@@ -2,9 +2,11 @@
 // offers the program for every kind that it defines.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "TestFiles.h"
+#include "engine/OptionTable.h"
 
 namespace listorama::test {
 namespace {
@@ -47,6 +49,36 @@ TEST(DesktopFilesTest, TheDesktopEntryClaimsOnlyTheTypesTheMimeFileDefines) {
     ++claimed;
   }
   EXPECT_GE(claimed, 9);
+}
+
+// The manual has an entry for every option's menu item, under its caption as the menu
+// shows it ("Show Colour Codes, Show All Codes" is an entry for both).
+TEST(DesktopFilesTest, TheManualDescribesEveryOptionItem) {
+  const std::string manual = ReadBytes(LISTORAMA_SOURCE_DIR "/src/app/manual/index.html").value();
+  std::set<std::string> entries;
+  for (std::size_t at = manual.find("<dt>"); at != std::string::npos;
+       at = manual.find("<dt>", at + 1)) {
+    const std::string entry = manual.substr(at + 4, manual.find("</dt>", at) - at - 4);
+    for (std::size_t from = 0; from <= entry.size();) {
+      const std::size_t comma = std::min(entry.find(", ", from), entry.size());
+      entries.insert(entry.substr(from, comma - from));
+      from = comma + 2;
+    }
+  }
+  for (const OptionField& f : kOptionTable) {
+    if (f.caption.empty()) continue;
+    std::string shown;  // "&&" is a shown "&", another "&" marks the mnemonic
+    for (std::size_t i = 0; i < f.caption.size(); ++i) {
+      if (f.caption[i] != '&') {
+        shown += f.caption[i];
+      } else if (i + 1 < f.caption.size() && f.caption[i + 1] == '&') {
+        shown += "&amp;";
+        ++i;
+      }
+    }
+    if (shown.ends_with("...")) shown.resize(shown.size() - 3);
+    EXPECT_TRUE(entries.count(shown)) << shown;
+  }
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "app/AboutBox.h"
 #include "app/SDIAppForm.h"
 #include "document/ShownListing.h"
+#include "engine/OptionTable.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/WidgetMeasuringSurface.h"
 #include "support/QtTestApp.h"
@@ -89,50 +90,8 @@ class ScriptedOpenDialog : public OpenDialog {
 
 using WindowTest = WindowFixture;
 
-TEST_F(WindowTest, MenusHoldEveryCommandWithItsCaptionShortcutAndSeparators) {
+TEST_F(WindowTest, ToolBarHoldsItsActionsWithTheirTips) {
   EXPECT_EQ(form->windowTitle().toStdString(), "Listorama - Untitled");
-  const struct {
-    const char* name;
-    QList<QAction*> actions;
-    std::vector<std::string> expected;
-  } menus[] = {
-      {"menu bar", form->menuBar()->actions(), {"&File >", "&Edit >", "&Options >", "&Help >"}},
-      {"File",
-       form->File1->actions(),
-       {"&Open...\tCtrl+O", "Recent &Files >", "R&eload\tF5", "&Save\tCtrl+S", "Save &As...", "-",
-        "Open in &Word Processor", "Open in &LibreOffice", "View &RTF Source", "-",
-        "&Print...\tCtrl+P", "Print Pre&view...", "Page Set&up...", "-", "Export as P&DF...",
-        "Export as &Image...", "Export as &Text...", "-", "E&xit\tCtrl+Q"}},
-      {"Edit",
-       form->Edit1->actions(),
-       {"Select &All\tCtrl+A", "-", "&Copy\tCtrl+C", "-", "&Find...\tCtrl+F", "Find &Next\tF3",
-        "Find Pre&vious\tShift+F3", "&Go to Line...\tCtrl+G"}},
-      {"Options", form->Options1->actions(), {"&Appearance >", "&Program Internals >"}},
-      {"Appearance",
-       form->Appearance1->actions(),
-       {"&Black && White", "&Font Size >", "Highlight &Keywords", "Output &Colours...",
-        "S&eparate Lines", "Set. No. of C&olumns...", "Split &Multistatement lines",
-        "Program's &UDG Shapes"}},
-      {"Font Size",
-       form->FontSize1->actions(),
-       {"&Small (6pt)", "&Medium (12pt)", "&Large (18pt)", "-", "&Increase\tCtrl++",
-        "&Decrease\tCtrl+-"}},
-      {"Program Internals",
-       form->ProgramInternals1->actions(),
-       {"Show Actual &Numbers", "Show &Colour Codes", "Show &All Codes", "&Interpret EOL Flags",
-        "128K &Keywords >", "&BASIC Dialect >", "Show &Variables", "Mark &Differing Numbers",
-        "List &Lines Above 9999"}},
-      {"128K Keywords", form->Keywords128_1->actions(), {"&Auto", "O&n", "O&ff"}},
-      {"BASIC Dialect",
-       form->Dialect1->actions(),
-       {"&Auto", "&48K/128", "&NextBASIC", "&Beta BASIC", "&TS2068"}},
-      {"Help", form->Help1->actions(), {"&Manual\tF1", "-", "&About Listorama..."}},
-  };
-  for (const auto& m : menus) {
-    SCOPED_TRACE(m.name);
-    EXPECT_EQ(Describe(m.actions), m.expected);
-  }
-
   std::vector<std::string> tips;
   for (const QAction* a : form->ToolBar1->actions())
     tips.push_back(a->isSeparator() ? "-" : a->toolTip().toStdString());
@@ -147,19 +106,84 @@ TEST_F(WindowTest, MenusHoldEveryCommandWithItsCaptionShortcutAndSeparators) {
   EXPECT_EQ(form->Medium12pt1->isChecked(), true);  // font 1 at start-up
 }
 
-// Each menu's items answer to letters of their own, so Alt and a letter reaches one item.
-TEST_F(WindowTest, EveryMenuHasUniqueMnemonics) {
+QString Caption(std::string_view text) {
+  return QString::fromUtf8(text.data(), std::ssize(text));
+}
+
+// Each menu's items answer to letters of their own, so Alt and a letter reaches one item,
+// and each item does something; every listing option of the table has its item, which
+// sets the option.
+TEST_F(WindowTest, EveryMenuItemHasItsOwnMnemonicAndAnActionAndEveryOptionItsItem) {
   std::vector<const QMenu*> menus;
   for (const QAction* a : form->menuBar()->actions())
     if (a->menu()) menus.push_back(a->menu());
   for (std::size_t i = 0; i < menus.size(); ++i)
     for (const QAction* a : menus[i]->actions())
       if (a->menu()) menus.push_back(a->menu());
+
+  // Every option's item, in the menus where the table puts it.
+  const auto item = [&menus](std::string_view name) -> QAction* {
+    for (const QMenu* menu : menus)
+      for (QAction* a : menu->actions())
+        if (a->objectName() == Caption(name) ||
+            (a->menu() && a->menu()->objectName() == Caption(name)))
+          return a;
+    return nullptr;
+  };
+  for (const OptionField& f : kOptionTable) {
+    SCOPED_TRACE(f.key);
+    if (f.name.empty()) continue;
+    QAction* const a = item(f.name);
+    ASSERT_NE(a, nullptr) << f.name;
+    EXPECT_EQ(a->text(), Caption(f.caption));
+    std::int32_t& option = state->options.*f.field;
+    if (!f.choices.empty()) {
+      // A submenu of one checked item, the option's value, each setting its value.
+      ASSERT_NE(a->menu(), nullptr);
+      const QList<QAction*> items = a->menu()->actions();
+      ASSERT_GE(items.size(), std::ssize(f.choices));
+      const std::int32_t start = option;
+      for (std::size_t c = 0; c <= f.choices.size(); ++c) {
+        // The last round goes back to the value at the start.
+        const auto chosen = c < f.choices.size()
+                                ? f.choices.begin() + static_cast<std::ptrdiff_t>(c)
+                                : std::find_if(f.choices.begin(), f.choices.end(),
+                                               [start](const OptionChoice& choice) {
+                                                 return choice.value == start;
+                                               });
+        ASSERT_NE(chosen, f.choices.end());
+        QAction* const choiceItem = items[static_cast<qsizetype>(chosen - f.choices.begin())];
+        SCOPED_TRACE(chosen->name);
+        EXPECT_EQ(choiceItem->objectName(), Caption(chosen->name));
+        EXPECT_EQ(choiceItem->text(), Caption(chosen->caption));
+        choiceItem->trigger();
+        EXPECT_EQ(option, chosen->value);
+        for (std::size_t other = 0; other < f.choices.size(); ++other)
+          EXPECT_EQ(items[static_cast<qsizetype>(other)]->isChecked(),
+                    f.choices[other].value == chosen->value);
+      }
+    } else if (f.min == 0 && f.max == 1) {
+      // A check mark that shows the option and switches it.
+      ASSERT_TRUE(a->isCheckable());
+      const std::int32_t start = option;
+      EXPECT_EQ(a->isChecked(), start != 0);
+      a->trigger();
+      EXPECT_EQ(option, 1 - start);
+      EXPECT_EQ(a->isChecked(), start == 0);
+      a->trigger();
+      EXPECT_EQ(option, start);
+    } else {
+      // A dialog sets a value of a wider range.
+      EXPECT_FALSE(a->isCheckable());
+      EXPECT_TRUE(a->text().endsWith(QStringLiteral("...")));
+    }
+  }
+
   menus.push_back(nullptr);  // the menu bar itself
   for (const QMenu* menu : menus) {
     SCOPED_TRACE(menu ? menu->title().toStdString() : "menu bar");
     std::map<QChar, QString> taken;
-    for (const QAction* a : menu ? menu->actions() : form->menuBar()->actions()) {
+    for (QAction* a : menu ? menu->actions() : form->menuBar()->actions()) {
       if (a->isSeparator()) continue;
       const QString text = QString(a->text()).replace(QStringLiteral("&&"), QString());
       const qsizetype at = text.indexOf(QLatin1Char('&'));
@@ -171,6 +195,12 @@ TEST_F(WindowTest, EveryMenuHasUniqueMnemonics) {
       EXPECT_FALSE(taken.count(key))
           << a->text().toStdString() << " and " << taken[key].toStdString();
       taken[key] = a->text();
+      // A submenu's action is its menu; any other item is wired to its command. (Last:
+      // this undoes the wiring.)
+      if (!a->menu()) {
+        EXPECT_TRUE(QObject::disconnect(a, &QAction::triggered, nullptr, nullptr))
+            << "no action: " << a->text().toStdString();
+      }
     }
   }
 }

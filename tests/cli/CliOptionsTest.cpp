@@ -44,10 +44,11 @@ std::string Describe(const CliRequest& rq) {
   if (!rq.sets.empty()) add("sets=" + Join(rq.sets));
   if (!rq.output.empty()) add("output=" + rq.output);
   if (!rq.image.empty()) add("image=" + rq.image);
-  if (rq.flags.columns) add("columns=" + std::to_string(*rq.flags.columns));
-  if (rq.flags.numbers) add("numbers");
-  if (rq.flags.font) add("font=" + std::to_string(*rq.flags.font));
-  if (rq.flags.dialect) add("dialect=" + std::to_string(static_cast<int>(*rq.flags.dialect)));
+  const FriendlyFlags& flags = rq.flags;
+  if (const auto n = flags[&ListingOptions::column32]) add("columns=" + std::to_string(*n));
+  if (flags[&ListingOptions::actualnumber]) add("numbers");
+  if (const auto n = flags[&ListingOptions::font]) add("font=" + std::to_string(*n));
+  if (const auto n = flags[&ListingOptions::dialect]) add("dialect=" + std::to_string(*n));
   if (rq.jobs != 0) add("jobs=" + std::to_string(rq.jobs));
   if (rq.scale != 2) add("scale=" + std::to_string(rq.scale));
   if (rq.list) add("list");

@@ -304,6 +304,16 @@ TEST_F(CliTest, HelpNamesEveryFlagAndVersionPrints) {
                            "-j,--jobs",        "--no-sync",
                            "-o,--output",      "Exit status"})
     EXPECT_NE(out_.str().find(flag), std::string::npos) << flag;
+  // Every listing option's flag, with what it takes, at the start of its entry.
+  for (const OptionField& f : ListingOptionFields()) {
+    if (f.cliFlag.empty()) continue;
+    std::string entry = "\n  " + std::string(f.cliFlag);
+    if (!f.cliValue.empty()) entry += " " + std::string(f.cliValue);
+    // Followed by its help on the same line, or, when too long, on the next.
+    EXPECT_TRUE(out_.str().find(entry + " ") != std::string::npos ||
+                out_.str().find(entry + "\n") != std::string::npos)
+        << entry;
+  }
   EXPECT_EQ(err_.str(), "");
 
   // Every --set key, in the order of the settings file's table, in lines of at most 78.
@@ -324,6 +334,33 @@ TEST_F(CliTest, HelpNamesEveryFlagAndVersionPrints) {
 
   ASSERT_EQ(Run({"--version"}), kExitOk);
   EXPECT_EQ(out_.str(), std::string("listorama-cli ") + kVersion + "\n");
+}
+
+// The manual page heads an entry with each listing option's flag as --help names it, and
+// its --set paragraph names every key.
+TEST(CliManualPage, HasAnEntryForEveryListingOption) {
+  const std::string page = testing::ReadFile(LISTORAMA_SOURCE_DIR "/src/cli/listorama-cli.1");
+  const auto roff = [](std::string_view text) {
+    std::string out;
+    for (const char c : text) out += c == '-' ? std::string("\\-") : std::string(1, c);
+    return out;
+  };
+  for (const OptionField& f : ListingOptionFields()) {
+    SCOPED_TRACE(f.key);
+    EXPECT_NE(page.find("\\fB" + std::string(f.key) + "\\fR"), std::string::npos);
+    if (f.cliFlag.empty()) continue;
+    std::string heading;
+    if (f.cliValue.empty()) {
+      heading = ".B " + roff(f.cliFlag);
+    } else if (f.choices.empty()) {
+      heading = "\\fB" + roff(f.cliFlag) + "\\fR \\fI" + std::string(f.cliValue) + "\\fR";
+    } else {
+      heading = "\\fB" + roff(f.cliFlag) + "\\fR ";
+      for (const OptionChoice& c : f.choices)
+        heading += (&c == f.choices.data() ? "\\fB" : "|\\fB") + roff(c.word) + "\\fR";
+    }
+    EXPECT_NE(page.find(".TP\n" + heading + "\n"), std::string::npos) << heading;
+  }
 }
 
 // Snapshots read an empty file as an empty image, and listed nothing with status 0, where

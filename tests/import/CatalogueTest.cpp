@@ -1,6 +1,8 @@
 // The catalogue's endings, texts and file-level calls, and the loader opening the new kinds.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "ContainerFixtures.h"
 #include "import/Catalogue.h"
 #include "import/Import.h"
@@ -43,6 +45,48 @@ TEST(Catalogue, NamesAsTheMachineShowsThem) {
   EXPECT_EQ(SourceText(info), "games.zip \u203A side-a.tzx \u203A block 4");
   EXPECT_EQ(MachineName(MachineKind::Spectrum, MachineModel::Unknown), "Spectrum");
   EXPECT_EQ(MachineName(MachineKind::Spectrum, MachineModel::SpectrumPlus2A), "Spectrum +2A");
+}
+
+// The machines' table, which the names, the classes and the snapshot readers' paging read:
+// a row out of place would give one model another's name and memory.
+TEST(Catalogue, EveryModelHasItsRowOfFacts) {
+  ASSERT_EQ(std::size(kMachineFacts), static_cast<std::size_t>(MachineModel::ZX80) + 1);
+  std::set<std::string_view> names;
+  for (std::size_t i = 0; i < std::size(kMachineFacts); ++i) {
+    const MachineFacts& f = kMachineFacts[i];
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(static_cast<std::size_t>(f.model), i);
+    EXPECT_TRUE(names.insert(f.name).second);
+    EXPECT_EQ(MachineName(f.kind, f.model), f.name);
+    // Paging belongs to 128K-class Spectrums, whose RAM fills 0x4000-0xFFFF.
+    EXPECT_TRUE(!f.pagedTop || (f.kind == MachineKind::Spectrum && f.pages == 3));
+  }
+  const struct {
+    MachineModel model;
+    MachineClass machineClass;
+    bool basic128;
+  } classes[] = {
+      {MachineModel::Unknown, MachineClass::Unknown, false},
+      {MachineModel::Spectrum16K, MachineClass::Spectrum48, false},
+      {MachineModel::Spectrum48K, MachineClass::Spectrum48, false},
+      {MachineModel::Timex, MachineClass::Spectrum48, false},
+      {MachineModel::Spectrum128K, MachineClass::Spectrum128, true},
+      {MachineModel::SpectrumPlus2A, MachineClass::Spectrum128, true},
+      {MachineModel::Pentagon, MachineClass::Spectrum128, true},
+      {MachineModel::SpectrumSE, MachineClass::Spectrum128, true},
+      {MachineModel::ZX81, MachineClass::Unknown, false},
+      {MachineModel::ZX80, MachineClass::Unknown, false},
+  };
+  for (const auto& c : classes) {
+    SCOPED_TRACE(FactsOf(c.model).name);
+    EXPECT_EQ(ClassOfModel(c.model), c.machineClass);
+    EXPECT_EQ(Is128KModel(c.model), c.basic128);
+  }
+  EXPECT_EQ(MachineName(MachineKind::ZX81, MachineModel::Unknown), "ZX81");
+  EXPECT_EQ(MachineName(MachineKind::ZX80, MachineModel::Unknown), "ZX80");
+  EXPECT_EQ(MachineName(MachineKind::None, MachineModel::Unknown), "Spectrum");
+  EXPECT_EQ(MemoryOf(MachineModel::Spectrum16K), 16384u);
+  EXPECT_EQ(MemoryOf(MachineModel::SpectrumPlus3), kMemoryImageSize);
 }
 
 TEST(Catalogue, KeepsTheBytesOnlyOfTheProgramsAskedFor) {

@@ -161,6 +161,7 @@ TEST(Z80Reader, HardwareModesChooseThePlacement) {
       {23, 15, 0, {8, 4, 5}},
       {54, 128, 0, {8, 4, 5}},
       {55, 0, 0, {8, 4, 5}},
+      {54, 11, 3, {8, 4, 5}},  // the Didaktik Kompakt, a 48K machine whatever the port says
       // 128K machines: banks 5 and 2, and the paged bank at 0xC000.
       {23, 3, 0, {8, 5, 3}},
       {23, 4, 1, {8, 5, 4}},
@@ -174,6 +175,8 @@ TEST(Z80Reader, HardwareModesChooseThePlacement) {
       {54, 9, 1, {8, 5, 4}},
       {23, 12, 0, {8, 5, 3}},
       {54, 13, 0, {8, 5, 3}},
+      {54, 8, 2, {8, 5, 5}},
+      {54, 10, 1, {8, 5, 4}},
       {54, 4, 5, {8, 5, 8}},
       {54, 4, 2, {8, 5, 5}},  // bank 5 or 2 seen twice
       // Refused modes and header lengths.

@@ -19,8 +19,6 @@ namespace {
 constexpr double kSuperscriptScale = 0.7;
 constexpr double kSuperscriptRaise = 0.5;
 
-constexpr unsigned char kNbsp = 0xA0;
-
 QColor ToQColor(const std::optional<ColourEntry>& c) {
   return c ? QColor(c->red, c->green, c->blue) : QColor();
 }
@@ -149,7 +147,7 @@ void ListingLayout::SetListing(const ListingDocument& listing, const QFont& base
         for (const char c : run.text) {
           const auto byte = static_cast<unsigned char>(c);
           // As a copy or a search sees it: the non-breaking space is a space.
-          *out++ = QChar(byte == kNbsp ? ' ' : byte);
+          *out++ = QChar(byte == kBlankGlyph ? ' ' : byte);
           m.full += cell.advance;
           if (c != ' ') {
             m.natural = m.full;
