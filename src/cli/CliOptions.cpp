@@ -8,11 +8,11 @@
 #include <optional>
 
 #include "Version.h"
-#include "app/Interlocks.h"
 #include "common/FileUtil.h"
 #include "drawing/Drawing.h"
 #include "import/Import.h"
 #include "settings/Defaults.h"
+#include "settings/Interlocks.h"
 
 namespace listorama {
 
