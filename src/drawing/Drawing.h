@@ -39,7 +39,7 @@ struct ImageRequest {
 // draws them one at a time on a thread of its own that Qt started.
 struct DrawingLibrary {
   // How many listing characters of font size `font` fit across `paper` between the print
-  // margins: the column count Print uses (app/Printing.h, PrinterColumnCount).
+  // margins: the column count Print uses (platform/PrinterColumns.h).
   std::int32_t (*pageColumns)(PaperSize paper, std::int32_t font);
   // The PDF file that printing `listing` on `paper` to PDF gives.
   Result<std::string> (*pdf)(const ListingDocument& listing, PaperSize paper,

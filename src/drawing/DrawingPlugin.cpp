@@ -8,8 +8,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/Printing.h"
 #include "drawing/Drawing.h"
+#include "platform/PrinterColumns.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/ListingExport.h"
 #include "platform/qt/QtPrinterDevice.h"
