@@ -80,8 +80,10 @@ Status TSDIAppForm::ExportPdf(const std::string& path) {
   }
   std::optional<UdgShapes> udgShapes;
   if (copy.options.udgshapes) udgShapes = ProgramUdgShapes(copy);
-  const Result<std::string> pdf = ListingPdf(ReadListingRtf(RenderListing(copy)), printer,
-                                             udgShapes, RichPrinter1->PrintBackground());
+  const std::optional<ColourEntry> leftOutPaper =
+      RichPrinter1->PrintBackground() ? std::nullopt : std::optional(ListingPaper(copy));
+  const Result<std::string> pdf =
+      ListingPdf(ReadListingRtf(RenderListing(copy)), printer, udgShapes, leftOutPaper);
   if (!pdf) return pdf.error();
   return WriteFileAtomically(path, *pdf);
 }

@@ -57,7 +57,8 @@ Result<std::string> DrawOutput(ListingState& state, OutputFormat format, const D
   if (rtf.size() > kMaxListingSize) return rtf;
   std::optional<UdgShapes> udgShapes;
   if (state.options.udgshapes) udgShapes = ProgramUdgShapes(state);
-  if (format == OutputFormat::Pdf) return drawing.pdf(document, draw.paper, udgShapes);
+  if (format == OutputFormat::Pdf)
+    return drawing.pdf(document, draw.paper, ListingPaper(state), udgShapes);
   const ImageRequest request{format == OutputFormat::Svg, draw.scale, ListingPaper(state),
                              udgShapes};
   // A long listing is drawn as the pages it prints on: one image of it all grew past any
