@@ -17,8 +17,8 @@
 
 #include "common/Result.h"
 #include "document/ListingDocument.h"
+#include "document/ListingDrawing.h"
 #include "engine/ListingTypes.h"
-#include "platform/ListingDrawing.h"
 
 extern "C" {
 
@@ -54,7 +54,7 @@ struct ListoramaDrawingEntries {
   int32_t (*pageColumns)(int letter, int32_t font);
   // The PDF file that printing the listing to PDF gives.
   void (*pdf)(const ListoramaDrawRequest* request, const ListoramaDrawOutput* out);
-  // The listing as one PNG or SVG file; fails beyond the limits of platform/ListingDrawing.h.
+  // The listing as one PNG or SVG file; fails beyond the limits of document/ListingDrawing.h.
   void (*image)(const ListoramaDrawRequest* request, const ListoramaDrawOutput* out);
   // Where the pages of pdf() begin: the number of each page's first line, counted over all
   // the listing's paragraphs from 0, as uint64_t in the machine's order; {0} for one page.

@@ -13,7 +13,7 @@
 
 #include "common/Result.h"
 #include "document/ListingDocument.h"
-#include "platform/ListingDrawing.h"
+#include "document/ListingDrawing.h"
 
 class QPrinter;
 
@@ -47,7 +47,7 @@ QImage DrawListing(const ListingDocument& listing, const ImageRequest& request);
 Result<std::string> SvgImage(const QImage& image, int scale, std::size_t maxBytes);
 
 // `request.scale` times the size of DrawListing's image, as a PNG or SVG file; fails beyond
-// the limits of platform/ListingDrawing.h.
+// the limits of document/ListingDrawing.h.
 Result<std::string> ListingImage(const ListingDocument& listing, const ImageRequest& request);
 
 }  // namespace listorama

@@ -1,7 +1,7 @@
 // What a drawn listing is asked to be: the paper of its PDF pages, and the scale, kind and
 // colours of its PNG or SVG image, with the limits that hold it to a sensible size. Shared by
 // the Qt drawing code (platform/qt/ListingExport.h) and those who ask for drawings, the
-// desktop program and the converter's drawing library; plain C++.
+// desktop program and the converter's drawing library; plain C++, beside the document it draws.
 #pragma once
 
 #include <cstdint>
