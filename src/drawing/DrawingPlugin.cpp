@@ -5,6 +5,7 @@
 #include <QThread>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <optional>
 #include <utility>
@@ -89,6 +90,8 @@ void Drawn(const ListoramaDrawRequest& request, const ListoramaDrawOutput& out, 
       return draw(*asked);
     } catch (const std::bad_alloc&) {
       return Error{"cannot draw the listing", "", "out of memory"};
+    } catch (const std::exception& e) {
+      return Error{"cannot draw the listing", "", e.what()};
     }
   });
   if (!drawn) return Fail(out, drawn.error());
@@ -96,13 +99,17 @@ void Drawn(const ListoramaDrawRequest& request, const ListoramaDrawOutput& out, 
 }
 
 std::int32_t PageColumns(int letter, std::int32_t font) {
-  return drawingThread->Run([&] {
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPdfPrinter(printer, PageSizeOf(letter ? PaperSize::Letter : PaperSize::A4));
-    QtPrinterDevice device(printer);
-    const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
-    return PrinterColumnCount(device, margins.left(), margins.right(), TMeasureUnit::muMillimeters,
-                              font);
+  return drawingThread->Run([&]() -> std::int32_t {
+    try {
+      QPrinter printer(QPrinter::HighResolution);
+      SetUpPdfPrinter(printer, PageSizeOf(letter ? PaperSize::Letter : PaperSize::A4));
+      QtPrinterDevice device(printer);
+      const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+      return PrinterColumnCount(device, margins.left(), margins.right(),
+                                TMeasureUnit::muMillimeters, font);
+    } catch (const std::exception&) {
+      return 0;  // as PrinterColumnCount gives for a font that measures nothing
+    }
   });
 }
 
