@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Interlocks.h"
 #include "app/Printing.h"
 #include "app/ProgramChoice.h"
 #include "app/RefreshCycle.h"
@@ -30,6 +29,7 @@
 #include "platform/PrinterDevice.h"
 #include "platform/ProcessStart.h"
 #include "platform/RichPrinter.h"
+#include "settings/Interlocks.h"
 
 namespace listorama {
 

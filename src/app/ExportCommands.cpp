@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrinter>
+#include <algorithm>
+#include <iterator>
 
 #include "app/Printing.h"
 #include "app/SDIAppForm.h"
@@ -23,20 +25,15 @@ namespace {
 
 constexpr char kExportFailed[] = "The listing could not be exported as";
 
-// The kinds Export as Text writes, by the file name's ending; text for any other name.
-enum class TextKind { Text, Html, Basic };
-struct TextEnding {
-  const char* ending;
-  TextKind kind;
-};
-constexpr TextEnding kTextEndings[] = {{".txt", TextKind::Text},
-                                       {".html", TextKind::Html},
-                                       {".htm", TextKind::Html},
-                                       {".bas", TextKind::Basic}};
+// The formats Export as Text writes, told by the file name's ending as the converter tells
+// them; text for any other name.
+constexpr OutputFormat kTextFormats[] = {OutputFormat::Text, OutputFormat::Html, OutputFormat::Bas};
 
-std::optional<TextKind> TextKindOf(const QString& path) {
-  for (const TextEnding& e : kTextEndings)
-    if (path.endsWith(QLatin1String(e.ending), Qt::CaseInsensitive)) return e.kind;
+std::optional<OutputFormat> TextFormatOf(const std::string& path) {
+  const std::optional<OutputFormat> format = FormatFromName(path);
+  if (format && std::find(std::begin(kTextFormats), std::end(kTextFormats), *format) !=
+                    std::end(kTextFormats))
+    return format;
   return std::nullopt;
 }
 
@@ -46,23 +43,9 @@ Status TSDIAppForm::ExportText(const std::string& path) {
   if (const Status refused = RefuseProgramFile(path, state_.programFile, kExportFailed); !refused)
     return refused;
   ListingState copy = state_;
-  std::string out;
-  switch (TextKindOf(QString::fromStdString(path)).value_or(TextKind::Text)) {
-    case TextKind::Basic:
-      out = ListingBasicText(copy, Programs().CurrentLabel()).text;
-      break;
-    case TextKind::Html: {
-      std::string rtf;
-      const HtmlPage page = ListingPage(copy, std::string(NameOf(copy.programFile)));
-      out = RenderHtmlFrom(ListingModelSource(copy, rtf), page, 0);
-      break;
-    }
-    case TextKind::Text: {
-      const InverseStyle style = TextInverseStyle(std::nullopt, copy.machineKind);
-      out = RenderText(ListingModel(copy, style), style);
-      break;
-    }
-  }
+  const std::string out =
+      RenderWrittenOutput(copy, TextFormatOf(path).value_or(OutputFormat::Text),
+                          std::string(NameOf(copy.programFile)), Programs().CurrentLabel());
   return WriteFileAtomically(path, out);
 }
 
@@ -86,8 +69,9 @@ Status TSDIAppForm::ExportPdf(const std::string& path) {
   if (copy.options.udgshapes) udgShapes = ProgramUdgShapes(copy);
   ListingDocument listing = ListingModel(copy, InverseStyle::None);
   KeepAnnotationsWhole(listing);  // the pages Print gives
-  const Result<std::string> pdf =
-      ListingPdf(listing, printer, udgShapes, RichPrinter1->PrintBackground());
+  const std::optional<ColourEntry> leftOutPaper =
+      RichPrinter1->PrintBackground() ? std::nullopt : std::optional(ListingPaper(copy));
+  const Result<std::string> pdf = ListingPdf(listing, printer, udgShapes, leftOutPaper);
   if (!pdf) return pdf.error();
   return WriteFileAtomically(path, *pdf);
 }
@@ -97,7 +81,7 @@ Status TSDIAppForm::ExportImage(const std::string& path) {
     return refused;
   ImageRequest request;
   // SVG by its ending, PNG otherwise.
-  request.svg = QString::fromStdString(path).endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+  request.svg = FormatFromName(path) == OutputFormat::Svg;
   const Rgb paper = UnpackColour(RichEdit981->Background());
   request.paper = ColourEntry{false, paper.red, paper.green, paper.blue};
   request.udgShapes = RichEdit981->UdgShapesShown();
@@ -146,10 +130,11 @@ void TSDIAppForm::ExportText1Click() {
       &filter, QFileDialog::DontConfirmOverwrite);
   if (path.isEmpty()) return;
   // A name without one of the endings takes the one of the kind chosen in the dialog.
-  if (!TextKindOf(path)) {
-    for (const TextEnding& e : kTextEndings)
-      if (filter.contains(QLatin1Char('*') + QLatin1String(e.ending) + QLatin1Char(')'))) {
-        path += QLatin1String(e.ending);
+  if (!TextFormatOf(path.toStdString())) {
+    for (const OutputFormat format : kTextFormats)
+      if (const QLatin1String ending(FormatEnding(format));
+          filter.contains(QLatin1Char('*') + ending + QLatin1Char(')'))) {
+        path += ending;
         break;
       }
   }

@@ -8,44 +8,13 @@
 #include <optional>
 
 #include "Version.h"
-#include "app/Interlocks.h"
 #include "common/FileUtil.h"
 #include "drawing/Drawing.h"
 #include "import/Import.h"
 #include "settings/Defaults.h"
+#include "settings/Interlocks.h"
 
 namespace listorama {
-
-namespace {
-
-// Each output format: its --format name and the ending of its files, which also picks it
-// from an -o name.
-struct FormatRow {
-  std::string_view name;
-  const char* ending;
-  OutputFormat format;
-};
-constexpr FormatRow kFormats[] = {
-    {"rtf", ".rtf", OutputFormat::Rtf},    {"text", ".txt", OutputFormat::Text},
-    {"html", ".html", OutputFormat::Html}, {"bas", ".bas", OutputFormat::Bas},
-    {"pdf", ".pdf", OutputFormat::Pdf},    {"png", ".png", OutputFormat::Png},
-    {"svg", ".svg", OutputFormat::Svg},    {"ansi", ".ansi", OutputFormat::Ansi},
-};
-
-}  // namespace
-
-const char* FormatEnding(OutputFormat format) {
-  for (const FormatRow& row : kFormats)
-    if (row.format == format) return row.ending;
-  return ".rtf";
-}
-
-std::optional<OutputFormat> FormatFromName(const std::string& path) {
-  if (EndsWithAnyCase(path, ".htm")) return OutputFormat::Html;
-  for (const FormatRow& row : kFormats)
-    if (EndsWithAnyCase(path, row.ending)) return row.format;
-  return std::nullopt;
-}
 
 void ApplyFriendlyFlags(const FriendlyFlags& f, ListingOptions& o) {
   constexpr auto kColourCodes = &ListingOptions::colourcodes, kAllCodes = &ListingOptions::allcodes;
@@ -823,8 +792,7 @@ Result<ParseStatus> ParseCommandLine(const std::vector<std::string>& args, CliRe
   const std::string& paper = parsed.paper;
   const std::string& inverse = parsed.inverse;
   const std::string& program = parsed.program;
-  for (const FormatRow& row : kFormats)
-    if (format == row.name) rq.format = row.format;
+  if (const std::optional<OutputFormat> named = FormatNamed(format)) rq.format = named;
   rq.letter = paper == "letter";
   static const std::map<std::string, InverseStyle> kInverse = {
       {"percent", InverseStyle::Percent},

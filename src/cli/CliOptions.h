@@ -11,19 +11,12 @@
 
 #include "cli/TextOut.h"
 #include "common/Result.h"
+#include "document/ListingOutputs.h"
 #include "document/TextRender.h"
 #include "engine/ListingTypes.h"
 #include "engine/OptionTable.h"
 
 namespace listorama {
-
-enum class OutputFormat { Rtf, Text, Html, Bas, Pdf, Png, Svg, Ansi };
-
-// ".rtf", ".txt", ".html", ".bas", ".pdf", ".png", ".svg" or ".ansi".
-const char* FormatEnding(OutputFormat format);
-// The format an output name asks for by its ending (any case): .rtf, .txt, .html, .htm, .bas,
-// .pdf, .png, .svg or .ansi.
-std::optional<OutputFormat> FormatFromName(const std::string& path);
 
 // The listing options that have a flag of their own (OptionTable.h), each the value its flag
 // gave or none. A flag only ever switches its option on (--no-eol and --no-pad off) or

@@ -2,7 +2,6 @@
 
 #include "common/FileUtil.h"
 #include "common/Limits.h"
-#include "document/AnsiRender.h"
 #include "document/HtmlRender.h"
 #include "document/ListingModel.h"
 #include "document/RtfReader.h"
@@ -11,10 +10,6 @@
 #include "import/Import.h"
 
 namespace listorama {
-
-bool IsDrawnFormat(OutputFormat format) {
-  return format == OutputFormat::Pdf || format == OutputFormat::Png || format == OutputFormat::Svg;
-}
 
 namespace {
 
@@ -57,7 +52,8 @@ Result<std::string> DrawOutput(ListingState& state, OutputFormat format, const D
   if (rtf.size() > kMaxListingSize) return rtf;
   std::optional<UdgShapes> udgShapes;
   if (state.options.udgshapes) udgShapes = ProgramUdgShapes(state);
-  if (format == OutputFormat::Pdf) return drawing.pdf(document, draw.paper, udgShapes);
+  if (format == OutputFormat::Pdf)
+    return drawing.pdf(document, draw.paper, ListingPaper(state), udgShapes);
   const ImageRequest request{format == OutputFormat::Svg, draw.scale, ListingPaper(state),
                              udgShapes};
   // A long listing is drawn as the pages it prints on: one image of it all grew past any
@@ -89,32 +85,8 @@ Result<std::string> DrawOutput(ListingState& state, OutputFormat format, const D
 Result<std::string> RenderOutput(ListingState& state, OutputFormat format, const std::string& title,
                                  const ProgramLabel& label, std::optional<InverseStyle> inverse,
                                  const DrawSettings& draw, bool blink, PageImages* pages) {
-  // BASIC text is made from the program's bytes, which the listing does not keep.
-  if (format == OutputFormat::Bas) return ListingBasicText(state, label).text;
   if (IsDrawnFormat(format)) return DrawOutput(state, format, draw, pages);
-  if (format == OutputFormat::Rtf) return RenderListing(state);
-  if (format == OutputFormat::Ansi) {
-    // Ansi shows the inverse video the writer marks as reverse where colours do not.
-    std::string rtf;
-    const ListingDocument document = ListingModel(state, InverseStyle::Percent, &rtf);
-    if (rtf.size() > kMaxListingSize) return rtf;
-    return RenderAnsi(document, {state.options.bandw == 0, blink});
-  }
-  // Text and HTML from the listing model as the engine writes it. A listing cut off at its
-  // size limit is not worth its output; its RTF, whose size reports it, is given instead.
-  if (format == OutputFormat::Text) {
-    const InverseStyle marking = TextInverseStyle(inverse, state.machineKind);
-    TextWriter text(marking);
-    ListingDocument header;
-    std::string rtf = RenderListingModel(state, marking, text, header);
-    if (rtf.size() > kMaxListingSize) return rtf;
-    return text.Take();
-  }
-  std::string rtf;
-  std::string page = RenderHtmlFrom(ListingModelSource(state, rtf), ListingPage(state, title),
-                                    ForeseenDocumentSize(state));
-  if (rtf.size() > kMaxListingSize) return rtf;
-  return page;
+  return RenderWrittenOutput(state, format, title, label, inverse, blink);
 }
 
 namespace {

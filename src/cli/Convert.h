@@ -88,12 +88,8 @@ std::string NumberedOutputName(const std::string& output, std::size_t number);
 // "p" keeps a page apart from a program's number ("game.2.p3.png" with --program all).
 std::string PageOutputName(const std::string& output, std::size_t page);
 
-// Whether `format` is drawn by the drawing library (drawing/Drawing.h).
-bool IsDrawnFormat(OutputFormat format);
-
-// The listing of a loaded `state` in `format`; `title` names the program in an HTML page,
-// `label` in BASIC text; `inverse` is the marking of text; `blink` how ansi shows FLASH.
-// One larger than kMaxListingSize is cut off just past it. Only a drawn format fails: its
+// The listing of a loaded `state` in `format`: RenderWrittenOutput's (document/ListingOutputs.h),
+// or drawn by the drawing library (drawing/Drawing.h). Only a drawn format fails: its
 // library missing, an image too large, or a PNG or SVG of several pages without `pages`
 // (see ConvertProgram). A PDF in variable column mode is listed at the column count of its
 // paper, as Print does.

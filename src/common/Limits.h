@@ -11,7 +11,7 @@ namespace listorama {
 // off just past this size, which tells the caller that it failed.
 inline constexpr std::size_t kMaxListingSize = std::size_t{256} << 20;
 
-// The largest settings file that is read: its 61 lines take a few kilobytes.
+// The largest settings file that is read: its 68 lines take a few kilobytes.
 inline constexpr std::size_t kMaxSettingsFileSize = std::size_t{1} << 20;
 
 }  // namespace listorama

@@ -1,10 +1,92 @@
 #include "document/ListingOutputs.h"
 
+#include "common/FileUtil.h"
+#include "common/Limits.h"
+#include "document/AnsiRender.h"
 #include "document/EmbeddedFont.h"
+#include "document/ListingModel.h"
 #include "engine/Basic128.h"
 #include "engine/Dialect.h"
 
 namespace listorama {
+
+namespace {
+
+// Each output format: its --format name and the ending of its files, which also picks it
+// from an output name.
+struct FormatRow {
+  std::string_view name;
+  const char* ending;
+  OutputFormat format;
+};
+constexpr FormatRow kFormats[] = {
+    {"rtf", ".rtf", OutputFormat::Rtf},    {"text", ".txt", OutputFormat::Text},
+    {"html", ".html", OutputFormat::Html}, {"bas", ".bas", OutputFormat::Bas},
+    {"pdf", ".pdf", OutputFormat::Pdf},    {"png", ".png", OutputFormat::Png},
+    {"svg", ".svg", OutputFormat::Svg},    {"ansi", ".ansi", OutputFormat::Ansi},
+};
+
+}  // namespace
+
+std::string_view FormatName(OutputFormat format) {
+  for (const FormatRow& row : kFormats)
+    if (row.format == format) return row.name;
+  return "rtf";
+}
+
+std::optional<OutputFormat> FormatNamed(std::string_view name) {
+  for (const FormatRow& row : kFormats)
+    if (name == row.name) return row.format;
+  return std::nullopt;
+}
+
+const char* FormatEnding(OutputFormat format) {
+  for (const FormatRow& row : kFormats)
+    if (row.format == format) return row.ending;
+  return ".rtf";
+}
+
+std::optional<OutputFormat> FormatFromName(const std::string& path) {
+  if (EndsWithAnyCase(path, ".htm")) return OutputFormat::Html;
+  for (const FormatRow& row : kFormats)
+    if (EndsWithAnyCase(path, row.ending)) return row.format;
+  return std::nullopt;
+}
+
+bool IsDrawnFormat(OutputFormat format) {
+  return format == OutputFormat::Pdf || format == OutputFormat::Png || format == OutputFormat::Svg;
+}
+
+std::string RenderWrittenOutput(ListingState& state, OutputFormat format, const std::string& title,
+                                const ProgramLabel& label, std::optional<InverseStyle> inverse,
+                                bool blink) {
+  // BASIC text is made from the program's bytes, which the listing does not keep.
+  if (format == OutputFormat::Bas) return ListingBasicText(state, label).text;
+  if (format == OutputFormat::Ansi) {
+    // Ansi shows the inverse video the writer marks as reverse where colours do not.
+    std::string rtf;
+    const ListingDocument document = ListingModel(state, InverseStyle::Percent, &rtf);
+    if (rtf.size() > kMaxListingSize) return rtf;
+    return RenderAnsi(document, {state.options.bandw == 0, blink});
+  }
+  // Text and HTML from the listing model as the engine writes it.
+  if (format == OutputFormat::Text) {
+    const InverseStyle marking = TextInverseStyle(inverse, state.machineKind);
+    TextWriter text(marking);
+    ListingDocument header;
+    std::string rtf = RenderListingModel(state, marking, text, header);
+    if (rtf.size() > kMaxListingSize) return rtf;
+    return text.Take();
+  }
+  if (format == OutputFormat::Html) {
+    std::string rtf;
+    std::string page = RenderHtmlFrom(ListingModelSource(state, rtf), ListingPage(state, title),
+                                      ForeseenDocumentSize(state));
+    if (rtf.size() > kMaxListingSize) return rtf;
+    return page;
+  }
+  return RenderListing(state);
+}
 
 InverseStyle TextInverseStyle(std::optional<InverseStyle> asked, MachineKind kind) {
   const InverseStyle style =

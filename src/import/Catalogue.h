@@ -182,9 +182,11 @@ struct ProgramList {
 ProgramList ReadPrograms(std::string_view name, std::span<const std::uint8_t> bytes,
                          const CatalogueRequest& request = {});
 
-// Reads the file at path (retrying with ".z80" appended, as LoadProgramFile does) and
-// catalogues it. Fails when the file cannot be read, or when it holds no program and a
-// problem says why (e.g. "cannot read snap.szx: no RAM page 5").
+// The one way a file of programs is opened, which LoadProgramFile, the desktop's choice of
+// program, the converter and the web page all go through: reads the file at path (retrying
+// with ".z80" appended; a recording as a stream) and catalogues it. Fails when the file
+// cannot be read, or when it holds no program and a problem says why (e.g. "cannot read
+// snap.szx: no RAM page 5").
 struct OpenedFile {
   std::string path;  // the name that opened, with ".z80" when the retry was needed
   ProgramList list;

@@ -207,33 +207,25 @@ Result<std::string> LoadProgramFile(const std::string& name, MemoryImage& image,
                                     MachineClass* machine) {
   image.fill(0);
   kind = MachineKind::Spectrum;
-
-  if (const ProgramEnding* e = FindProgramEnding(name); e && detail::IsRecordingKind(e->file)) {
-    const Result<OpenedFile> file = detail::OpenRecordingFile(name, CatalogueRequest::One(1));
-    if (!file) return file.error();
+  const Result<OpenedFile> file = OpenProgramFile(name, image, kind, CatalogueRequest::One(1));
+  if (!file) {
+    const Error& error = file.error();
+    // A snapshot of no bytes still counts as read, its image left empty; and a file whose
+    // only problem is that it was cut off holds no program, as the loader has always said.
+    const ProgramEnding* ending = FindProgramEnding(error.path);
+    if (error.what == kCannotRead && error.reason == kFileEmpty && (!ending || ending->read))
+      return WindowCaption(error.path);
+    if (error.what == kCannotRead && error.reason == kFileCutOff)
+      return Error{"no BASIC program in", error.path, ""};
+    return error;
+  }
+  if (file->placed) {
+    if (machine) *machine = ClassOfModel(*file->placed);
+  } else {
     PlaceProgram(file->list.programs.front(), image, kind);
     if (machine) *machine = ClassOfModel(file->list.programs.front().info.model);
-    return WindowCaption(file->path);
   }
-  std::string copy;
-  const Result<std::string> bytes = detail::ReadProgramFileBytes(name, copy);
-  if (!bytes) return bytes.error();
-
-  const ProgramEnding* ending = FindProgramEnding(copy);
-  if (detail::HoldsPrograms(ending, detail::AsBytes(*bytes))) {
-    const ProgramList list = ReadPrograms(copy, detail::AsBytes(*bytes), CatalogueRequest::One(1));
-    if (list.programs.empty()) return NoProgramError(copy, list);
-    PlaceProgram(list.programs.front(), image, kind);
-    if (machine) *machine = ClassOfModel(list.programs.front().info.model);
-  } else {
-    ByteReader in(detail::AsBytes(*bytes));
-    ReadProgram(copy, in, image, kind);
-    if (machine)
-      *machine = ClassOfModel(
-          detail::SnapshotModel(ending ? ending->file : FileKind::Z80, detail::AsBytes(*bytes)));
-  }
-
-  return WindowCaption(copy);
+  return WindowCaption(file->path);
 }
 
 std::string WindowCaption(const std::string& path) {
@@ -257,19 +249,12 @@ Result<OpenedFile> Opened(OpenedFile file, bool cutOff) {
 
 }  // namespace
 
-Result<OpenedFile> OpenProgramFile(const std::string& path, const CatalogueRequest& request) {
-  if (const ProgramEnding* e = FindProgramEnding(path); e && detail::IsRecordingKind(e->file))
-    return detail::OpenRecordingFile(path, request);
-  OpenedFile file;
-  bool cutOff = false;
-  const Result<std::string> bytes = detail::ReadProgramFileBytes(path, file.path, &cutOff);
-  if (!bytes) return bytes.error();
-  file.list = ReadPrograms(file.path, detail::AsBytes(*bytes), request);
-  return Opened(std::move(file), cutOff);
-}
+namespace {
 
-Result<OpenedFile> OpenProgramFile(const std::string& path, MemoryImage& image, MachineKind& kind,
-                                   const CatalogueRequest& request) {
+// The one way a file of programs is opened: a recording read as a stream, any other file
+// whole; then catalogued, or, with `image`, a snapshot read straight into it.
+Result<OpenedFile> Open(const std::string& path, const CatalogueRequest& request,
+                        MemoryImage* image, MachineKind* kind) {
   if (const ProgramEnding* e = FindProgramEnding(path); e && detail::IsRecordingKind(e->file))
     return detail::OpenRecordingFile(path, request);
   OpenedFile file;
@@ -277,18 +262,29 @@ Result<OpenedFile> OpenProgramFile(const std::string& path, MemoryImage& image, 
   const Result<std::string> bytes = detail::ReadProgramFileBytes(path, file.path, &cutOff);
   if (!bytes) return bytes.error();
   const ProgramEnding* ending = FindProgramEnding(file.path);
-  if (detail::HoldsPrograms(ending, detail::AsBytes(*bytes))) {
+  if (!image || detail::HoldsPrograms(ending, detail::AsBytes(*bytes))) {
     file.list = ReadPrograms(file.path, detail::AsBytes(*bytes), request);
     return Opened(std::move(file), cutOff);
   }
   if (bytes->empty()) return Error{kCannotRead, file.path, std::string(kFileEmpty)};
-  image.fill(0);
-  kind = MachineKind::Spectrum;
+  image->fill(0);
+  *kind = MachineKind::Spectrum;
   ByteReader in(detail::AsBytes(*bytes));
-  ReadProgram(file.path, in, image, kind);
+  ReadProgram(file.path, in, *image, *kind);
   file.placed =
       detail::SnapshotModel(ending ? ending->file : FileKind::Z80, detail::AsBytes(*bytes));
   return Opened(std::move(file), cutOff);
+}
+
+}  // namespace
+
+Result<OpenedFile> OpenProgramFile(const std::string& path, const CatalogueRequest& request) {
+  return Open(path, request, nullptr, nullptr);
+}
+
+Result<OpenedFile> OpenProgramFile(const std::string& path, MemoryImage& image, MachineKind& kind,
+                                   const CatalogueRequest& request) {
+  return Open(path, request, &image, &kind);
 }
 
 }  // namespace listorama

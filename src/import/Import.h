@@ -1,9 +1,11 @@
 // Program-file import: reads Spectrum snapshots (.z80 versions 1-3, .sna, .sp, .zx), ZX81
 // programs (.p, .81) and ZX80 programs (.o, .80) into the memory image and tells which machine they
-// belong to. The kind of a file is told by its name's ending, never by its contents, but for a
-// +3DOS file, which may have any name and is told by its signature where the ending names no kind
-// (a known ending keeps its rule), and a .zx, which is KGB's or ZEsarUX's by its first bytes
-// (ImportZesarux.cpp). Readers
+// belong to. The kind of a file is told by its name's ending first, then by its bytes where the
+// ending is shared or absent: a name with no known ending is a +3DOS file when it starts with
+// the PLUS3DOS signature (a known ending keeps its rule), a .zx is KGB's or ZEsarUX's by its
+// first bytes (ImportZesarux.cpp), a .tap the Warajevo emulator's by its own (ImportTape.cpp),
+// an .img a TR-DOS disk when its info sector says so (ImportMgt.cpp); HeadIsProgram tells
+// a .bas of BASIC text and an object file's .o from programs. Readers
 // work on the file's bytes held in memory, check the length before every read, and leave
 // whatever a file does not deliver as it was (zero after LoadProgramFile's reset).
 // Files that hold several programs (tapes, .szx, .p81, archives) are catalogued by

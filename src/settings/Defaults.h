@@ -1,4 +1,4 @@
-// The settings file "Listorama.ini": 67 "key value" lines (the original 61, then the keys
+// The settings file "Listorama.ini": 68 "key value" lines (the original 61, then the keys
 // of the options added since: keywords128, variables, differingnumbers, udgshapes,
 // alllines, printbackground, dialect; programspanel and maximised only when set), read
 // once at start-up and written once at close. Plain C++ over plain values; the main window

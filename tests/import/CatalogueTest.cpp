@@ -252,5 +252,37 @@ TEST(LoadProgramFile, TellsTheClassOfTheMachine) {
   }
 }
 
+// The loader over the one opener: an empty snapshot still reads (an empty image), an empty
+// file of programs does not, and a file cut off at the limit with no program in what was
+// read says there is none, as the loader always said.
+TEST(LoadProgramFile, EdgesOfTheOneOpener) {
+  TempDir dir;
+  test::WriteFile(dir / "empty.sna", {});
+  test::WriteFile(dir / "empty", {});
+  test::WriteFile(dir / "empty.tap", {});
+  Bytes big(kMaxProgramFileSize + 1, 0);
+  test::WriteFile(dir / "big.tap", big);  // blocks of no bytes, no program
+  const struct {
+    const char* name;
+    std::string expected;  // the caption, or the message of the failure
+    bool read;
+  } cases[] = {
+      {"empty.sna", "Listorama - empty.sna", true},
+      {"empty", "Listorama - empty", true},
+      {"empty.tap", "cannot read " + dir / "empty.tap" + ": the file is empty", false},
+      {"big.tap", "no BASIC program in " + dir / "big.tap", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryImage image;
+    image.fill(0x55);
+    MachineKind kind = MachineKind::ZX81;
+    const Result<std::string> r = LoadProgramFile(dir / c.name, image, kind);
+    EXPECT_EQ(r.ok() ? *r : r.error().Message(), c.expected);
+    EXPECT_EQ(r.ok(), c.read);
+    EXPECT_TRUE(test::AllZero(image));
+  }
+}
+
 }  // namespace
 }  // namespace listorama

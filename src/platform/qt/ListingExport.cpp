@@ -119,16 +119,16 @@ void SetUpPdfPrinter(QPrinter& printer, const QPageSize& pageSize) {
 namespace {
 
 // The document exactly as the viewer builds it for printing (ListingView::TextDocument);
-// without `background`, on white paper.
+// with `leftOutPaper`, that paper printed white.
 void BuildPrintedDocument(const ListingDocument& listing, QTextDocument& document,
-                          const std::optional<UdgShapes>& udgShapes, bool background = true) {
+                          const std::optional<UdgShapes>& udgShapes,
+                          const std::optional<ColourEntry>& leftOutPaper = std::nullopt) {
   PrepareListingDocument(document, ListingScreenFont());
   const double dpi = QGuiApplication::primaryScreen()
                          ? QGuiApplication::primaryScreen()->logicalDotsPerInchY()
                          : 96.0;
-  const std::optional<ColourEntry> paper = background ? std::nullopt : ListingPaperOf(listing);
-  BuildTextDocument(paper ? WithoutPaper(listing, *paper) : listing, document, ListingScreenFont(),
-                    dpi / 72.0, udgShapes ? &*udgShapes : nullptr);
+  BuildTextDocument(leftOutPaper ? WithoutPaper(listing, *leftOutPaper) : listing, document,
+                    ListingScreenFont(), dpi / 72.0, udgShapes ? &*udgShapes : nullptr);
 }
 
 // A PDF writer into `buffer` with the settings of `printer`, as ListingPdf draws on.
@@ -143,7 +143,8 @@ void SetUpWriter(QPdfWriter& writer, const QPrinter& printer) {
 }  // namespace
 
 Result<std::string> ListingPdf(const ListingDocument& listing, QPrinter& printer,
-                               const std::optional<UdgShapes>& udgShapes, bool background) {
+                               const std::optional<UdgShapes>& udgShapes,
+                               const std::optional<ColourEntry>& leftOutPaper) {
   // The printer's pages drawn by a PDF writer into memory: a file would need room in a
   // temporary folder, where a full disk cut it short unnoticed (Qt does not check its
   // writes) and an interrupt left it behind.
@@ -153,7 +154,7 @@ Result<std::string> ListingPdf(const ListingDocument& listing, QPrinter& printer
   QPdfWriter writer(&buffer);
   SetUpWriter(writer, printer);
   QTextDocument document;
-  BuildPrintedDocument(listing, document, udgShapes, background);
+  BuildPrintedDocument(listing, document, udgShapes, leftOutPaper);
   const PrintOutcome outcome = PrintDocument(document, writer, 1);
   if (!outcome.error.empty()) return Error{outcome.error};
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));

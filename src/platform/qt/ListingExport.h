@@ -1,7 +1,7 @@
 // Exporting a listing: PDF pages printed exactly as Print prints them (QtRichPrinter.h's
 // PrintDocument on a PDF printer), and one image of the listing in the listing font at a
 // whole-pixel scale, as PNG or SVG. The desktop program's File > Export commands and the
-// converter's drawing library (drawing/DrawingPlugin.cpp) both use these.
+// converter's drawing library both use these.
 #pragma once
 
 #include <QImage>
@@ -13,7 +13,7 @@
 
 #include "common/Result.h"
 #include "document/ListingDocument.h"
-#include "drawing/Drawing.h"
+#include "document/ListingDrawing.h"
 
 class QPrinter;
 
@@ -26,9 +26,11 @@ QPageSize PageSizeOf(PaperSize paper);
 // The PDF file that printing `listing` on `printer` (a PDF printer, its page layout as set)
 // gives: the document the viewer would show, laid out and paginated by PrintDocument. It is
 // made in memory with the printer's settings; nothing is printed on the printer itself.
-// Without `background` the listing's paper is left out, as Print leaves it out by default.
+// `leftOutPaper`, the listing's paper (ListingPaper), is printed as white paper, as Print
+// prints it by default; nullopt prints the listing's own background.
 Result<std::string> ListingPdf(const ListingDocument& listing, QPrinter& printer,
-                               const std::optional<UdgShapes>& udgShapes, bool background = false);
+                               const std::optional<UdgShapes>& udgShapes,
+                               const std::optional<ColourEntry>& leftOutPaper);
 
 // Where the pages of ListingPdf's file begin: the number of each page's first line over all
 // the listing's paragraphs (from 0), by the same layout on the same pages.
@@ -45,7 +47,7 @@ QImage DrawListing(const ListingDocument& listing, const ImageRequest& request);
 Result<std::string> SvgImage(const QImage& image, int scale, std::size_t maxBytes);
 
 // `request.scale` times the size of DrawListing's image, as a PNG or SVG file; fails beyond
-// the limits of drawing/Drawing.h.
+// the limits of document/ListingDrawing.h.
 Result<std::string> ListingImage(const ListingDocument& listing, const ImageRequest& request);
 
 }  // namespace listorama

@@ -1,4 +1,4 @@
-#include "app/Interlocks.h"
+#include "settings/Interlocks.h"
 
 #include "engine/Interface.h"
 
