@@ -312,8 +312,8 @@ TEST(Dialect, AutoTellsNextBasicFromBetaBasicByTheirStatementKeywords) {
                                    .Line(10, {128, '1'})
                                    .Line(20, {129, 'p'})
                                    .Line(30, {147, ':', 130, 'p', ':', 155});
-  // NextBASIC's DEFPROC, ENDPROC, PROC, REPEAT and UNTIL: BLANK, CLOCK, DO, ENDIF and
-  // DEF KEY in Beta BASIC, of which only DEF KEY cannot be NextBASIC's.
+  // DEFPROC, ENDPROC, REPEAT and an UNTIL where a statement starts, which NextBASIC has only
+  // after REPEAT: BLANK, CLOCK, ENDIF and DEF KEY in Beta BASIC.
   const SpectrumProgram nextAndUntil =
       SpectrumProgram().Line(10, {0x91, 'm'}).Line(20, {0x92}).Line(30, {0x97, ':', 0x8E});
   // Two of NextBASIC's statements (REG, SPRITE) against Beta's DEF KEY.
