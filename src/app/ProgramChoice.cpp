@@ -30,12 +30,14 @@ Status ProgramChoice::Open(const std::string& path, ListingState& state) {
     auto image = std::make_unique<MemoryImage>();
     MachineKind kind = MachineKind::None;
     MachineClass machineClass = MachineClass::Unknown;
-    const Result<std::string> caption = LoadProgramFile(path, *image, kind, &machineClass);
+    Carrier carrier = Carrier::Other;
+    const Result<std::string> caption =
+        LoadProgramFile(path, *image, kind, &machineClass, &carrier);
     if (!caption) return caption.error();
     state.memoryImage = *image;
     state.machineKind = kind;
     state.machineClass = machineClass;
-    state.carrier = Carrier::Other;
+    state.carrier = carrier;
     programs_.clear();
     problems_.clear();
     blocks_.clear();

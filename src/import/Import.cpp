@@ -204,9 +204,10 @@ std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
 }  // namespace detail
 
 Result<std::string> LoadProgramFile(const std::string& name, MemoryImage& image, MachineKind& kind,
-                                    MachineClass* machine) {
+                                    MachineClass* machine, Carrier* carrier) {
   image.fill(0);
   kind = MachineKind::Spectrum;
+  if (carrier) *carrier = Carrier::Other;
 
   if (const ProgramEnding* e = FindProgramEnding(name); e && detail::IsRecordingKind(e->file)) {
     const Result<OpenedFile> file = detail::OpenRecordingFile(name, CatalogueRequest::One(1));
@@ -225,6 +226,7 @@ Result<std::string> LoadProgramFile(const std::string& name, MemoryImage& image,
     if (list.programs.empty()) return NoProgramError(copy, list);
     PlaceProgram(list.programs.front(), image, kind);
     if (machine) *machine = ClassOfModel(list.programs.front().info.model);
+    if (carrier) *carrier = list.programs.front().info.carrier;
   } else {
     ByteReader in(detail::AsBytes(*bytes));
     ReadProgram(copy, in, image, kind);

@@ -29,8 +29,8 @@ TEST(ProgramChoice, TellsTheListingTheClassOfTheMachine) {
   EXPECT_EQ(state.machineClass, MachineClass::Spectrum128);  // still the program listed
 }
 
-// What held the chosen program goes with it to the listing (Auto weighs a +3DOS file), and
-// a snapshot opened next was held by none.
+// What held the chosen program goes with it to the listing (Auto weighs a +3DOS file, with
+// an ending or without), and a snapshot opened next was held by none.
 TEST(ProgramChoice, TellsTheListingWhatHeldTheProgram) {
   test::TempDir dir;
   const test::BasicProgram game = test::SmallProgram();
@@ -39,8 +39,11 @@ TEST(ProgramChoice, TellsTheListingWhatHeldTheProgram) {
                                                       {{"GAME.BAS", test::Plus3DosProgram(game)},
                                                        {"game.tap", test::Tap({header, data})}}));
   test::WriteFile(dir / "big.z80", test::Z80Header(23, 3));
+  test::WriteFile(dir / "GAME", test::Plus3DosProgram(game));  // told by its signature
   ListingState state;
   ProgramChoice choice;
+  ASSERT_TRUE(choice.Open(dir / "GAME", state));
+  EXPECT_EQ(state.carrier, Carrier::Plus3Dos);
   ASSERT_TRUE(choice.Open(dir / "both.zip", state));
   ASSERT_EQ(choice.Count(), 2u);
   EXPECT_EQ(state.carrier, Carrier::Plus3Dos);
