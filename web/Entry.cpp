@@ -135,6 +135,7 @@ int Render(const std::vector<std::string>& words) {
   state.options = setup.options;
   state.outputPalette = setup.palette;
   state.machineClass = ClassOfModel(program.info.model);
+  state.carrier = program.info.carrier;
   Result<std::string> output =
       RenderOutput(state, format, file.name,
                    ProgramLabel{program.info.name, program.info.autostart}, rq.inverse);

@@ -30,11 +30,14 @@ Status ProgramChoice::Open(const std::string& path, ListingState& state) {
     auto image = std::make_unique<MemoryImage>();
     MachineKind kind = MachineKind::None;
     MachineClass machineClass = MachineClass::Unknown;
-    const Result<std::string> caption = LoadProgramFile(path, *image, kind, &machineClass);
+    Carrier carrier = Carrier::Other;
+    const Result<std::string> caption =
+        LoadProgramFile(path, *image, kind, &machineClass, &carrier);
     if (!caption) return caption.error();
     state.memoryImage = *image;
     state.machineKind = kind;
     state.machineClass = machineClass;
+    state.carrier = carrier;
     programs_.clear();
     problems_.clear();
     blocks_.clear();
@@ -51,6 +54,7 @@ Status ProgramChoice::Open(const std::string& path, ListingState& state) {
   state.memoryImage.fill(0);
   state.machineKind = MachineKind::Spectrum;
   state.machineClass = MachineClass::Unknown;
+  state.carrier = Carrier::Other;
   caption_ = WindowCaption(opened->path);
   programs_ = std::move(opened->list.programs);
   problems_ = std::move(opened->list.problems);
@@ -66,6 +70,7 @@ void ProgramChoice::Choose(std::size_t number, ListingState& state) {
   current_ = number;
   PlaceProgram(programs_[number - 1], state.memoryImage, state.machineKind);
   state.machineClass = ClassOfModel(programs_[number - 1].info.model);
+  state.carrier = programs_[number - 1].info.carrier;
 }
 
 std::string ProgramChoice::Caption() const {

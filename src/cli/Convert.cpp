@@ -172,12 +172,14 @@ void SetUpState(const ConvertSettings& settings, MachineModel model, ListingStat
   state.options = settings.setup.options;
   state.outputPalette = settings.setup.palette;
   state.machineClass = ClassOfModel(model);
+  state.carrier = Carrier::Other;  // a snapshot's; LoadState sets a catalogued program's
 }
 
 // `state` holding `program`, with the options and palette of `settings`.
 void LoadState(const Program& program, const ConvertSettings& settings, ListingState& state) {
   PlaceProgram(program, state.memoryImage, state.machineKind);
   SetUpState(settings, program.info.model, state);
+  state.carrier = program.info.carrier;
 }
 
 ProgramLabel LabelOf(const Program& program) {

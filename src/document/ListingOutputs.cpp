@@ -112,9 +112,9 @@ HtmlPage ListingPage(const ListingState& state, const std::string& title) {
 }
 
 BasicText ListingBasicText(const ListingState& state, const ProgramLabel& label) {
-  const Dialect dialect =
-      ChooseDialect(state.options, state.machineKind, state.machineClass, state.memoryImage)
-          .dialect;
+  const Dialect dialect = ChooseDialect(state.options, state.machineKind, state.machineClass,
+                                        state.carrier, state.memoryImage)
+                              .dialect;
   BasicText text = MakeBasicText(
       state.memoryImage, state.machineKind, label,
       dialect == Dialect::Sinclair &&
@@ -126,9 +126,9 @@ BasicText ListingBasicText(const ListingState& state, const ProgramLabel& label)
 }
 
 std::string BasicTextDialectNote(const ListingState& state) {
-  const Dialect dialect =
-      ChooseDialect(state.options, state.machineKind, state.machineClass, state.memoryImage)
-          .dialect;
+  const Dialect dialect = ChooseDialect(state.options, state.machineKind, state.machineClass,
+                                        state.carrier, state.memoryImage)
+                              .dialect;
   if (dialect == Dialect::Sinclair || dialect == Dialect::Next) return {};
   // The text still gives back the program's bytes; only its keywords do not read as words.
   return "a " + std::string(DialectName(dialect)) +

@@ -73,6 +73,16 @@ constexpr bool IsBetaOrNextCode(int b) {
   return b >= 128 && b <= 162;
 }
 
+// Which side a code at a statement start speaks for, from the two tables: +1 where it opens a
+// statement in NextBASIC but not in Beta BASIC, -1 the other way, 0 where both or neither.
+// A code that one table lacks is nothing in that dialect.
+constexpr std::array<int, 256> kNextOverBeta = [] {
+  std::array<int, 256> side{};
+  for (const DialectToken& t : kNextTokens) side[t.code] += t.command ? 1 : 0;
+  for (const DialectToken& t : kBetaTokens) side[t.code] -= t.command ? 1 : 0;
+  return side;
+}();
+
 // Line 0, starting DEF FN, with a USR whose hidden number points into Beta BASIC's code.
 bool HasBetaLine0(const MemoryImage& memory, int prog, int vars) {
   if (PeekWordBE(memory, prog) != 0) return false;
@@ -132,7 +142,7 @@ bool TakesWhatTimexTakes(const MemoryImage& memory, int code, int pos, int end) 
 }  // namespace
 
 DialectChoice ChooseDialect(const ListingOptions& options, MachineKind kind, MachineClass machine,
-                            const MemoryImage& memory) {
+                            Carrier carrier, const MemoryImage& memory) {
   if (kind != MachineKind::Spectrum) return {};
   const Dialect chosen = DialectOption(options.dialect);
   if (chosen != Dialect::Auto) return {chosen, DialectReason::Chosen};
@@ -220,6 +230,15 @@ DialectChoice ChooseDialect(const ListingOptions& options, MachineKind kind, Mac
   if (integers > 0) return {Dialect::Next, DialectReason::Integers};
   if (codes >= 2 && codes >= timex) {
     if (nextStatements > 0) return {Dialect::Next, DialectReason::Codes};
+    // Each code that opened a statement once counts once, as `codes` counts them.
+    int nextOverBeta = 0;
+    for (int b = 128; b <= 162; ++b)
+      if (opened[static_cast<std::size_t>(b)])
+        nextOverBeta += kNextOverBeta[static_cast<std::size_t>(b)];
+    // NextBASIC's 163 and 164 are 128 BASIC's, so a program that looks like 128 BASIC may be
+    // NextBASIC's but not Beta BASIC 1.8's, whose TRACE and USING they are.
+    if (nextOverBeta > 0 || (nextOverBeta == 0 && carrier == Carrier::Plus3Dos))
+      return {Dialect::Next, DialectReason::Codes};
     if (!ProgramLooksLike128Basic(memory)) return {Dialect::Beta, DialectReason::Codes};
   }
   if (timex > 0) return {Dialect::Timex, DialectReason::Codes};

@@ -28,6 +28,10 @@ struct DialectToken {
   std::uint8_t code;
   TokenPlace place;
   std::string_view text;  // spaced as the ROM spaces its own keywords
+  // Whether the keyword opens a statement of its own, rather than standing only inside one
+  // (a function, an operator, a word after another keyword): what Auto weighs where two
+  // dialects share a code.
+  bool command = place == TokenPlace::Statement;
 };
 
 struct DialectRules {
@@ -64,25 +68,46 @@ inline constexpr DialectToken kBetaTokens[] = {
 };
 
 // NextBASIC (NextZXOS 2.08 on; 0x81-0x86 are new there): tokens wherever they are typed.
+// The commands are marked: TIME is a PRINT item and TIME$, REF stands in a PROC's parameters,
+// UNTIL after REPEAT, and PEEK$, DPEEK, MOD, << and >> in expressions; REG, BANK and SPRITE
+// are commands and, after %, functions too.
 inline constexpr DialectToken kNextTokens[] = {
-    {0x81, TokenPlace::Expression, " TIME "},     {0x82, TokenPlace::Expression, " PRIVATE "},
-    {0x83, TokenPlace::Expression, " IF "},       {0x84, TokenPlace::Expression, " ENDIF "},
-    {0x85, TokenPlace::Expression, " EXIT "},     {0x86, TokenPlace::Expression, " REF "},
-    {0x87, TokenPlace::Expression, "PEEK$ "},     {0x88, TokenPlace::Expression, "REG "},
-    {0x89, TokenPlace::Expression, " DPOKE "},    {0x8A, TokenPlace::Expression, "DPEEK "},
-    {0x8B, TokenPlace::Expression, " MOD "},      {0x8C, TokenPlace::Expression, "<<"},
-    {0x8D, TokenPlace::Expression, ">>"},         {0x8E, TokenPlace::Expression, " UNTIL "},
-    {0x8F, TokenPlace::Expression, " ERROR "},    {0x90, TokenPlace::Expression, " ON "},
-    {0x91, TokenPlace::Expression, " DEFPROC "},  {0x92, TokenPlace::Expression, " ENDPROC "},
-    {0x93, TokenPlace::Expression, " PROC "},     {0x94, TokenPlace::Expression, " LOCAL "},
-    {0x95, TokenPlace::Expression, " DRIVER "},   {0x96, TokenPlace::Expression, " WHILE "},
-    {0x97, TokenPlace::Expression, " REPEAT "},   {0x98, TokenPlace::Expression, " ELSE "},
-    {0x99, TokenPlace::Expression, " REMOUNT "},  {0x9A, TokenPlace::Expression, " BANK "},
-    {0x9B, TokenPlace::Expression, " TILE "},     {0x9C, TokenPlace::Expression, " LAYER "},
-    {0x9D, TokenPlace::Expression, " PALETTE "},  {0x9E, TokenPlace::Expression, " SPRITE "},
-    {0x9F, TokenPlace::Expression, " PWD "},      {0xA0, TokenPlace::Expression, " CD "},
-    {0xA1, TokenPlace::Expression, " MKDIR "},    {0xA2, TokenPlace::Expression, " RMDIR "},
-    {0xA3, TokenPlace::Expression, " SPECTRUM "}, {0xA4, TokenPlace::Expression, " PLAY "},
+    {0x81, TokenPlace::Expression, " TIME ", false},
+    {0x82, TokenPlace::Expression, " PRIVATE ", true},
+    {0x83, TokenPlace::Expression, " IF ", true},
+    {0x84, TokenPlace::Expression, " ENDIF ", true},
+    {0x85, TokenPlace::Expression, " EXIT ", true},
+    {0x86, TokenPlace::Expression, " REF ", false},
+    {0x87, TokenPlace::Expression, "PEEK$ ", false},
+    {0x88, TokenPlace::Expression, "REG ", true},
+    {0x89, TokenPlace::Expression, " DPOKE ", true},
+    {0x8A, TokenPlace::Expression, "DPEEK ", false},
+    {0x8B, TokenPlace::Expression, " MOD ", false},
+    {0x8C, TokenPlace::Expression, "<<", false},
+    {0x8D, TokenPlace::Expression, ">>", false},
+    {0x8E, TokenPlace::Expression, " UNTIL ", false},
+    {0x8F, TokenPlace::Expression, " ERROR ", true},
+    {0x90, TokenPlace::Expression, " ON ", true},
+    {0x91, TokenPlace::Expression, " DEFPROC ", true},
+    {0x92, TokenPlace::Expression, " ENDPROC ", true},
+    {0x93, TokenPlace::Expression, " PROC ", true},
+    {0x94, TokenPlace::Expression, " LOCAL ", true},
+    {0x95, TokenPlace::Expression, " DRIVER ", true},
+    {0x96, TokenPlace::Expression, " WHILE ", true},
+    {0x97, TokenPlace::Expression, " REPEAT ", true},
+    {0x98, TokenPlace::Expression, " ELSE ", true},
+    {0x99, TokenPlace::Expression, " REMOUNT ", true},
+    {0x9A, TokenPlace::Expression, " BANK ", true},
+    {0x9B, TokenPlace::Expression, " TILE ", true},
+    {0x9C, TokenPlace::Expression, " LAYER ", true},
+    {0x9D, TokenPlace::Expression, " PALETTE ", true},
+    {0x9E, TokenPlace::Expression, " SPRITE ", true},
+    {0x9F, TokenPlace::Expression, " PWD ", true},
+    {0xA0, TokenPlace::Expression, " CD ", true},
+    {0xA1, TokenPlace::Expression, " MKDIR ", true},
+    {0xA2, TokenPlace::Expression, " RMDIR ", true},
+    {0xA3, TokenPlace::Expression, " SPECTRUM ", true},
+    {0xA4, TokenPlace::Expression, " PLAY ", true},
 };
 
 // TS2068: four commands where a command stands, two functions that the ROM lists as
@@ -154,13 +179,15 @@ struct DialectChoice {
 std::string DialectChoiceText(const DialectChoice& choice);
 
 // The dialect the listing uses: the option's unless Auto; for Auto, from the program: Beta
-// BASIC's line 0 or Beta codes at statement starts, NextBASIC's % literals without a hidden
-// number (or its codes at statement starts with statements that leave out LET), the TS2068's
-// commands at statement starts, or a snapshot's machine that is a TS2068. Only a program with a
-// line that starts so (after spaces and colours) is looked at further, so that a plain program
-// costs a step a line. 48K/128 for the ZX81, for a program in 128 BASIC (Lists128Keywords), and
-// where nothing points elsewhere.
+// BASIC's line 0, NextBASIC's % literals without a hidden number, Beta's or NextBASIC's codes
+// at statement starts, the TS2068's commands at statement starts, or a snapshot's machine that
+// is a TS2068. Between Beta BASIC and NextBASIC, whose codes are the same, NextBASIC's
+// statements that leave out LET (or are dot commands or ; comments) decide, then the codes
+// that open a statement in one of them only; a tie goes to NextBASIC in a +3DOS file, to Beta
+// BASIC elsewhere. Only a program with a line that starts so (after spaces and colours) is
+// looked at further, so that a plain program costs a step a line. 48K/128 for the ZX81, for a
+// program in 128 BASIC (Lists128Keywords), and where nothing points elsewhere.
 DialectChoice ChooseDialect(const ListingOptions& options, MachineKind kind, MachineClass machine,
-                            const MemoryImage& memory);
+                            Carrier carrier, const MemoryImage& memory);
 
 }  // namespace listorama

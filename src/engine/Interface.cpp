@@ -22,6 +22,7 @@ void ResetKeepingImage(ListingState& state) {
   state.options = ListingOptions{};
   state.machineKind = MachineKind::None;
   state.machineClass = MachineClass::Unknown;
+  state.carrier = Carrier::Other;
   state.outputPalette = StandardPalette();
   state.listingFile.clear();
   state.programFile.clear();
@@ -84,7 +85,8 @@ std::string RenderListing(ListingState& state) {
   ListingWriter writer(state.writerState, state.options, state.outputPalette, state.machineKind,
                        document);
   const auto choose = [&state] {
-    return ChooseDialect(state.options, state.machineKind, state.machineClass, state.memoryImage)
+    return ChooseDialect(state.options, state.machineKind, state.machineClass, state.carrier,
+                         state.memoryImage)
         .dialect;
   };
   const auto decode = [&](Dialect dialect, bool watch) {

@@ -21,6 +21,7 @@ struct ListingState {
   ListingOptions options;
   MachineKind machineKind = MachineKind::None;
   MachineClass machineClass = MachineClass::Unknown;  // as the loader found it
+  Carrier carrier = Carrier::Other;                   // what held the program
   MemoryImage memoryImage{};
   OutputPalette outputPalette = StandardPalette();
   std::string listingFile;  // the temporary RTF document every conversion rewrites

@@ -21,6 +21,11 @@ constexpr bool IsZx8x(MachineKind kind) {
 // memory images do not.
 enum class MachineClass : std::int8_t { Unknown, Spectrum48, Spectrum128, Ts2068 };
 
+// What held the program, where that tells of its BASIC: a +3DOS file (a PLUS3DOS header:
+// .bas and .p3 files, a +3 disk's files) is how NextZXOS saves every program, while Beta
+// BASIC 1.8, a 48K program, saves to tape; Other for everything else.
+enum class Carrier : std::int8_t { Other, Plus3Dos };
+
 // ListingOptions::keywords128: codes 163 and 164 as SPECTRUM and PLAY (On), as the UDGs T
 // and U (Off), or decided from the program (Auto; any other value counts as Auto).
 enum Keywords128Mode : std::int32_t {

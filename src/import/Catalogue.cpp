@@ -255,7 +255,8 @@ DialectChoice ProgramDialect(const Program& program, const ListingOptions& optio
                              MemoryImage& scratch) {
   MachineKind kind = MachineKind::None;
   PlaceProgram(program, scratch, kind);
-  return ChooseDialect(options, kind, ClassOfModel(program.info.model), scratch);
+  return ChooseDialect(options, kind, ClassOfModel(program.info.model), program.info.carrier,
+                       scratch);
 }
 
 void PlaceProgram(const Program& program, MemoryImage& image, MachineKind& kind) {

@@ -102,7 +102,8 @@ struct ProgramInfo {
   std::size_t variablesLength = 0;
   MachineKind kind = MachineKind::Spectrum;
   MachineModel model = MachineModel::Unknown;
-  std::string damage;  // what is wrong with it; empty when intact
+  Carrier carrier = Carrier::Other;  // Plus3Dos: it came with a +3DOS header
+  std::string damage;                // what is wrong with it; empty when intact
   // Read from a signal (a recording): the share of its bit pairs that fell clearly on one
   // side, the least of its header's and its data's; unset for bytes read as bytes.
   std::optional<double> sureness;

@@ -204,9 +204,10 @@ std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
 }  // namespace detail
 
 Result<std::string> LoadProgramFile(const std::string& name, MemoryImage& image, MachineKind& kind,
-                                    MachineClass* machine) {
+                                    MachineClass* machine, Carrier* carrier) {
   image.fill(0);
   kind = MachineKind::Spectrum;
+  if (carrier) *carrier = Carrier::Other;
   const Result<OpenedFile> file = OpenProgramFile(name, image, kind, CatalogueRequest::One(1));
   if (!file) {
     const Error& error = file.error();
@@ -224,6 +225,7 @@ Result<std::string> LoadProgramFile(const std::string& name, MemoryImage& image,
   } else {
     PlaceProgram(file->list.programs.front(), image, kind);
     if (machine) *machine = ClassOfModel(file->list.programs.front().info.model);
+    if (carrier) *carrier = file->list.programs.front().info.carrier;
   }
   return WindowCaption(file->path);
 }

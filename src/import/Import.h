@@ -34,9 +34,10 @@ namespace listorama {
 // holds none as "no BASIC program in NAME" or "cannot read NAME: what was wrong". "-"
 // reads standard input (as a .z80); any other name must be a regular file (OpenInput).
 // `machine`, when given, receives what the file tells of the Spectrum the program was saved
-// on (ClassOfModel of its catalogue entry).
+// on (ClassOfModel of its catalogue entry), and `carrier` what held the program (a +3DOS file,
+// however it is named).
 Result<std::string> LoadProgramFile(const std::string& name, MemoryImage& image, MachineKind& kind,
-                                    MachineClass* machine = nullptr);
+                                    MachineClass* machine = nullptr, Carrier* carrier = nullptr);
 
 // The main window's caption for a file read under `path`: "Listorama - " and the last
 // component of the path.

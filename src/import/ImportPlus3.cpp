@@ -46,7 +46,9 @@ Program Plus3DosProgram(const Plus3DosHeader& h, std::span<const std::uint8_t> f
   ProgramInfo& info = p.info;
   if (h.param1 < 32768) info.autostart = static_cast<int>(h.param1);
   // NextZXOS writes the same header for NextBASIC as for 48K BASIC, so only the program's
-  // tokens could tell the two apart; it is listed as 48K BASIC.
+  // tokens tell the two apart; that the header is there weighs against Beta BASIC, which
+  // saves to tape.
+  p.info.carrier = Carrier::Plus3Dos;
   if (!h.checksumOk) AddDamage(info, "+3DOS header checksum mismatch");
   const std::size_t held = file.size() > kPlus3DosHeader ? file.size() - kPlus3DosHeader : 0;
   const std::size_t n = std::min<std::size_t>(held, h.length);

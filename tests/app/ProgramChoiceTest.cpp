@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "../import/ContainerFixtures.h"
+#include "../import/DiskFixtures.h"
 #include "../import/FixtureWriters.h"
 #include "app/AppCommands.h"
 #include "app/ProgramChoice.h"
@@ -26,6 +27,31 @@ TEST(ProgramChoice, TellsTheListingTheClassOfTheMachine) {
   EXPECT_EQ(state.machineClass, MachineClass::Spectrum128);
   EXPECT_FALSE(choice.Open(dir / "none.z80", state));
   EXPECT_EQ(state.machineClass, MachineClass::Spectrum128);  // still the program listed
+}
+
+// What held the chosen program goes with it to the listing (Auto weighs a +3DOS file, with
+// an ending or without), and a snapshot opened next was held by none.
+TEST(ProgramChoice, TellsTheListingWhatHeldTheProgram) {
+  test::TempDir dir;
+  const test::BasicProgram game = test::SmallProgram();
+  const auto [header, data] = test::SavedProgram("game", game);
+  test::WriteFile(dir / "both.zip", test::MakeArchive("zip", "",
+                                                      {{"GAME.BAS", test::Plus3DosProgram(game)},
+                                                       {"game.tap", test::Tap({header, data})}}));
+  test::WriteFile(dir / "big.z80", test::Z80Header(23, 3));
+  test::WriteFile(dir / "GAME", test::Plus3DosProgram(game));  // told by its signature
+  ListingState state;
+  ProgramChoice choice;
+  ASSERT_TRUE(choice.Open(dir / "GAME", state));
+  EXPECT_EQ(state.carrier, Carrier::Plus3Dos);
+  ASSERT_TRUE(choice.Open(dir / "both.zip", state));
+  ASSERT_EQ(choice.Count(), 2u);
+  EXPECT_EQ(state.carrier, Carrier::Plus3Dos);
+  choice.Choose(2, state);
+  EXPECT_EQ(state.carrier, Carrier::Other);
+  choice.Choose(1, state);
+  ASSERT_TRUE(choice.Open(dir / "big.z80", state));
+  EXPECT_EQ(state.carrier, Carrier::Other);
 }
 
 // A ZX80 program opens as one, on the ZX80's own paper; a .o object file in the same zip

@@ -1,7 +1,7 @@
 // NextBASIC's BASIC text against txt2bas and bas2txt (npm, pinned in tests/tools): txt2bas
 // makes a +3DOS file of a text fixture, --format bas writes it as text, and txt2bas must make
 // the same file of that text; and each line must be the one bas2txt writes. The dialect is
-// named, for these few lines do not all tell Auto what they are.
+// left to Auto, which must tell each fixture's NextBASIC from its keywords and its +3DOS file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -115,7 +115,7 @@ TEST_F(NextBasicPeer, Txt2basMakesTheSameFileOfOurText) {
     SCOPED_TRACE(f.name);
     const std::string made = Txt2bas(f.text, f.name);
     out_.str("");
-    ASSERT_EQ(Run({"--format", "bas", "--dialect", "next", made}), kExitOk) << err_.str();
+    ASSERT_EQ(Run({"--format", "bas", made}), kExitOk) << err_.str();
     const std::string ours = out_.str();
     EXPECT_EQ(ours.find("not converted back"), std::string::npos) << ours;
     const std::string back = Txt2bas(ours, std::string(f.name) + "-back");
@@ -128,7 +128,7 @@ TEST_F(NextBasicPeer, EachLineIsTheOneBas2txtWrites) {
     SCOPED_TRACE(f.name);
     const std::string made = Txt2bas(f.text, f.name);
     out_.str("");
-    ASSERT_EQ(Run({"--format", "bas", "--dialect", "next", made}), kExitOk) << err_.str();
+    ASSERT_EQ(Run({"--format", "bas", made}), kExitOk) << err_.str();
     const std::vector<std::string> ours = Lines(AsBas2txtBytes(out_.str()));
     const std::vector<std::string> theirs =
         Lines(Capture((kTools / "bas2txt").string() + " -i " + made));

@@ -290,8 +290,75 @@ TEST(Dialect, AutoTellsTheDialectFromTheProgram) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const DialectChoice choice =
-        ChooseDialect(Plain(), MachineKind::Spectrum, c.machine, Image(c.program, c.flags128));
+    const DialectChoice choice = ChooseDialect(Plain(), MachineKind::Spectrum, c.machine,
+                                               Carrier::Other, Image(c.program, c.flags128));
+    EXPECT_EQ(choice.dialect, c.dialect);
+    EXPECT_EQ(choice.reason, c.reason);
+  }
+}
+
+// Where NextBASIC's and Beta BASIC's codes are the same, the codes that are a statement's
+// keyword in one and only a function, an operator, a word inside a statement or nothing in
+// the other say which; a +3DOS file, NextBASIC's own form, settles a tie.
+TEST(Dialect, AutoTellsNextBasicFromBetaBasicByTheirStatementKeywords) {
+  // NextBASIC's LAYER, SPRITE and BANK: Beta's SORT, and its ON and UNTIL, which stand only
+  // inside statements.
+  const SpectrumProgram next = SpectrumProgram()
+                                   .Line(10, {0x9C, '2', ',', '1'})
+                                   .Line(20, {0x9E, '1', ',', '9'})
+                                   .Line(30, {0x9A, '2', '0', ':', 0x9E, 0xF5, '1'});
+  // Beta's KEYWORDS (nothing in NextBASIC), DEF PROC (its TIME), PROC, DO and LOOP.
+  const SpectrumProgram beta = SpectrumProgram()
+                                   .Line(10, {128, '1'})
+                                   .Line(20, {129, 'p'})
+                                   .Line(30, {147, ':', 130, 'p', ':', 155});
+  // DEFPROC, ENDPROC, REPEAT and an UNTIL where a statement starts, which NextBASIC has only
+  // after REPEAT: BLANK, CLOCK, ENDIF and DEF KEY in Beta BASIC.
+  const SpectrumProgram nextAndUntil =
+      SpectrumProgram().Line(10, {0x91, 'm'}).Line(20, {0x92}).Line(30, {0x97, ':', 0x8E});
+  // Two of NextBASIC's statements (REG, SPRITE) against Beta's DEF KEY.
+  const SpectrumProgram mostlyNext =
+      SpectrumProgram().Line(10, {0x88, '7', ',', '3'}).Line(20, {0x9E, '1'}).Line(30, {0x8E, '1'});
+  // Codes that open statements in both: DEFPROC, ENDPROC, PROC and REPEAT (Beta's BLANK,
+  // CLOCK, DO and ENDIF).
+  const SpectrumProgram both =
+      SpectrumProgram().Line(10, {0x91, 'm'}).Line(20, {0x92}).Line(30, {0x93, 'm', ':', 0x97});
+  const SpectrumProgram oneCode = SpectrumProgram().Line(10, {0x9E, '1'}).Line(20, {0x9E, '2'});
+  const SpectrumProgram graphics =
+      SpectrumProgram()
+          .Line(10, {0xF5, '"', 0x9E, 0x9A, 128, 129, '"'})
+          .Line(20, {0xF1, 'a', '$', '=', '"', 0x88, 0x8E, '"', ':', 0xEA, '"', 0x9C, '"'});
+  struct Case {
+    const char* name;
+    const SpectrumProgram* program;
+    Carrier carrier;
+    Dialect dialect;
+    DialectReason reason;
+  } cases[] = {
+      {"NextBASIC's statement keywords", &next, Carrier::Other, Dialect::Next,
+       DialectReason::Codes},
+      {"NextBASIC's statement keywords in a +3DOS file", &next, Carrier::Plus3Dos, Dialect::Next,
+       DialectReason::Codes},
+      {"Beta BASIC's statement keywords", &beta, Carrier::Other, Dialect::Beta,
+       DialectReason::Codes},
+      {"Beta BASIC's statement keywords in a +3DOS file", &beta, Carrier::Plus3Dos, Dialect::Beta,
+       DialectReason::Codes},
+      {"one of Beta's against none of NextBASIC's", &nextAndUntil, Carrier::Plus3Dos, Dialect::Beta,
+       DialectReason::Codes},
+      {"two of NextBASIC's against one of Beta's", &mostlyNext, Carrier::Other, Dialect::Next,
+       DialectReason::Codes},
+      {"codes of both: a tie", &both, Carrier::Other, Dialect::Beta, DialectReason::Codes},
+      {"codes of both in a +3DOS file", &both, Carrier::Plus3Dos, Dialect::Next,
+       DialectReason::Codes},
+      {"one code only", &oneCode, Carrier::Plus3Dos, Dialect::Sinclair, DialectReason::Plain},
+      {"graphics in strings", &graphics, Carrier::Other, Dialect::Sinclair, DialectReason::Plain},
+      {"graphics in strings in a +3DOS file", &graphics, Carrier::Plus3Dos, Dialect::Sinclair,
+       DialectReason::Plain},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DialectChoice choice = ChooseDialect(Plain(), MachineKind::Spectrum,
+                                               MachineClass::Unknown, c.carrier, Image(*c.program));
     EXPECT_EQ(choice.dialect, c.dialect);
     EXPECT_EQ(choice.reason, c.reason);
   }
@@ -299,16 +366,17 @@ TEST(Dialect, AutoTellsTheDialectFromTheProgram) {
 
 TEST(Dialect, TheOptionDecidesAndNeverForTheZx81) {
   const MemoryImage image = Image(SpectrumProgram().Line(10, {0xF5}));
-  const DialectChoice chosen =
-      ChooseDialect(In(Dialect::Timex), MachineKind::Spectrum, MachineClass::Unknown, image);
+  const DialectChoice chosen = ChooseDialect(In(Dialect::Timex), MachineKind::Spectrum,
+                                             MachineClass::Unknown, Carrier::Other, image);
   EXPECT_EQ(chosen.dialect, Dialect::Timex);
   EXPECT_EQ(chosen.reason, DialectReason::Chosen);
-  EXPECT_EQ(
-      ChooseDialect(In(Dialect::Beta), MachineKind::ZX81, MachineClass::Unknown, image).dialect,
-      Dialect::Sinclair);
+  EXPECT_EQ(ChooseDialect(In(Dialect::Beta), MachineKind::ZX81, MachineClass::Unknown,
+                          Carrier::Other, image)
+                .dialect,
+            Dialect::Sinclair);
   // Values outside the option's range count as Auto.
   EXPECT_EQ(ChooseDialect(In(static_cast<Dialect>(9)), MachineKind::Spectrum, MachineClass::Unknown,
-                          image)
+                          Carrier::Other, image)
                 .reason,
             DialectReason::Plain);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DiskFixtures.h"
+#include "engine/Dialect.h"
 #include "import/Catalogue.h"
 #include "import/Import.h"
 
@@ -125,6 +126,41 @@ TEST(Plus3DosFile, IsToldByItsEndingOrByItsFirstBytes) {
   const ProgramList zip = ReadPrograms(
       "a.zip", test::MakeArchive("zip", "", {{"GAME.BAS", file}, {"x.txt", file}, {"p.P3", file}}));
   EXPECT_EQ(Summary(zip), (std::vector<std::string>{"GAME.BAS|20|24+7|", "p.P3|20|24+7|"}));
+}
+
+// Lines whose codes open statements in NextBASIC and in Beta BASIC alike: what holds them is
+// what tells NextBASIC's +3DOS files from Beta BASIC's tapes.
+TEST(Plus3DosFile, TellsAutoThatACodesTieIsNextBasic) {
+  test::BasicProgram both;
+  both.bytes = {
+      0x00, 0x0A, 0x03, 0x00, 0x91, 'm',  0x0D,        // 10 DEFPROC m (Beta's BLANK)
+      0x00, 0x14, 0x02, 0x00, 0x92, 0x0D,              // 20 ENDPROC (CLOCK)
+      0x00, 0x1E, 0x05, 0x00, 0x93, 'm',  ':',  0x97,  // 30 PROC m: REPEAT (DO, ENDIF)
+      0x0D,
+  };
+  both.programLength = both.bytes.size();
+  const Bytes file = test::Plus3DosProgram(both);
+  const auto [header, data] = test::SavedProgram("both", both);
+  const test::DiskFile onDisk{"BOTH.BAS", file};
+  const struct {
+    const char* name;
+    ProgramList list;
+    Dialect dialect;
+  } cases[] = {
+      {"a +3DOS file", ReadPrograms("both.bas", file), Dialect::Next},
+      {"a +3 disk's file",
+       ReadPrograms("d.dsk", test::MakeDsk(test::Plus3Disk({onDisk}), 40, 1, false)),
+       Dialect::Next},
+      {"a zip's member", ReadPrograms("a.zip", test::MakeArchive("zip", "", {{"BOTH.BAS", file}})),
+       Dialect::Next},
+      {"a tape", ReadPrograms("both.tap", test::Tap({header, data})), Dialect::Beta},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.list.programs.size(), 1u);
+    MemoryImage scratch{};
+    EXPECT_EQ(ProgramDialect(c.list.programs[0], ListingOptions{}, scratch).dialect, c.dialect);
+  }
 }
 
 }  // namespace
