@@ -1,7 +1,7 @@
 // The CLI's outputs of the largest 48K program side by side in one run, at the default
 // options (0) and with options on (1): the RTF document alone, and the text, HTML and the
-// drawn formats' document made from the listing model as the engine writes, each beside the
-// same made from the finished RTF read back.
+// drawn formats' document made from the listing model as the engine composes it, each beside
+// the same made from the finished RTF read back.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -42,13 +42,13 @@ void BM_Rtf(benchmark::State& state) {
 }
 BENCHMARK(BM_Rtf)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Text as the CLI makes it: from the listing model while the engine writes.
+// Text as the CLI makes it: from the listing model as the engine composes it.
 void BM_Text(benchmark::State& state) {
   ListingState s = Largest(state.range(0) != 0);
   for (auto _ : state) {
     TextWriter text;
     ListingDocument header;
-    const std::string rtf = RenderListingModel(s, InverseStyle::None, text, header);
+    benchmark::DoNotOptimize(ComposeListing(s, InverseStyle::None, text, header));
     const std::string t = text.Take();
     benchmark::DoNotOptimize(t.data());
   }
@@ -70,9 +70,9 @@ const HtmlPage kPage = PageWithListingFont("largest.sna", {}, {});
 void BM_Html(benchmark::State& state) {
   ListingState s = Largest(state.range(0) != 0);
   for (auto _ : state) {
-    std::string rtf;
+    std::size_t rtfSize = 0;
     const std::string h =
-        RenderHtmlFrom(ListingModelSource(s, rtf), kPage, ForeseenDocumentSize(s));
+        RenderHtmlFrom(ListingModelSource(s, rtfSize), kPage, ForeseenDocumentSize(s));
     benchmark::DoNotOptimize(h.data());
   }
 }

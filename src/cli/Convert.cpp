@@ -52,9 +52,9 @@ Result<std::string> DrawOutput(ListingState& state, OutputFormat format, const D
   const DrawingLibrary& drawing = **library;
   if (format == OutputFormat::Pdf && state.options.resizemode)
     SetColumn32(state.options, drawing.pageColumns(draw.paper, state.options.font));
-  std::string rtf;
-  const ListingDocument document = ListingModel(state, InverseStyle::None, &rtf);
-  if (rtf.size() > kMaxListingSize) return rtf;
+  const ComposedModel model = ComposeListingModel(state, InverseStyle::None);
+  if (model.rtfSize > kMaxListingSize) return RenderListing(state);
+  const ListingDocument& document = model.document;
   std::optional<UdgShapes> udgShapes;
   if (state.options.udgshapes) udgShapes = ProgramUdgShapes(state);
   if (format == OutputFormat::Pdf) return drawing.pdf(document, draw.paper, udgShapes);
@@ -95,25 +95,23 @@ Result<std::string> RenderOutput(ListingState& state, OutputFormat format, const
   if (format == OutputFormat::Rtf) return RenderListing(state);
   if (format == OutputFormat::Ansi) {
     // Ansi shows the inverse video the writer marks as reverse where colours do not.
-    std::string rtf;
-    const ListingDocument document = ListingModel(state, InverseStyle::Percent, &rtf);
-    if (rtf.size() > kMaxListingSize) return rtf;
-    return RenderAnsi(document, {state.options.bandw == 0, blink});
+    const ComposedModel model = ComposeListingModel(state, InverseStyle::Percent);
+    if (model.rtfSize > kMaxListingSize) return RenderListing(state);
+    return RenderAnsi(model.document, {state.options.bandw == 0, blink});
   }
-  // Text and HTML from the listing model as the engine writes it. A listing cut off at its
+  // Text and HTML from the listing model as the engine composes it. A listing cut off at its
   // size limit is not worth its output; its RTF, whose size reports it, is given instead.
   if (format == OutputFormat::Text) {
     const InverseStyle marking = TextInverseStyle(inverse, state.machineKind);
     TextWriter text(marking);
     ListingDocument header;
-    std::string rtf = RenderListingModel(state, marking, text, header);
-    if (rtf.size() > kMaxListingSize) return rtf;
+    if (ComposeListing(state, marking, text, header) > kMaxListingSize) return RenderListing(state);
     return text.Take();
   }
-  std::string rtf;
-  std::string page = RenderHtmlFrom(ListingModelSource(state, rtf), ListingPage(state, title),
+  std::size_t rtfSize = 0;
+  std::string page = RenderHtmlFrom(ListingModelSource(state, rtfSize), ListingPage(state, title),
                                     ForeseenDocumentSize(state));
-  if (rtf.size() > kMaxListingSize) return rtf;
+  if (rtfSize > kMaxListingSize) return RenderListing(state);
   return page;
 }
 
@@ -124,12 +122,12 @@ Result<std::size_t> RenderOutputInto(ListingState& state, const ConvertSettings&
                                      const std::string& title, const ProgramLabel& label,
                                      PieceSink& sink) {
   if (settings.format == OutputFormat::Html) {
-    std::string rtf;
+    std::size_t rtfSize = 0;
     const std::size_t size =
-        RenderHtmlFrom(ListingModelSource(state, rtf), ListingPage(state, title), sink);
-    if (rtf.size() <= kMaxListingSize) return size;
+        RenderHtmlFrom(ListingModelSource(state, rtfSize), ListingPage(state, title), sink);
+    if (rtfSize <= kMaxListingSize) return size;
     sink.Restart();  // a page of a listing cut off is none
-    return rtf.size();
+    return rtfSize;
   }
   const Result<std::string> whole = RenderOutput(state, settings.format, title, label,
                                                  settings.inverse, settings.draw, settings.blink);

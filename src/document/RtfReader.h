@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/Result.h"
@@ -23,23 +24,6 @@
 namespace listorama {
 
 ListingDocument ReadListingRtf(std::string_view rtf);
-
-// The body of a listing in reading order, exactly as ReadListingRtf's paragraphs hold it.
-class ListingVisitor {
- public:
-  virtual ~ListingVisitor() = default;
-  // Before the first of the calls below: the font name and colour table read so far, which
-  // in a listing are all of them (its tables come first).
-  virtual void OnBodyStart(const ListingDocument& header) { (void)header; }
-  // The next run of the current line: never empty, its style never the one of the run
-  // before it on the line, its colour indexes valid in the colour table (or 0).
-  virtual void OnRun(std::string_view text, const RunStyle& style) = 0;
-  // The current line ends (\line) and an empty one follows in the same paragraph.
-  virtual void OnLineEnd() = 0;
-  // The current paragraph ends with its spacing (Paragraph::spaceAfter); a new one begins,
-  // with one empty line. A last paragraph without text or \line gives no call.
-  virtual void OnParagraphEnd(int spaceAfter) = 0;
-};
 
 // Reads `rtf` as the function above does, handing the body to `visitor`. The document
 // returned has the font name and the colour table, and no paragraphs.
@@ -85,13 +69,15 @@ class DocumentBuilder final : public ListingVisitor {
   void OnLineEnd() override { EndLine(); }
   void OnParagraphEnd(int spaceAfter) override {
     EndLine();
-    paragraphs_.push_back(Paragraph{spaceAfter, Exactly(lines_)});
+    paragraphs_.push_back(Paragraph{spaceAfter, Exactly(lines_), std::exchange(number_, {})});
   }
+  void OnLineMeaning(LineMeaning&& meaning) override { meaning_ = std::move(meaning); }
+  void OnParagraphLineNumber(unsigned number) override { number_ = number; }
 
   std::vector<Paragraph> Take() { return std::move(paragraphs_); }
 
  private:
-  void EndLine() { lines_.push_back(Line{Exactly(runs_)}); }
+  void EndLine() { lines_.push_back(Line{Exactly(runs_), std::exchange(meaning_, {})}); }
 
   // The elements of `from`, moved into a vector of their number; `from` is left empty.
   template <typename T>
@@ -104,6 +90,8 @@ class DocumentBuilder final : public ListingVisitor {
   std::vector<Paragraph> paragraphs_;
   std::vector<Line> lines_;
   std::vector<Run> runs_;
+  LineMeaning meaning_;
+  std::optional<unsigned> number_;
 };
 
 // Reads a file and parses it. Fails as "cannot open x.rtf: No such file or directory" or

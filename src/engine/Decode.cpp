@@ -345,7 +345,7 @@ void AnnotateNumber(DecodeContext& cx, int address, bool unmarked) {
   if (mark) {
     const std::optional<double> digits = cx.state.number.Value();
     if (NumberDiffers(value, digits)) {
-      cx.out.PutNumberMark(FormatDifferingNumber(value, digits, cx.out.machine()));
+      cx.out.PutNumberMark(FormatDifferingNumber(value, digits, cx.out.machine()), value);
       return;
     }
   }

@@ -1,6 +1,8 @@
-// The RTF listing writer. It owns the document's form: header, font and colour tables,
-// output lines broken at the column limit, escaping, glyph codes, attributes as RTF
-// control words, line numbers, continuation indents and number annotations.
+// The listing writer. It composes the document's lines: output lines broken at the column
+// limit, padding, line numbers, continuation indents, attributes and number annotations;
+// and encodes them as RTF (header, font and colour tables, escaping, glyph escapes,
+// attributes as control words) or, with a DocumentEncoder, as a ListingDocument's body
+// (engine/DocumentEncoder.h), composed by the same rules.
 //
 // The decoders drive it: BeginListing once, then per BASIC line PutLineNumber, any mix of
 // the other operations and NewLine(LineEnd), then EndListing; a loop over a line's bytes
@@ -16,26 +18,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/DocumentEncoder.h"
 #include "engine/LineBuffer.h"
 #include "engine/ListingFont.h"
 #include "engine/ListingTypes.h"
 #include "engine/RtfWords.h"
 
 namespace listorama {
-
-// Takes the document's bytes as the writer takes them into it: the header, each line with
-// the break before it, then the closing braces; never a line dropped past the size limit.
-// A listing model made from them needs no second pass over the whole document.
-class ListingSink {
- public:
-  virtual void Take(std::string_view bytes) = 0;
-
- protected:
-  ~ListingSink() = default;
-};
-
-// Why an output line ends.
-enum class BreakKind : std::int32_t { Wrap = 0, LineEnd = 1, StatementSplit = 2 };
 
 // Writer state. It outlives one document: BeginListing resets only part of it.
 struct WriterState {
@@ -57,8 +46,9 @@ struct WriterState {
   // swapped colours (the text renderer); never set for the listing document itself, whose
   // bytes it would change. Kept across documents.
   bool markInverse = false;
-  // Given the document as it is written, when set; kept across documents.
-  ListingSink* sink = nullptr;
+  // Takes the listing instead of the RTF document, when set: the line buffer then holds the
+  // line's text alone, each glyph its one byte. Kept across documents.
+  DocumentEncoder* model = nullptr;
 
   struct Saved {
     bool inverse = false, bold = false, italic = false, bright = false;
@@ -81,6 +71,18 @@ inline const char* EscapeFor(int code) {
   const RtfWord& e = kGlyphEscapes[static_cast<std::size_t>(code)];
   return e.size != 0 ? e.bytes : nullptr;
 }
+
+// The Spectrum's code of UDG A, the first of the codes whose glyph stands for a program's
+// own shape.
+inline constexpr int kFirstUdgCode48 = 144;
+
+// The glyph byte of each code that EscapeFor escapes, as a composed document holds it.
+inline constexpr std::array<char, kLastGlyphCode + 1> kGlyphBytes = [] {
+  std::array<char, kLastGlyphCode + 1> bytes{};
+  for (int code = 0; code <= kLastGlyphCode; ++code)
+    bytes[static_cast<std::size_t>(code)] = static_cast<char>(GlyphForCode(code));
+  return bytes;
+}();
 
 class ListingWriter {
  public:
@@ -114,7 +116,8 @@ class ListingWriter {
   // PutText of a ready text without its first `skip` bytes (0-2), stored in one piece where
   // it fits.
   void PutText(const ReadyText& ready, std::size_t skip);
-  // RTF control text (no line feed), stored raw; it takes no column.
+  // RTF control text (no line feed), stored raw; it takes no column. A composed document
+  // counts its bytes and reads nothing in it.
   void PutControl(std::string_view text);
   // The number right-aligned in four columns and the separator glyph; a leading space of
   // the text after it is dropped.
@@ -123,9 +126,9 @@ class ListingWriter {
   void PutFontSize();
   // The hidden number's value in small raised text, then \plain and the font size again.
   void PutNumberAnnotation(double value);
-  // The same for a number that differs from its digits, showing `value` (its text), in bold
-  // in the differing-number colour.
-  void PutNumberMark(std::string_view value);
+  // The same for a number that differs from its digits, showing `text` (of its value), in
+  // bold in the differing-number colour.
+  void PutNumberMark(std::string_view text, double value);
   // Ends the current line, if anything is in it, and writes one output line with nothing in
   // it (padded like any other), as NewLine alone never does.
   void PutBlankLine();
@@ -172,7 +175,26 @@ class ListingWriter {
   void WriteLine(BreakKind kind);
   void PutInverseMark(bool on);  // with markInverse
   // An annotation's bracketed text, raised, marked or not.
-  void PutAnnotationText(std::string_view annotation, bool marked);
+  void PutAnnotationText(std::string_view annotation, bool marked, double value);
+  // In a composed document: a control word of `bytes` bytes in RTF, changing the style as
+  // RTF reads it. While suppressed, as RTF, it widens the line's limit and changes nothing.
+  template <typename Change>
+  void PutStyleWord(std::size_t bytes, Change change) {
+    if (s_.suppressed)
+      s_.lineLimit += static_cast<std::uint32_t>(bytes);
+    else
+      model_->Style(s_.lineLength(), bytes, change);
+  }
+  // The colour word for index `n`, as the foreground or the highlight.
+  void PutColourStyle(bool highlight, std::int32_t n);
+  // A glyph as its byte, on a line with room for it.
+  void StoreGlyph(int code);
+  // In a composed document: the program's attributes from `at` on.
+  void NoteAttributes(std::size_t at) const {
+    model_->Attributes(at, s_.inverse, s_.italic, s_.bright,
+                       s_.inverse ? s_.highlight : s_.foreground,
+                       s_.inverse ? s_.foreground : s_.highlight);
+  }
   // The attribute changes, once the attribute is known to change.
   void ChangeBold(bool on);
   void ChangeItalic(bool on);
@@ -194,6 +216,7 @@ class ListingWriter {
   const OutputPalette& palette_;
   MachineKind machine_;
   std::string& doc_;
+  DocumentEncoder* model_;  // the state's, as BeginListing found it
   // The column limit, clamped (a negative count, which printing can produce, means none);
   // read from the options by BeginListing.
   std::uint32_t column32_;
@@ -245,6 +268,10 @@ inline void ListingWriter::PutText(std::string_view text) {
 }
 
 inline void ListingWriter::PutControl(std::string_view text) {
+  if (model_ != nullptr) {
+    PutStyleWord(text.size(), [](RunStyle&) {});
+    return;
+  }
   // Control text wraps nothing unless the line was already past its limit.
   if (LineOverFull()) {
     PutControlSlowly(text);
@@ -263,7 +290,10 @@ inline void ListingWriter::PutControl(std::string_view text) {
 // PutText of a ready text and PutCode are each one of these on a stretch of its own.
 class ListingWriter::Stretch {
  public:
-  explicit Stretch(ListingWriter& writer) : w_(writer), column32_(writer.column32_) { Open(); }
+  explicit Stretch(ListingWriter& writer)
+      : w_(writer), model_(writer.model_), column32_(writer.column32_) {
+    Open();
+  }
   ~Stretch() { Close(); }
   Stretch(const Stretch&) = delete;
   Stretch& operator=(const Stretch&) = delete;
@@ -340,6 +370,7 @@ class ListingWriter::Stretch {
   bool SetColourQuickly(std::int32_t colour, bool highlight);
 
   ListingWriter& w_;
+  DocumentEncoder* const model_;
   const std::uint32_t column32_;
   char* line_;
   std::size_t size_, capacity_;
@@ -406,6 +437,15 @@ inline void ListingWriter::Stretch::PutCode(int code) {
     return;
   }
   skipLeadingSpace_ = false;
+  if (model_ != nullptr) {
+    // The glyph's byte, which takes its column.
+    *Space(1) = kGlyphBytes[static_cast<std::size_t>(code)];
+    ++size_;
+    model_->Escaped(size_, kEscapeSize - 1);
+    if (code >= kFirstUdgCode48 && w_.machine_ == MachineKind::Spectrum)
+      model_->Source(size_ - 1, static_cast<std::uint8_t>(code));
+    return;
+  }
   limit_ += kEscapeSize - 1;
   AppendFixed<LineBuffer::kFixedMost>(escape, kEscapeSize);
 }
@@ -447,9 +487,16 @@ inline bool ListingWriter::Stretch::SetColourQuickly(std::int32_t colour, bool h
     return false;
   const auto& words = highlight ? kColourWords.highlight : kColourWords.foreground;
   const RtfWord& word = words[static_cast<std::size_t>(n)];
+  (highlight ? s.highlight : s.foreground) = n;
+  if (model_ != nullptr) {
+    model_->Style(size_, word.size, [highlight, n](RunStyle& style) {
+      (highlight ? style.highlight : style.foreground) = n;
+    });
+    w_.NoteAttributes(size_);
+    return true;
+  }
   limit_ += static_cast<std::uint32_t>(word.size);
   AppendFixed<LineBuffer::kFixedMost>(word.bytes, word.size);
-  (highlight ? s.highlight : s.foreground) = n;
   return true;
 }
 
@@ -463,6 +510,10 @@ inline std::int32_t ListingWriter::Normalise(std::int32_t n, bool bright) const 
 inline void ListingWriter::WriteColourWord(const std::array<RtfWord, kColourWordCount>& words,
                                            std::string_view name, std::int32_t n) {
   if (options_.bandw) return;
+  if (model_ != nullptr) {
+    PutColourStyle(&words == &kColourWords.highlight, n);
+    return;
+  }
   if (n >= 0 && n < kColourWordCount) {
     const RtfWord& word = words[static_cast<std::size_t>(n)];
     PutControlBlock(word.bytes, word.size);
@@ -480,6 +531,7 @@ inline void ListingWriter::SetInk(std::int32_t colour) {
     WriteForeground(n);
     s_.foreground = n;
   }
+  if (model_ != nullptr) NoteAttributes(s_.lineLength());
 }
 
 inline void ListingWriter::SetPaper(std::int32_t colour) {
@@ -491,6 +543,7 @@ inline void ListingWriter::SetPaper(std::int32_t colour) {
     WriteHighlight(n);
     s_.highlight = n;
   }
+  if (model_ != nullptr) NoteAttributes(s_.lineLength());
 }
 
 }  // namespace listorama

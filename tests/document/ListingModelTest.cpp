@@ -1,13 +1,18 @@
-// The listing model made while the engine writes (ListingModel) against the RTF read back,
-// the oracle: for the example programs, a table of programs with every option the listing
-// has, and random images, the two documents are equal and the RTF is the one written alone.
+// The listing model as the engine composes it (ListingModel) against the RTF read back, the
+// oracle: for the example programs and their golden listings, a table of programs with every
+// option the listing has, and random images, the model looks as the RTF read back, its size
+// is the RTF's and the RTF is the one written alone. Then what the model says beyond looks:
+// line numbers, annotations, video and colours, UDGs' codes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../engine/EngineTestSupport.h"
+#include "DocumentPrinters.h"
 #include "document/ListingModel.h"
 #include "document/ListingOutputs.h"
 #include "document/RtfReader.h"
@@ -73,17 +78,63 @@ std::vector<ListingOptions> OptionSets() {
   return sets;
 }
 
-// The model of `state`'s listing equals the RTF read back, with and without inverse video
-// marked for text; the RTF is the same either way it is made.
+// Equal documents, both printed where they differ.
+void ExpectSameDocument(const ListingDocument& model, const ListingDocument& read) {
+  if (model == read) return;
+  std::ostringstream a, b;
+  PrintTo(model, &a);
+  PrintTo(read, &b);
+  ADD_FAILURE() << "model:\n" << a.str() << "\nRTF read back:\n" << b.str();
+}
+
+// `state`'s listing composed straight into a document with its meanings, whatever DELETE
+// codes it has; nullopt where one of them took back a byte of a control word or escape.
+std::optional<ListingDocument> Composed(ListingState& state, InverseStyle marking,
+                                        std::size_t& rtfSize) {
+  DocumentBuilder builder(0);
+  DocumentEncoder encoder(builder, true);
+  state.writerState.model = &encoder;
+  state.writerState.markInverse = marking != InverseStyle::None;
+  RenderListing(state);
+  state.writerState.model = nullptr;
+  state.writerState.markInverse = false;
+  if (!encoder.Exact()) return std::nullopt;
+  ListingDocument document = encoder.Header();
+  document.paragraphs = builder.Take();
+  rtfSize = encoder.RtfSize();
+  return document;
+}
+
+// How many listings were compared composed: the tables below must reach the composition,
+// not only the listings that ListingModel reads back for their DELETE codes.
+int composedCount = 0;
+
+// The model of `state`'s listing looks as the RTF read back and has its size, with and
+// without inverse video marked for text, made whole and handed to a visitor of looks alone;
+// the RTF is the same either way it is made.
 void ExpectModelIsRtfReadBack(ListingState& state) {
   for (const InverseStyle marking : {InverseStyle::None, InverseStyle::Percent}) {
     SCOPED_TRACE(marking == InverseStyle::None ? "unmarked" : "inverse marked");
     const std::string alone = RenderMarkedListing(state, marking);
+    const ListingDocument read = ReadListingRtf(alone);
     std::string rtf;
     const ListingDocument model = ListingModel(state, marking, &rtf);
     ASSERT_EQ(rtf, alone);
-    ASSERT_EQ(model, ReadListingRtf(alone));
-    EXPECT_EQ(state.writerState.sink, nullptr);
+    ExpectSameDocument(LooksOf(model), read);
+    EXPECT_EQ(ComposeListingModel(state, marking).rtfSize, alone.size());
+    DocumentBuilder looks(0);
+    ListingDocument header;
+    EXPECT_EQ(ComposeListing(state, marking, looks, header), alone.size());
+    header.paragraphs = looks.Take();
+    ExpectSameDocument(header, read);
+    std::size_t size = 0;
+    if (const std::optional<ListingDocument> composed = Composed(state, marking, size)) {
+      ++composedCount;
+      ExpectSameDocument(LooksOf(*composed), read);
+      EXPECT_EQ(size, alone.size());
+    }
+    EXPECT_EQ(state.writerState.model, nullptr);
+    EXPECT_FALSE(state.writerState.markInverse);
   }
 }
 
@@ -93,7 +144,9 @@ constexpr std::uint8_t kPrint = 245, kRem = 234, kNumber = 14;
 // italic and bold words, glyphs, bytes the RTF escapes, hidden numbers (one that differs from
 // its digits), DELETE taking back what was stored, a line cut by an end of line inside it,
 // long lines, one numbered above 9999.
-test::SpectrumProgram SpectrumCases() {
+// Without `deletes`, line 30 has no DELETE codes, which no composition can follow where
+// they take back part of an RTF control word: the listing is composed, not read back.
+test::SpectrumProgram SpectrumCases(bool deletes = true) {
   test::SpectrumProgram p;
   p.Line(1, test::Concat({{kPrint, 16, 2, 17, 6, '"', 'A', 19, 1, 'B', 20, 1, 'C', 18, 1},
                           test::Text("D{}\\"),
@@ -108,7 +161,8 @@ test::SpectrumProgram SpectrumCases() {
                            test::StoredFloat(1.5, 3)}));
   p.Line(30, test::Concat({{kRem},
                            test::Text("abc"),
-                           {12, 12, 20, 1, 12, '}', 12, 'x', 13},
+                           deletes ? test::Bytes{12, 12, 20, 1, 12, '}', 12, 'x', 13}
+                                   : test::Bytes{20, 1, '}', 'x', 13},
                            test::Text("rest"),
                            {6, 22, 1, 2, 23, 3, 0, 21, 1, 5, 0x0A, 8}}));
   p.Line(40, test::Concat({{kPrint, 0xF1},
@@ -130,25 +184,31 @@ test::Zx81Program Zx81Cases() {
 }
 
 TEST(ListingModel, EqualsTheRtfReadBackForEveryOption) {
+  composedCount = 0;
+  int listings = 0;
   for (const ListingOptions& options : OptionSets()) {
-    for (const MachineKind kind : {MachineKind::Spectrum, MachineKind::ZX81}) {
+    for (const MachineKind kind : {MachineKind::Spectrum, MachineKind::None, MachineKind::ZX81}) {
       SCOPED_TRACE(testing::Message() << "machine " << static_cast<int>(kind) << ", columns "
                                       << options.column32 << ", wrap " << options.wordwrap);
+      // MachineKind::None stands for the Spectrum program without DELETE codes.
       ListingState state;
-      state.machineKind = kind;
+      state.machineKind = kind == MachineKind::None ? MachineKind::Spectrum : kind;
       state.options = options;
       if (kind == MachineKind::ZX81)
         Zx81Cases().Store(state.memoryImage);
       else
-        SpectrumCases().Store(state.memoryImage);
+        SpectrumCases(kind == MachineKind::Spectrum).Store(state.memoryImage);
       ExpectModelIsRtfReadBack(state);
+      if (kind != MachineKind::Spectrum) listings += 2;
     }
   }
+  // At least every listing without DELETE codes.
+  EXPECT_GE(composedCount, listings);
 }
 
 // The converter's text and HTML from the model, against the same rendered from the RTF read
 // back: each marking of inverse video, and pages in one pass and in two (UDG shapes, the
-// second reading the RTF the first kept).
+// second composing the listing again).
 TEST(ListingModel, TextAndHtmlAreThoseOfTheRtfReadBack) {
   UdgShapes shapes{};
   for (std::size_t i = 0; i < shapes.size(); ++i) shapes[i].fill(static_cast<std::uint8_t>(i));
@@ -167,7 +227,7 @@ TEST(ListingModel, TextAndHtmlAreThoseOfTheRtfReadBack) {
                                          InverseStyle::Brackets, InverseStyle::LowerCase}) {
         TextWriter text(marking);
         ListingDocument header;
-        RenderListingModel(state, marking, text, header);
+        ComposeListing(state, marking, text, header);
         EXPECT_EQ(text.Take(),
                   RenderText(ReadListingRtf(RenderMarkedListing(state, marking)), marking));
       }
@@ -175,16 +235,16 @@ TEST(ListingModel, TextAndHtmlAreThoseOfTheRtfReadBack) {
       for (const bool udgs : {false, true}) {
         HtmlPage page{"model", std::nullopt, {}};
         if (udgs) page.udgShapes = shapes;
-        std::string kept;
+        std::size_t size = 0;
         int calls = 0;
-        const ListingSource model = ListingModelSource(state, kept);
+        const ListingSource model = ListingModelSource(state, size);
         const ListingSource counted = [&](ListingVisitor& visitor) {
           ++calls;
           return model(visitor);
         };
         EXPECT_EQ(RenderHtmlFrom(counted, page, 0), RenderHtml(ReadListingRtf(rtf), page))
             << (udgs ? "with UDG shapes" : "");
-        EXPECT_EQ(kept, rtf);
+        EXPECT_EQ(size, rtf.size());
         EXPECT_EQ(calls, udgs ? 2 : 1);
       }
     }
@@ -192,6 +252,7 @@ TEST(ListingModel, TextAndHtmlAreThoseOfTheRtfReadBack) {
 }
 
 TEST(ListingModel, EqualsTheRtfReadBackForRandomImages) {
+  composedCount = 0;
   // Random program and variables bytes behind sound system variables: any byte anywhere.
   std::mt19937 engine(28);
   const auto random = [&engine] { return static_cast<int>(engine() % 65536); };
@@ -227,6 +288,7 @@ TEST(ListingModel, EqualsTheRtfReadBackForRandomImages) {
     }
     ExpectModelIsRtfReadBack(state);
   }
+  EXPECT_GE(composedCount, 300);
 }
 
 TEST(ListingModel, EqualsTheRtfReadBackForTheExamples) {
