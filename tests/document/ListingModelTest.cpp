@@ -5,6 +5,7 @@
 // line numbers, annotations, video and colours, UDGs' codes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "../engine/EngineTestSupport.h"
 #include "DocumentPrinters.h"
+#include "common/FileUtil.h"
 #include "document/ListingModel.h"
 #include "document/ListingOutputs.h"
 #include "document/RtfReader.h"
@@ -291,6 +293,39 @@ TEST(ListingModel, EqualsTheRtfReadBackForRandomImages) {
   EXPECT_GE(composedCount, 300);
 }
 
+// Each golden listing (examples/NAME.expected.rtf, what the CLI writes at its defaults) read
+// back is the model of its program composed at the defaults.
+TEST(ListingModel, EqualsEachGoldenListingReadBack) {
+  const std::filesystem::path examples = LISTORAMA_SOURCE_DIR "/examples";
+  int compared = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+    const std::string name = entry.path().filename().string();
+    const std::size_t dot = name.find('.');
+    if (name.substr(dot) != ".expected.rtf") continue;
+    for (const auto& program : std::filesystem::directory_iterator(examples)) {
+      const std::string programName = program.path().filename().string();
+      if (programName.substr(0, dot + 1) != name.substr(0, dot + 1) ||
+          programName.find(".expected.") != std::string::npos ||
+          program.path().extension() == ".bas")
+        continue;
+      SCOPED_TRACE(programName);
+      ListingState state;
+      const Result<OpenedFile> opened = OpenProgramFile(
+          program.path().string(), state.memoryImage, state.machineKind, CatalogueRequest::One(1));
+      ASSERT_TRUE(opened) << opened.error().Message();
+      if (!opened->placed)
+        PlaceProgram(opened->list.programs.front(), state.memoryImage, state.machineKind);
+      const Result<std::string> golden = ReadWholeFile(entry.path().string());
+      ASSERT_TRUE(golden);
+      const ComposedModel model = ComposeListingModel(state, InverseStyle::None);
+      ExpectSameDocument(LooksOf(model.document), ReadListingRtf(*golden));
+      EXPECT_EQ(model.rtfSize, golden->size());
+      ++compared;
+    }
+  }
+  EXPECT_GE(compared, 2);
+}
+
 TEST(ListingModel, EqualsTheRtfReadBackForTheExamples) {
   for (const char* name : {"colours.z80", "inverse.p"}) {
     SCOPED_TRACE(name);
@@ -309,6 +344,156 @@ TEST(ListingModel, EqualsTheRtfReadBackForTheExamples) {
       ExpectModelIsRtfReadBack(state);
     }
   }
+}
+
+// The meanings of a composed listing, on small Spectrum programs.
+
+ListingDocument ComposedSpectrum(const test::SpectrumProgram& program,
+                                 void (*options)(ListingOptions&) = nullptr) {
+  ListingState state;
+  state.machineKind = MachineKind::Spectrum;
+  if (options != nullptr) options(state.options);
+  program.Store(state.memoryImage);
+  return ListingModel(state, InverseStyle::None);
+}
+
+// The span of `line` that holds the byte at `offset`.
+TextMeaning MeaningAt(const Line& line, std::size_t offset) {
+  for (const TextMeaning& span : line.meaning.spans)
+    if (span.begin <= offset && offset < span.end) return span;
+  ADD_FAILURE() << "no span holds offset " << offset;
+  return {};
+}
+
+TEST(ListingModelMeaning, EachParagraphHasItsBasicLineAndEachLineItsStatement) {
+  test::SpectrumProgram p;
+  p.Line(10, {kPrint, '1', ':', kPrint, '2', ':', kPrint, '3'});
+  p.Line(20, {kRem});
+  p.Line(9999, {kPrint});
+  const ListingDocument plain = ComposedSpectrum(p);
+  ASSERT_EQ(plain.paragraphs.size(), 3u);
+  EXPECT_EQ(plain.paragraphs[0].lineNumber, 10u);
+  EXPECT_EQ(plain.paragraphs[1].lineNumber, 20u);
+  EXPECT_EQ(plain.paragraphs[2].lineNumber, 9999u);
+  EXPECT_EQ(plain.paragraphs[0].lines.front().meaning.statement, 1);
+
+  // Split at each statement and wrapped at 12 columns: a wrapped line keeps its statement.
+  const ListingDocument split = ComposedSpectrum(p, [](ListingOptions& o) {
+    o.splitlines = 1;
+    o.column32 = 12;
+  });
+  ASSERT_EQ(split.paragraphs.size(), 3u);
+  EXPECT_EQ(split.paragraphs[0].lineNumber, 10u);
+  std::vector<int> statements;
+  for (const Line& line : split.paragraphs[0].lines) statements.push_back(line.meaning.statement);
+  EXPECT_EQ(statements, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(split.paragraphs[2].lineNumber, 9999u);
+}
+
+TEST(ListingModelMeaning, AnnotationsCarryTheirValue) {
+  // 12 that holds 13, 1.5 that holds 1.5: one differs from its digits, one does not.
+  test::SpectrumProgram p;
+  p.Line(20, test::Concat({{kPrint},
+                           test::Text("12"),
+                           {kNumber},
+                           test::SmallInt(13),
+                           {';'},
+                           test::Text("1.5"),
+                           {kNumber},
+                           test::StoredFloat(1.5)}));
+  struct Case {
+    const char* name;
+    void (*options)(ListingOptions&);
+    bool thirteenDiffers;
+    bool oneAndAHalfShown;
+  };
+  const Case cases[] = {
+      {"actual numbers", [](ListingOptions& o) { o.actualnumber = 1; }, false, true},
+      {"differing numbers", [](ListingOptions& o) { o.differingnumbers = 1; }, true, false},
+      {"both",
+       [](ListingOptions& o) {
+         o.actualnumber = 1;
+         o.differingnumbers = 1;
+       },
+       true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ListingDocument d = ComposedSpectrum(p, c.options);
+    ASSERT_EQ(d.paragraphs.size(), 1u);
+    const Line& line = d.paragraphs[0].lines.front();
+    const std::string text = line.Text();
+    const std::size_t thirteen = text.find("[13]");
+    ASSERT_NE(thirteen, std::string::npos) << text;
+    const TextMeaning mark = MeaningAt(line, thirteen + 1);
+    EXPECT_TRUE(mark.annotation);
+    EXPECT_EQ(mark.differing, c.thirteenDiffers);
+    EXPECT_EQ(mark.value, 13);
+    EXPECT_EQ(mark.begin, thirteen);
+    EXPECT_EQ(mark.end, thirteen + 4);
+    EXPECT_FALSE(MeaningAt(line, text.find("12")).annotation);
+    const std::size_t half = text.find("[1.5]");
+    ASSERT_EQ(half != std::string::npos, c.oneAndAHalfShown) << text;
+    if (c.oneAndAHalfShown) {
+      EXPECT_TRUE(MeaningAt(line, half).annotation);
+      EXPECT_FALSE(MeaningAt(line, half).differing);
+      EXPECT_EQ(MeaningAt(line, half).value, 1.5);
+    }
+  }
+}
+
+TEST(ListingModelMeaning, VideoAndColoursAreThoseTheProgramSet) {
+  // "A" in inverse video, "B" flashing, "C" in bright ink 2, "D" after them all ended; in
+  // black and white too, where RTF shows none of it.
+  test::SpectrumProgram p;
+  p.Line(1, {kPrint, '"', 20, 1, 'A', 20, 0, 18, 1, 'B', 18, 0,
+             19,     1,   16, 2, 'C', 19, 0, 16, 0, 'D', '"'});
+  for (const bool bandw : {false, true}) {
+    SCOPED_TRACE(bandw ? "black and white" : "colour");
+    ListingState state;
+    state.machineKind = MachineKind::Spectrum;
+    state.options.bandw = bandw;
+    p.Store(state.memoryImage);
+    const ListingDocument d = ListingModel(state, InverseStyle::None);
+    const Line& line = d.paragraphs.at(0).lines.at(0);
+    const std::string text = line.Text();
+    const TextMeaning a = MeaningAt(line, text.find('A')), b = MeaningAt(line, text.find('B')),
+                      c = MeaningAt(line, text.find('C')), e = MeaningAt(line, text.find('D'));
+    EXPECT_TRUE(a.inverse);
+    EXPECT_FALSE(a.flash);
+    EXPECT_EQ(a.ink, 1);  // as set, before inverse swaps ink and paper
+    EXPECT_EQ(a.paper, 8);
+    EXPECT_TRUE(b.flash);
+    EXPECT_FALSE(b.inverse);
+    EXPECT_TRUE(c.bright);
+    EXPECT_EQ(c.ink, 3 + 8);  // INK 2, the third colour, bright
+    EXPECT_FALSE(e.inverse || e.flash || e.bright);
+    EXPECT_EQ(e.ink, 1);
+    if (!bandw) {
+      // The looks say the same: ink and paper swapped under inverse video.
+      int inverseRuns = 0;
+      for (const listorama::Run& run : line.runs) {
+        if (run.text != "A") continue;
+        ++inverseRuns;
+        EXPECT_EQ(run.style.foreground, 8);
+        EXPECT_EQ(run.style.highlight, 1);
+      }
+      EXPECT_EQ(inverseRuns, 1);
+    }
+  }
+}
+
+TEST(ListingModelMeaning, UdgsKeepTheirCode) {
+  test::SpectrumProgram p;
+  p.Line(1, {kPrint, '"', 144, 'x', 160, 164, '"'});
+  const ListingDocument d = ComposedSpectrum(p);
+  const Line& line = d.paragraphs.at(0).lines.at(0);
+  const std::size_t first = line.Text().find('x') - 1;
+  EXPECT_EQ(line.meaning.sources,
+            (std::vector<GlyphSource>{{first, 144}, {first + 2, 160}, {first + 3, 164}}));
+  // The glyphs are the font's UDG positions, A, Q and U.
+  EXPECT_EQ(DescribeGlyph(static_cast<std::uint8_t>(line.Text()[first])).index, 0);
+  EXPECT_EQ(DescribeGlyph(static_cast<std::uint8_t>(line.Text()[first + 3])).index, 20);
 }
 
 }  // namespace
