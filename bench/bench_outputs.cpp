@@ -46,14 +46,30 @@ BENCHMARK(BM_Rtf)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_Text(benchmark::State& state) {
   ListingState s = Largest(state.range(0) != 0);
   for (auto _ : state) {
-    TextWriter text;
-    ListingDocument header;
-    benchmark::DoNotOptimize(ComposeListing(s, InverseStyle::None, text, header));
-    const std::string t = text.Take();
+    std::size_t rtfSize = 0;
+    const std::string t = ListingText(s, InverseStyle::None, rtfSize);
     benchmark::DoNotOptimize(t.data());
   }
 }
 BENCHMARK(BM_Text)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The composition alone, into a visitor that takes the runs and does nothing with them.
+void BM_Compose(benchmark::State& state) {
+  struct Nothing final : ListingVisitor {
+    void OnRun(std::string_view text, const RunStyle&) override {
+      benchmark::DoNotOptimize(text.data());
+    }
+    void OnLineEnd() override {}
+    void OnParagraphEnd(int) override {}
+  };
+  ListingState s = Largest(state.range(0) != 0);
+  for (auto _ : state) {
+    Nothing nothing;
+    ListingDocument header;
+    benchmark::DoNotOptimize(ComposeListing(s, InverseStyle::None, nothing, header));
+  }
+}
+BENCHMARK(BM_Compose)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same text from the finished RTF read back, as before the model.
 void BM_TextReadBack(benchmark::State& state) {
@@ -71,8 +87,7 @@ void BM_Html(benchmark::State& state) {
   ListingState s = Largest(state.range(0) != 0);
   for (auto _ : state) {
     std::size_t rtfSize = 0;
-    const std::string h =
-        RenderHtmlFrom(ListingModelSource(s, rtfSize), kPage, ForeseenDocumentSize(s));
+    const std::string h = ListingHtml(s, kPage, rtfSize);
     benchmark::DoNotOptimize(h.data());
   }
 }

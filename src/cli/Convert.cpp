@@ -103,14 +103,13 @@ Result<std::string> RenderOutput(ListingState& state, OutputFormat format, const
   // size limit is not worth its output; its RTF, whose size reports it, is given instead.
   if (format == OutputFormat::Text) {
     const InverseStyle marking = TextInverseStyle(inverse, state.machineKind);
-    TextWriter text(marking);
-    ListingDocument header;
-    if (ComposeListing(state, marking, text, header) > kMaxListingSize) return RenderListing(state);
-    return text.Take();
+    std::size_t rtfSize = 0;
+    std::string text = ListingText(state, marking, rtfSize);
+    if (rtfSize > kMaxListingSize) return RenderListing(state);
+    return text;
   }
   std::size_t rtfSize = 0;
-  std::string page = RenderHtmlFrom(ListingModelSource(state, rtfSize), ListingPage(state, title),
-                                    ForeseenDocumentSize(state));
+  std::string page = ListingHtml(state, ListingPage(state, title), rtfSize);
   if (rtfSize > kMaxListingSize) return RenderListing(state);
   return page;
 }
@@ -123,8 +122,7 @@ Result<std::size_t> RenderOutputInto(ListingState& state, const ConvertSettings&
                                      PieceSink& sink) {
   if (settings.format == OutputFormat::Html) {
     std::size_t rtfSize = 0;
-    const std::size_t size =
-        RenderHtmlFrom(ListingModelSource(state, rtfSize), ListingPage(state, title), sink);
+    const std::size_t size = ListingHtml(state, ListingPage(state, title), sink, rtfSize);
     if (rtfSize <= kMaxListingSize) return size;
     sink.Restart();  // a page of a listing cut off is none
     return rtfSize;

@@ -15,13 +15,23 @@
 
 namespace listorama {
 
+// What a composition gave: the size of the listing's RTF, past kMaxListingSize where the
+// listing was cut off there, and whether the body handed over is the one ReadListingRtf of
+// that RTF gives. It is not where a DELETE code took back part of a control word or escape
+// of the RTF, which no composition can hold: that listing is read from its RTF instead.
+struct Composition {
+  std::size_t rtfSize = 0;
+  bool exact = true;
+};
+
 // The listing of `state`, as RenderMarkedListing(state, marking) writes it, composed into
 // `visitor`, with its meanings when `meanings`; `header` receives the font name and colour
-// table. Returns the size of that RTF: past kMaxListingSize the listing was cut off there.
-std::size_t ComposeListing(ListingState& state, InverseStyle marking, ListingVisitor& visitor,
+// table.
+Composition ComposeListing(ListingState& state, InverseStyle marking, ListingVisitor& visitor,
                            ListingDocument& header, bool meanings = false);
 
-// A whole composed listing and the size its RTF would take.
+// A whole listing as a document and the size its RTF takes: composed, or read from the RTF
+// where composing does not give it.
 struct ComposedModel {
   ListingDocument document;
   std::size_t rtfSize = 0;
@@ -34,7 +44,15 @@ ListingDocument ListingModel(ListingState& state, InverseStyle marking, std::str
 
 // The listing model of `state` as the source of an HTML page (RenderHtmlFrom), composed again
 // for a page that needs the body twice (UDG shapes, or a head the first pass could not
-// tell); `rtfSize` receives the size of the listing's RTF.
-ListingSource ListingModelSource(ListingState& state, std::size_t& rtfSize);
+// tell); `composition` receives what the last composition gave.
+ListingSource ListingModelSource(ListingState& state, Composition& composition);
+
+// The converter's text and HTML page of the listing, from its model: what RenderText and
+// RenderHtmlFromRtf make of its RTF, byte for byte. `rtfSize` receives the RTF's size.
+std::string ListingText(ListingState& state, InverseStyle marking, std::size_t& rtfSize);
+std::string ListingHtml(ListingState& state, const HtmlPage& page, std::size_t& rtfSize);
+// The page handed to `sink` in pieces; gives its size.
+std::size_t ListingHtml(ListingState& state, const HtmlPage& page, PieceSink& sink,
+                        std::size_t& rtfSize);
 
 }  // namespace listorama

@@ -13,7 +13,7 @@ void DocumentEncoder::Begin(ListingDocument header, int fontSize, bool separateL
   rtfSize_ = headerSize;
   style_ = RunStyle{};
   style_.fontSize = fontSize;
-  lineStyle_ = style_;
+  lineStyle_ = Valid(style_);
   spaceAfter_ = separateLines ? 120 : 0;
   meaning_ = lineMeaning_ = TextMeaning{};
   ClearLine();
@@ -69,34 +69,29 @@ void DocumentEncoder::StartParagraph() {
 }
 
 void DocumentEncoder::PutRuns(std::string_view text) {
-  // Pieces of text between the style's changes; neighbours that read alike are one run.
+  // Pieces of text between the style's changes; neighbours that look alike are one run. The
+  // styles are the marks' own, never copied.
+  const RunStyle* runStyle = nullptr;
   std::size_t runStart = 0, runEnd = 0;
-  RunStyle runStyle;
-  const auto piece = [&](std::size_t from, std::size_t to, const RunStyle& raw) {
-    to = std::min(to, text.size());
-    if (from >= to) return;
-    RunStyle style = raw;
-    style.foreground = ValidColour(style.foreground);
-    style.highlight = ValidColour(style.highlight);
-    if (runEnd > runStart && style == runStyle && runEnd == from) {
+  const auto piece = [&](std::size_t to, const RunStyle* style) {
+    if (runEnd >= to) return;
+    if (runStyle != nullptr && (runStyle == style || *runStyle == *style)) {
       runEnd = to;
       return;
     }
-    if (runEnd > runStart) Body().OnRun(text.substr(runStart, runEnd - runStart), runStyle);
-    runStart = from;
+    if (runStyle != nullptr) Body().OnRun(text.substr(runStart, runEnd - runStart), *runStyle);
+    runStart = runEnd;
     runEnd = to;
     runStyle = style;
   };
-  std::size_t at = 0;
   const RunStyle* style = &lineStyle_;
   for (const auto& [offset, next] : styleMarks_) {
-    piece(at, offset, *style);
-    at = std::max(at, std::min(offset, text.size()));
+    piece(std::min(offset, text.size()), style);
     style = &next;
   }
-  piece(at, text.size(), *style);
-  if (runEnd > runStart) {
-    Body().OnRun(text.substr(runStart, runEnd - runStart), runStyle);
+  piece(text.size(), style);
+  if (runStyle != nullptr) {
+    Body().OnRun(text.substr(runStart, runEnd - runStart), *runStyle);
     MarkContent();
   }
 }
@@ -134,7 +129,7 @@ void DocumentEncoder::KeepMeaning(std::size_t size) {
 }
 
 void DocumentEncoder::ClearLine() {
-  lineStyle_ = style_;
+  if (!styleMarks_.empty()) lineStyle_ = styleMarks_.back().second;
   styleMarks_.clear();
   lineMeaning_ = meaning_;
   meaningMarks_.clear();

@@ -40,13 +40,17 @@ class DocumentEncoder final {
   // reads it.
   template <typename Change>
   void Style(std::size_t at, std::size_t bytes, Change change) {
-    change(style_);
     rtfExtra_ += bytes;
     rawEnd_ = static_cast<std::ptrdiff_t>(at);
-    if (!styleMarks_.empty() && styleMarks_.back().first == at)
-      styleMarks_.back().second = style_;
-    else
-      styleMarks_.emplace_back(at, style_);
+    // The mark's style is changed where it lies, as the reader's is: a copy of a style just
+    // changed would wait for the narrow stores of the change.
+    if (styleMarks_.empty() || styleMarks_.back().first != at)
+      styleMarks_.emplace_back(at, styleMarks_.empty() ? lineStyle_ : styleMarks_.back().second);
+    RunStyle& marked = styleMarks_.back().second;
+    change(style_);
+    change(marked);
+    marked.foreground = ValidColour(style_.foreground);
+    marked.highlight = ValidColour(style_.highlight);
   }
   // A character stored with `bytes` more in RTF than in the text (an escape), ending at `end`.
   void Escaped(std::size_t end, std::size_t bytes) {
@@ -119,6 +123,12 @@ class DocumentEncoder final {
   void PutRuns(std::string_view text);
   void KeepMeaning(std::size_t size);
   void ClearLine();
+  // The style with colour indexes the table has, as runs hold them.
+  RunStyle Valid(RunStyle style) const {
+    style.foreground = ValidColour(style.foreground);
+    style.highlight = ValidColour(style.highlight);
+    return style;
+  }
   int ValidColour(int index) const {
     return index > 0 && static_cast<std::size_t>(index) < header_.colours.size() &&
                    !header_.colours[static_cast<std::size_t>(index)].automatic
@@ -134,8 +144,8 @@ class DocumentEncoder final {
   bool exact_ = true;
   std::size_t rtfSize_ = 0;
 
-  // The style as RTF's reader has it now, and at the current line's start; where it changes
-  // in the line.
+  // The style as RTF's reader has it now, and as runs hold it at the current line's start
+  // and where it changes in the line.
   RunStyle style_, lineStyle_;
   std::vector<std::pair<std::size_t, RunStyle>> styleMarks_;
   std::size_t rtfExtra_ = 0;    // the line's RTF bytes beyond its text

@@ -80,7 +80,8 @@ std::size_t ForeseenDocumentSize(const ListingState& state) {
 std::string RenderListing(ListingState& state) {
   std::string document;
   if (state.machineKind != MachineKind::Spectrum && !IsZx8x(state.machineKind)) return document;
-  document.reserve(ForeseenDocumentSize(state));
+  // A composed listing leaves the document its header alone.
+  if (state.writerState.model == nullptr) document.reserve(ForeseenDocumentSize(state));
   ListingWriter writer(state.writerState, state.options, state.outputPalette, state.machineKind,
                        document);
   const auto choose = [&state] {

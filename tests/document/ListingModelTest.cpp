@@ -89,24 +89,6 @@ void ExpectSameDocument(const ListingDocument& model, const ListingDocument& rea
   ADD_FAILURE() << "model:\n" << a.str() << "\nRTF read back:\n" << b.str();
 }
 
-// `state`'s listing composed straight into a document with its meanings, whatever DELETE
-// codes it has; nullopt where one of them took back a byte of a control word or escape.
-std::optional<ListingDocument> Composed(ListingState& state, InverseStyle marking,
-                                        std::size_t& rtfSize) {
-  DocumentBuilder builder(0);
-  DocumentEncoder encoder(builder, true);
-  state.writerState.model = &encoder;
-  state.writerState.markInverse = marking != InverseStyle::None;
-  RenderListing(state);
-  state.writerState.model = nullptr;
-  state.writerState.markInverse = false;
-  if (!encoder.Exact()) return std::nullopt;
-  ListingDocument document = encoder.Header();
-  document.paragraphs = builder.Take();
-  rtfSize = encoder.RtfSize();
-  return document;
-}
-
 // How many listings were compared composed: the tables below must reach the composition,
 // not only the listings that ListingModel reads back for their DELETE codes.
 int composedCount = 0;
@@ -124,16 +106,16 @@ void ExpectModelIsRtfReadBack(ListingState& state) {
     ASSERT_EQ(rtf, alone);
     ExpectSameDocument(LooksOf(model), read);
     EXPECT_EQ(ComposeListingModel(state, marking).rtfSize, alone.size());
+    // Composed into a visitor of looks alone, with no meanings made, unless DELETE cut an
+    // RTF control word.
     DocumentBuilder looks(0);
     ListingDocument header;
-    EXPECT_EQ(ComposeListing(state, marking, looks, header), alone.size());
-    header.paragraphs = looks.Take();
-    ExpectSameDocument(header, read);
-    std::size_t size = 0;
-    if (const std::optional<ListingDocument> composed = Composed(state, marking, size)) {
+    const Composition composed = ComposeListing(state, marking, looks, header);
+    EXPECT_EQ(composed.rtfSize, alone.size());
+    if (composed.exact) {
       ++composedCount;
-      ExpectSameDocument(LooksOf(*composed), read);
-      EXPECT_EQ(size, alone.size());
+      header.paragraphs = looks.Take();
+      ExpectSameDocument(header, read);
     }
     EXPECT_EQ(state.writerState.model, nullptr);
     EXPECT_FALSE(state.writerState.markInverse);
@@ -224,29 +206,34 @@ TEST(ListingModel, TextAndHtmlAreThoseOfTheRtfReadBack) {
       if (kind == MachineKind::ZX81)
         Zx81Cases().Store(state.memoryImage);
       else
-        SpectrumCases().Store(state.memoryImage);
+        SpectrumCases(options.column32 % 2 == 0).Store(state.memoryImage);
       for (const InverseStyle marking : {InverseStyle::None, InverseStyle::Percent,
                                          InverseStyle::Brackets, InverseStyle::LowerCase}) {
-        TextWriter text(marking);
-        ListingDocument header;
-        ComposeListing(state, marking, text, header);
-        EXPECT_EQ(text.Take(),
-                  RenderText(ReadListingRtf(RenderMarkedListing(state, marking)), marking));
+        const std::string rtf = RenderMarkedListing(state, marking);
+        std::size_t size = 0;
+        EXPECT_EQ(ListingText(state, marking, size), RenderText(ReadListingRtf(rtf), marking));
+        EXPECT_EQ(size, rtf.size());
       }
       const std::string rtf = RenderListing(state);
       for (const bool udgs : {false, true}) {
         HtmlPage page{"model", std::nullopt, {}};
         if (udgs) page.udgShapes = shapes;
+        const std::string expected = RenderHtml(ReadListingRtf(rtf), page);
         std::size_t size = 0;
+        EXPECT_EQ(ListingHtml(state, page, size), expected) << (udgs ? "with UDG shapes" : "");
+        EXPECT_EQ(size, rtf.size());
+        // The model source itself, composed once, or twice for the shapes.
+        Composition composed;
         int calls = 0;
-        const ListingSource model = ListingModelSource(state, size);
+        const ListingSource model = ListingModelSource(state, composed);
         const ListingSource counted = [&](ListingVisitor& visitor) {
           ++calls;
           return model(visitor);
         };
-        EXPECT_EQ(RenderHtmlFrom(counted, page, 0), RenderHtml(ReadListingRtf(rtf), page))
-            << (udgs ? "with UDG shapes" : "");
-        EXPECT_EQ(size, rtf.size());
+        const std::string page2 = RenderHtmlFrom(counted, page, 0);
+        if (composed.exact) {
+          EXPECT_EQ(page2, expected);
+        }
         EXPECT_EQ(calls, udgs ? 2 : 1);
       }
     }
