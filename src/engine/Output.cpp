@@ -117,7 +117,7 @@ void ListingWriter::BeginListing() {
   AppendNumber(doc_, "\\fs", fontSize, " ");
   if (options_.separatelines) doc_ += "\\sa120 ";
   doc_ += "\r\n";
-  if (model_ != nullptr) {
+  if (model_ != nullptr) [[unlikely]] {
     // The header as RTF's reader takes it: components clamped, a size of none or past the
     // largest read as the default or the largest.
     ListingDocument header;
@@ -160,7 +160,8 @@ void ListingWriter::EndListing() {
   NewLine(BreakKind::LineEnd);
   constexpr std::string_view kEnd = "}}\r\n";
   doc_ += kEnd;
-  if (model_ != nullptr) model_->Finish();
+  if (model_ != nullptr) [[unlikely]]
+    model_->Finish();
 }
 
 void ListingWriter::NewLine(BreakKind kind) {
@@ -184,7 +185,7 @@ void ListingWriter::WriteLine(BreakKind kind) {
   }
   // Past the size limit no further line is taken (the closing braces still are), so that
   // no option and no image makes a listing without bound.
-  if (model_ != nullptr) {
+  if (model_ != nullptr) [[unlikely]] {
     model_->TakeLine(s_.lineBuffer.view(), s_.firstLine, s_.lastBreak);
   } else if (doc_.size() <= kMaxListingSize) {
     LineBuffer& line = s_.lineBuffer;
@@ -223,7 +224,7 @@ void ListingWriter::PutCharSlowly(std::uint8_t ch, bool raw) {
   s_.skipLeadingSpace = false;
   if (LineFull()) NewLine(BreakKind::Wrap);
   if (!raw && (ch == '\\' || ch == '{' || ch == '}')) {
-    if (model_ != nullptr) {
+    if (model_ != nullptr) [[unlikely]] {
       Store(static_cast<char>(ch));
       model_->Escaped(s_.lineLength(), 1);
       return;
@@ -263,7 +264,8 @@ void ListingWriter::PutCharsSlowly(std::string_view text) {
 }
 
 void ListingWriter::PutControlSlowly(std::string_view text) {
-  if (model_ != nullptr) model_->Inexact();  // a line past its limit: after a DELETE only
+  if (model_ != nullptr) [[unlikely]]
+    model_->Inexact();  // a line past its limit: after a DELETE only
   // Control text takes no column, so it leaves the flag for the keyword after it.
   const bool skipLeadingSpace = s_.skipLeadingSpace;
   s_.lineLimit += static_cast<std::uint32_t>(text.size());
@@ -300,7 +302,7 @@ void ListingWriter::PutCodeSlowly(int code) {
       --s_.lineLimit;
       return;
     }
-    if (model_ != nullptr) {
+    if (model_ != nullptr) [[unlikely]] {
       if (s_.suppressed)
         s_.lineLimit += kEscapeSize - 1;
       else
@@ -363,7 +365,7 @@ void ListingWriter::PutLineNumber(unsigned number) {
     char* const out = s_.lineBuffer.Space(4 + kEscapeSize);
     std::memcpy(out, first + skip, 2);  // after a skip, its second byte is overwritten
     std::memcpy(out + 2 - skip, second, 2);
-    if (model_ != nullptr) {
+    if (model_ != nullptr) [[unlikely]] {
       out[size] = kGlyphBytes[kSeparatorCode];
       s_.lineBuffer.Added(size + 1);
       model_->Escaped(s_.lineLength(), kEscapeSize - 1);
@@ -389,17 +391,18 @@ void ListingWriter::PutLineNumber(unsigned number) {
     PutCode(kSeparatorCode);
   }
   s_.skipLeadingSpace = true;
-  if (model_ != nullptr) model_->LineNumber(number);
+  if (model_ != nullptr) [[unlikely]]
+    model_->LineNumber(number);
 }
 
 void ListingWriter::PutFontSize() {
-  if (model_ != nullptr) {
+  if (model_ != nullptr) [[unlikely]] {
     const int size = options_.font == 0 ? 12 : options_.font == 2 ? 36 : 24;
     PutStyleWord(6, [size](RunStyle& style) { style.fontSize = size; });
     return;
   }
-  PutControl("\\fs");
-  PutControl(options_.font == 0 ? "12 " : options_.font == 2 ? "36 " : "24 ");
+  PutRtfControl("\\fs");
+  PutRtfControl(options_.font == 0 ? "12 " : options_.font == 2 ? "36 " : "24 ");
 }
 
 namespace {
@@ -469,14 +472,14 @@ void ListingWriter::PutNumberMark(std::string_view text, double value) {
 
 void ListingWriter::PutAnnotationText(std::string_view annotation, bool marked, double value) {
   constexpr std::string_view kRaised = "\\up3 \\super \\fs18", kBold = "\\b ", kPlain = "\\plain";
-  if (model_ != nullptr) {
+  if (model_ != nullptr) [[unlikely]] {
     PutStyleWord(kRaised.size(), [](RunStyle& style) {
       style.up = 3;
       style.superscript = true;
       style.fontSize = 18;
     });
   } else {
-    PutControl(kRaised);
+    PutRtfControl(kRaised);
   }
   if (marked) {
     // Inside the annotation only: the \plain after it ends both.
@@ -484,15 +487,16 @@ void ListingWriter::PutAnnotationText(std::string_view annotation, bool marked, 
     if (model_ != nullptr)
       PutStyleWord(kBold.size(), [](RunStyle& style) { style.bold = true; });
     else
-      PutControl(kBold);
+      PutRtfControl(kBold);
   }
-  if (model_ != nullptr) model_->Annotation(s_.lineLength(), true, marked, value);
+  if (model_ != nullptr) [[unlikely]]
+    model_->Annotation(s_.lineLength(), true, marked, value);
   PutText(annotation);
-  if (model_ != nullptr) {
+  if (model_ != nullptr) [[unlikely]] {
     model_->Annotation(s_.lineLength(), false, false, 0);
     PutStyleWord(kPlain.size(), [](RunStyle& style) { style = RunStyle{}; });
   } else {
-    PutControl(kPlain);
+    PutRtfControl(kPlain);
   }
   PutFontSize();
   if (s_.inverse) PutInverseMark(true);  // \plain ended it with the rest
@@ -517,7 +521,7 @@ void ListingWriter::PutColourStyle(bool highlight, std::int32_t n) {
 void ListingWriter::WriteColourWordSlowly(std::string_view name, std::int32_t n) {
   ControlText text;
   AppendNumber(text, name, n, " ");
-  PutControl(text.view());
+  PutRtfControl(text.view());
 }
 
 void ListingWriter::ChangeBright(bool on) {
@@ -529,7 +533,8 @@ void ListingWriter::ChangeBright(bool on) {
   WriteForeground(s_.foreground);
   s_.highlight = Normalise(s_.highlight, before) + shift;
   WriteHighlight(s_.highlight);
-  if (model_ != nullptr) NoteAttributes(s_.lineLength());
+  if (model_ != nullptr) [[unlikely]]
+    NoteAttributes(s_.lineLength());
 }
 
 void ListingWriter::ChangeInverse(bool on) {
@@ -538,14 +543,15 @@ void ListingWriter::ChangeInverse(bool on) {
   WriteForeground(s_.foreground);
   WriteHighlight(s_.highlight);
   PutInverseMark(on);
-  if (model_ != nullptr) NoteAttributes(s_.lineLength());
+  if (model_ != nullptr) [[unlikely]]
+    NoteAttributes(s_.lineLength());
 }
 
 void ListingWriter::PutInverseMark(bool on) {
   if (!s_.markInverse) return;
   // Taking no column and never wrapping, so the lines stay those of the unmarked listing.
   const std::string_view mark = on ? "\\ul " : "\\ulnone ";
-  if (model_ != nullptr) {
+  if (model_ != nullptr) [[unlikely]] {
     PutStyleWord(mark.size(), [on](RunStyle& style) { style.underline = on; });
     return;
   }
@@ -559,18 +565,18 @@ void ListingWriter::ChangeBold(bool on) {
   if (model_ != nullptr)
     PutStyleWord(word.size(), [on](RunStyle& style) { style.bold = on; });
   else
-    PutControl(word);
+    PutRtfControl(word);
 }
 
 void ListingWriter::ChangeItalic(bool on) {
   s_.italic = on;
   const std::string_view word = on ? "\\i " : "\\i0 ";
-  if (model_ != nullptr) {
+  if (model_ != nullptr) [[unlikely]] {
     if (!options_.bandw) PutStyleWord(word.size(), [on](RunStyle& style) { style.italic = on; });
     NoteAttributes(s_.lineLength());  // FLASH, which italic shows
     return;
   }
-  if (!options_.bandw) PutControl(word);
+  if (!options_.bandw) PutRtfControl(word);
 }
 
 void ListingWriter::SaveAttributes() {

@@ -6,10 +6,10 @@
 //
 // The decoders drive it: BeginListing once, then per BASIC line PutLineNumber, any mix of
 // the other operations and NewLine(LineEnd), then EndListing; a loop over a line's bytes
-// stores them through a Stretch of the line. The whole document is built in memory; line
-// ends are CR LF. The column limit is clamped (ClampColumn32) and the document's size
-// bounded (kMaxListingSize), whatever the options hold; the options are those of
-// BeginListing's time.
+// stores them through a Stretch of the line (an RtfStretch where no model is composed). The whole
+// document is built in memory; line ends are CR LF. The column limit is clamped (ClampColumn32) and
+// the document's size bounded (kMaxListingSize), whatever the options hold; the options are those
+// of BeginListing's time.
 #pragma once
 
 #include <algorithm>
@@ -86,7 +86,12 @@ inline constexpr std::array<char, kLastGlyphCode + 1> kGlyphBytes = [] {
 
 class ListingWriter {
  public:
-  class Stretch;
+  template <bool kRtfOnly>
+  class BasicStretch;
+  // A stretch of any listing, and one of an RTF listing alone, with no branch for a model.
+  using Stretch = BasicStretch<false>;
+  using RtfStretch = BasicStretch<true>;
+  bool composing() const { return model_ != nullptr; }
 
   // `document` receives the bytes; it is cleared by BeginListing.
   ListingWriter(WriterState& state, const ListingOptions& options, const OutputPalette& palette,
@@ -162,6 +167,8 @@ class ListingWriter {
     const std::size_t room = std::size_t{limit} - size;
     return column32 == 0 ? SIZE_MAX : room;
   }
+  // PutControl of the RTF document, where no model is composed.
+  void PutRtfControl(std::string_view text);
   void PutCharsSlowly(std::string_view text);
   void PutControlSlowly(std::string_view text);
   // PutControl for the first `size` bytes of a block of LineBuffer::kFixedMost.
@@ -268,10 +275,14 @@ inline void ListingWriter::PutText(std::string_view text) {
 }
 
 inline void ListingWriter::PutControl(std::string_view text) {
-  if (model_ != nullptr) {
+  if (model_ != nullptr) [[unlikely]] {
     PutStyleWord(text.size(), [](RunStyle&) {});
     return;
   }
+  PutRtfControl(text);
+}
+
+inline void ListingWriter::PutRtfControl(std::string_view text) {
   // Control text wraps nothing unless the line was already past its limit.
   if (LineOverFull()) {
     PutControlSlowly(text);
@@ -288,15 +299,16 @@ inline void ListingWriter::PutControl(std::string_view text) {
 // here and leaves the rest to the writer, closing the stretch around the call (Call); while
 // it is open, the writer's own operations must not be called but through Call. The writer's
 // PutText of a ready text and PutCode are each one of these on a stretch of its own.
-class ListingWriter::Stretch {
+template <bool kRtfOnly>
+class ListingWriter::BasicStretch {
  public:
-  explicit Stretch(ListingWriter& writer)
+  explicit BasicStretch(ListingWriter& writer)
       : w_(writer), model_(writer.model_), column32_(writer.column32_) {
     Open();
   }
-  ~Stretch() { Close(); }
-  Stretch(const Stretch&) = delete;
-  Stretch& operator=(const Stretch&) = delete;
+  ~BasicStretch() { Close(); }
+  BasicStretch(const BasicStretch&) = delete;
+  BasicStretch& operator=(const BasicStretch&) = delete;
 
   // PutChars for the bytes from `from` on, up to `end` and while `stored` (a StoredBytes
   // table with 0 for the bytes to stop at) gives each a byte; returns the first byte not
@@ -369,6 +381,12 @@ class ListingWriter::Stretch {
   // the highlight or the foreground; false, having done nothing, in any other.
   bool SetColourQuickly(std::int32_t colour, bool highlight);
 
+  // The model composed, known to be none in an RTF stretch.
+  DocumentEncoder* model() const {
+    if constexpr (kRtfOnly) return nullptr;
+    return model_;
+  }
+
   ListingWriter& w_;
   DocumentEncoder* const model_;
   const std::uint32_t column32_;
@@ -379,7 +397,8 @@ class ListingWriter::Stretch {
   bool skipLeadingSpace_;  // held here, as a store through the state would reload the rest
 };
 
-inline const std::uint8_t* ListingWriter::Stretch::PutStoredRun(
+template <bool kRtfOnly>
+inline const std::uint8_t* ListingWriter::BasicStretch<kRtfOnly>::PutStoredRun(
     const std::uint8_t* from, const std::uint8_t* end, const std::array<char, 256>& stored) {
   // Mostly the line has room for all the bytes up to `end` and the last of them is one to
   // stop at (a line's ENTER): then the run needs to look for nothing else.
@@ -411,7 +430,9 @@ inline const std::uint8_t* ListingWriter::Stretch::PutStoredRun(
   }
 }
 
-inline void ListingWriter::Stretch::PutText(const ReadyText& ready, std::size_t skip) {
+template <bool kRtfOnly>
+inline void ListingWriter::BasicStretch<kRtfOnly>::PutText(const ReadyText& ready,
+                                                           std::size_t skip) {
   // Mostly a text that fits, with no word wrap to ask about.
   const std::size_t size = ready.text.size - skip;
   const bool wordwrap = w_.options_.wordwrap != 0;
@@ -429,7 +450,8 @@ inline void ListingWriter::Stretch::PutText(const ReadyText& ready, std::size_t 
   Call([&ready, skip](ListingWriter& w) { w.PutTextSlowly(ready, skip); });
 }
 
-inline void ListingWriter::Stretch::PutCode(int code) {
+template <bool kRtfOnly>
+inline void ListingWriter::BasicStretch<kRtfOnly>::PutCode(int code) {
   // Mostly a glyph, on a line with room for it; its escape takes one column, as the glyph does.
   const char* escape = EscapeFor(code);
   if (escape == nullptr || suppressed_ || !LineOpen()) {
@@ -437,13 +459,13 @@ inline void ListingWriter::Stretch::PutCode(int code) {
     return;
   }
   skipLeadingSpace_ = false;
-  if (model_ != nullptr) {
+  if (DocumentEncoder* const model = this->model()) {
     // The glyph's byte, which takes its column.
     *Space(1) = kGlyphBytes[static_cast<std::size_t>(code)];
     ++size_;
-    model_->Escaped(size_, kEscapeSize - 1);
+    model->Escaped(size_, kEscapeSize - 1);
     if (code >= kFirstUdgCode48 && w_.machine_ == MachineKind::Spectrum)
-      model_->Source(size_ - 1, static_cast<std::uint8_t>(code));
+      model->Source(size_ - 1, static_cast<std::uint8_t>(code));
     return;
   }
   limit_ += kEscapeSize - 1;
@@ -451,10 +473,16 @@ inline void ListingWriter::Stretch::PutCode(int code) {
 }
 
 inline void ListingWriter::PutText(const ReadyText& ready, std::size_t skip) {
-  Stretch(*this).PutText(ready, skip);
+  if (model_ != nullptr) [[unlikely]]
+    Stretch(*this).PutText(ready, skip);
+  else
+    RtfStretch(*this).PutText(ready, skip);
 }
 inline void ListingWriter::PutCode(int code) {
-  Stretch(*this).PutCode(code);
+  if (model_ != nullptr) [[unlikely]]
+    Stretch(*this).PutCode(code);
+  else
+    RtfStretch(*this).PutCode(code);
 }
 
 inline void ListingWriter::PutControlBlock(const char* block, std::size_t size) {
@@ -480,7 +508,9 @@ inline void ListingWriter::SetInverse(bool on) {
   if (s_.inverse != on) ChangeInverse(on);
 }
 
-inline bool ListingWriter::Stretch::SetColourQuickly(std::int32_t colour, bool highlight) {
+template <bool kRtfOnly>
+inline bool ListingWriter::BasicStretch<kRtfOnly>::SetColourQuickly(std::int32_t colour,
+                                                                    bool highlight) {
   WriterState& s = w_.s_;
   const std::int32_t n = w_.Normalise(colour, s.bright);
   if (w_.options_.bandw || n < 0 || n >= kColourWordCount || suppressed_ || LineOverFull())
@@ -488,7 +518,7 @@ inline bool ListingWriter::Stretch::SetColourQuickly(std::int32_t colour, bool h
   const auto& words = highlight ? kColourWords.highlight : kColourWords.foreground;
   const RtfWord& word = words[static_cast<std::size_t>(n)];
   (highlight ? s.highlight : s.foreground) = n;
-  if (model_ != nullptr) {
+  if (model_ != nullptr) [[unlikely]] {
     model_->Style(size_, word.size, [highlight, n](RunStyle& style) {
       (highlight ? style.highlight : style.foreground) = n;
     });
@@ -510,7 +540,7 @@ inline std::int32_t ListingWriter::Normalise(std::int32_t n, bool bright) const 
 inline void ListingWriter::WriteColourWord(const std::array<RtfWord, kColourWordCount>& words,
                                            std::string_view name, std::int32_t n) {
   if (options_.bandw) return;
-  if (model_ != nullptr) {
+  if (model_ != nullptr) [[unlikely]] {
     PutColourStyle(&words == &kColourWords.highlight, n);
     return;
   }
@@ -531,7 +561,8 @@ inline void ListingWriter::SetInk(std::int32_t colour) {
     WriteForeground(n);
     s_.foreground = n;
   }
-  if (model_ != nullptr) NoteAttributes(s_.lineLength());
+  if (model_ != nullptr) [[unlikely]]
+    NoteAttributes(s_.lineLength());
 }
 
 inline void ListingWriter::SetPaper(std::int32_t colour) {
@@ -543,7 +574,8 @@ inline void ListingWriter::SetPaper(std::int32_t colour) {
     WriteHighlight(n);
     s_.highlight = n;
   }
-  if (model_ != nullptr) NoteAttributes(s_.lineLength());
+  if (model_ != nullptr) [[unlikely]]
+    NoteAttributes(s_.lineLength());
 }
 
 }  // namespace listorama
