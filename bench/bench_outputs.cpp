@@ -106,11 +106,21 @@ BENCHMARK(BM_HtmlReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_Document(benchmark::State& state) {
   ListingState s = Largest(state.range(0) != 0);
   for (auto _ : state) {
+    const ComposedModel m = ComposeListingModel(s, InverseStyle::None, false);
+    benchmark::DoNotOptimize(m.document.paragraphs.data());
+  }
+}
+BENCHMARK(BM_Document)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The whole model, its meanings too, as ListingModel gives it.
+void BM_DocumentWithMeanings(benchmark::State& state) {
+  ListingState s = Largest(state.range(0) != 0);
+  for (auto _ : state) {
     const ListingDocument d = ListingModel(s, InverseStyle::None);
     benchmark::DoNotOptimize(d.paragraphs.data());
   }
 }
-BENCHMARK(BM_Document)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DocumentWithMeanings)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_DocumentReadBack(benchmark::State& state) {
   ListingState s = Largest(state.range(0) != 0);

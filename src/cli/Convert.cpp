@@ -52,7 +52,7 @@ Result<std::string> DrawOutput(ListingState& state, OutputFormat format, const D
   const DrawingLibrary& drawing = **library;
   if (format == OutputFormat::Pdf && state.options.resizemode)
     SetColumn32(state.options, drawing.pageColumns(draw.paper, state.options.font));
-  const ComposedModel model = ComposeListingModel(state, InverseStyle::None);
+  const ComposedModel model = ComposeListingModel(state, InverseStyle::None, false);
   if (model.rtfSize > kMaxListingSize) return RenderListing(state);
   const ListingDocument& document = model.document;
   std::optional<UdgShapes> udgShapes;
@@ -95,7 +95,7 @@ Result<std::string> RenderOutput(ListingState& state, OutputFormat format, const
   if (format == OutputFormat::Rtf) return RenderListing(state);
   if (format == OutputFormat::Ansi) {
     // Ansi shows the inverse video the writer marks as reverse where colours do not.
-    const ComposedModel model = ComposeListingModel(state, InverseStyle::Percent);
+    const ComposedModel model = ComposeListingModel(state, InverseStyle::Percent, false);
     if (model.rtfSize > kMaxListingSize) return RenderListing(state);
     return RenderAnsi(model.document, {state.options.bandw == 0, blink});
   }

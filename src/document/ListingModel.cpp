@@ -33,10 +33,10 @@ Composition ComposeListing(ListingState& state, InverseStyle marking, ListingVis
   return {encoder.RtfSize(), encoder.Exact()};
 }
 
-ComposedModel ComposeListingModel(ListingState& state, InverseStyle marking) {
+ComposedModel ComposeListingModel(ListingState& state, InverseStyle marking, bool meanings) {
   ComposedModel model;
   DocumentBuilder builder(0);  // its paragraphs grow as the lines come
-  DocumentEncoder encoder(builder, true);
+  DocumentEncoder encoder(builder, meanings);
   Compose(state, marking, encoder);
   if (encoder.Exact()) {
     model.document = encoder.Header();

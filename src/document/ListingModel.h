@@ -36,7 +36,8 @@ struct ComposedModel {
   ListingDocument document;
   std::size_t rtfSize = 0;
 };
-ComposedModel ComposeListingModel(ListingState& state, InverseStyle marking);
+// `meanings`: with what the text means besides its looks, which the renderers never ask.
+ComposedModel ComposeListingModel(ListingState& state, InverseStyle marking, bool meanings = true);
 
 // The whole ListingDocument of the listing, its looks equal to ReadListingRtf of its RTF,
 // which goes to `rtf` when given (written for that alone).

@@ -422,7 +422,7 @@ template <typename Line>
 [[gnu::noinline]] int DecodeQuickBytesComposing(DecodeContext& cx, int at, int end,
                                                 const std::array<char, 256>& plain,
                                                 const std::array<ByteKind, 256>& kinds) {
-  return DecodeQuickBytesOn<ListingWriter::Stretch>(cx, at, end, plain, kinds);
+  return DecodeQuickBytesOn<ListingWriter::ModelStretch>(cx, at, end, plain, kinds);
 }
 
 int DecodeQuickBytes(DecodeContext& cx, int at, int end, const std::array<char, 256>& plain,

@@ -86,11 +86,14 @@ inline constexpr std::array<char, kLastGlyphCode + 1> kGlyphBytes = [] {
 
 class ListingWriter {
  public:
-  template <bool kRtfOnly>
+  // What a stretch is known to write: either, or the RTF alone or a model alone, with no
+  // branch for the other.
+  enum class Writes { Either, Rtf, Model };
+  template <Writes kWrites>
   class BasicStretch;
-  // A stretch of any listing, and one of an RTF listing alone, with no branch for a model.
-  using Stretch = BasicStretch<false>;
-  using RtfStretch = BasicStretch<true>;
+  using Stretch = BasicStretch<Writes::Either>;
+  using RtfStretch = BasicStretch<Writes::Rtf>;
+  using ModelStretch = BasicStretch<Writes::Model>;
   bool composing() const { return model_ != nullptr; }
 
   // `document` receives the bytes; it is cleared by BeginListing.
@@ -299,7 +302,7 @@ inline void ListingWriter::PutRtfControl(std::string_view text) {
 // here and leaves the rest to the writer, closing the stretch around the call (Call); while
 // it is open, the writer's own operations must not be called but through Call. The writer's
 // PutText of a ready text and PutCode are each one of these on a stretch of its own.
-template <bool kRtfOnly>
+template <ListingWriter::Writes kWrites>
 class ListingWriter::BasicStretch {
  public:
   explicit BasicStretch(ListingWriter& writer)
@@ -381,9 +384,11 @@ class ListingWriter::BasicStretch {
   // the highlight or the foreground; false, having done nothing, in any other.
   bool SetColourQuickly(std::int32_t colour, bool highlight);
 
-  // The model composed, known to be none in an RTF stretch.
+  // The model composed, known to be none in an RTF stretch and one in a model's.
   DocumentEncoder* model() const {
-    if constexpr (kRtfOnly) return nullptr;
+    if constexpr (kWrites == Writes::Rtf) return nullptr;
+    if constexpr (kWrites == Writes::Model)
+      if (model_ == nullptr) __builtin_unreachable();
     return model_;
   }
 
@@ -397,8 +402,8 @@ class ListingWriter::BasicStretch {
   bool skipLeadingSpace_;  // held here, as a store through the state would reload the rest
 };
 
-template <bool kRtfOnly>
-inline const std::uint8_t* ListingWriter::BasicStretch<kRtfOnly>::PutStoredRun(
+template <ListingWriter::Writes kWrites>
+inline const std::uint8_t* ListingWriter::BasicStretch<kWrites>::PutStoredRun(
     const std::uint8_t* from, const std::uint8_t* end, const std::array<char, 256>& stored) {
   // Mostly the line has room for all the bytes up to `end` and the last of them is one to
   // stop at (a line's ENTER): then the run needs to look for nothing else.
@@ -430,9 +435,9 @@ inline const std::uint8_t* ListingWriter::BasicStretch<kRtfOnly>::PutStoredRun(
   }
 }
 
-template <bool kRtfOnly>
-inline void ListingWriter::BasicStretch<kRtfOnly>::PutText(const ReadyText& ready,
-                                                           std::size_t skip) {
+template <ListingWriter::Writes kWrites>
+inline void ListingWriter::BasicStretch<kWrites>::PutText(const ReadyText& ready,
+                                                          std::size_t skip) {
   // Mostly a text that fits, with no word wrap to ask about.
   const std::size_t size = ready.text.size - skip;
   const bool wordwrap = w_.options_.wordwrap != 0;
@@ -450,8 +455,8 @@ inline void ListingWriter::BasicStretch<kRtfOnly>::PutText(const ReadyText& read
   Call([&ready, skip](ListingWriter& w) { w.PutTextSlowly(ready, skip); });
 }
 
-template <bool kRtfOnly>
-inline void ListingWriter::BasicStretch<kRtfOnly>::PutCode(int code) {
+template <ListingWriter::Writes kWrites>
+inline void ListingWriter::BasicStretch<kWrites>::PutCode(int code) {
   // Mostly a glyph, on a line with room for it; its escape takes one column, as the glyph does.
   const char* escape = EscapeFor(code);
   if (escape == nullptr || suppressed_ || !LineOpen()) {
@@ -508,9 +513,9 @@ inline void ListingWriter::SetInverse(bool on) {
   if (s_.inverse != on) ChangeInverse(on);
 }
 
-template <bool kRtfOnly>
-inline bool ListingWriter::BasicStretch<kRtfOnly>::SetColourQuickly(std::int32_t colour,
-                                                                    bool highlight) {
+template <ListingWriter::Writes kWrites>
+inline bool ListingWriter::BasicStretch<kWrites>::SetColourQuickly(std::int32_t colour,
+                                                                   bool highlight) {
   WriterState& s = w_.s_;
   const std::int32_t n = w_.Normalise(colour, s.bright);
   if (w_.options_.bandw || n < 0 || n >= kColourWordCount || suppressed_ || LineOverFull())
