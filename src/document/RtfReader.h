@@ -12,7 +12,6 @@
 
 #include <filesystem>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,27 +30,6 @@ ListingDocument ReadListingRtf(std::string_view rtf, ListingVisitor& visitor);
 
 // Hands `document`'s paragraphs to `visitor` as the reader would (no OnBodyStart).
 void VisitDocument(const ListingDocument& document, ListingVisitor& visitor);
-
-class RtfBodyReader;
-
-// The same reading of a document handed over in pieces, as the listing writer takes them
-// (its header, then each line with its break): the visitor sees what ReadListingRtf of the
-// whole would hand it, provided no piece ends inside a control word or escape, as none of
-// the writer's does (each ends with CR LF).
-class ListingRtfPieces {
- public:
-  explicit ListingRtfPieces(ListingVisitor& visitor);
-  ~ListingRtfPieces();
-  ListingRtfPieces(const ListingRtfPieces&) = delete;
-  ListingRtfPieces& operator=(const ListingRtfPieces&) = delete;
-
-  void Read(std::string_view piece);
-  // After the last piece: ends the last paragraph, and gives the font name and colour table.
-  ListingDocument Finish();
-
- private:
-  std::unique_ptr<RtfBodyReader> reader_;
-};
 
 // Builds the paragraphs of a ListingDocument; each vector gets exactly the size it needs,
 // the current line's runs and the current paragraph's lines growing in vectors kept for the

@@ -186,8 +186,10 @@ TEST(ListingModel, EqualsTheRtfReadBackForEveryOption) {
       if (kind != MachineKind::Spectrum) listings += 2;
     }
   }
-  // At least every listing without DELETE codes.
+  // At least every listing without DELETE codes, and not those where one cut a control word,
+  // which are read back from the RTF.
   EXPECT_GE(composedCount, listings);
+  EXPECT_LT(composedCount, listings * 3 / 2);
 }
 
 // The converter's text and HTML from the model, against the same rendered from the RTF read
