@@ -606,7 +606,7 @@ void ListingWriter::RestoreAttributes() {
 
 void ListingWriter::EraseLast() {
   // In RTF the byte taken back may be one of a control word or escape, which no composed
-  // document can hold: ListingModel lists a program with DELETE codes from its RTF.
+  // document can hold: the model owns up to it, and its listing is read from the RTF.
   if (model_ != nullptr && !model_->TextEndsLine(s_.lineLength())) model_->Inexact();
   s_.lineBuffer.pop_back();
 }
