@@ -1,7 +1,7 @@
 // The CLI's outputs of the largest 48K program side by side in one run, at the default
 // options (0) and with options on (1): the RTF document alone, and the text, HTML and the
-// drawn formats' document made from the listing model as the engine writes, each beside the
-// same made from the finished RTF read back.
+// drawn formats' document made from the listing model as the engine composes it, each beside
+// the same made from the finished RTF read back.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -42,18 +42,34 @@ void BM_Rtf(benchmark::State& state) {
 }
 BENCHMARK(BM_Rtf)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Text as the CLI makes it: from the listing model while the engine writes.
+// Text as the CLI makes it: from the listing model as the engine composes it.
 void BM_Text(benchmark::State& state) {
   ListingState s = Largest(state.range(0) != 0);
   for (auto _ : state) {
-    TextWriter text;
-    ListingDocument header;
-    const std::string rtf = RenderListingModel(s, InverseStyle::None, text, header);
-    const std::string t = text.Take();
+    std::size_t rtfSize = 0;
+    const std::string t = ListingText(s, InverseStyle::None, rtfSize);
     benchmark::DoNotOptimize(t.data());
   }
 }
 BENCHMARK(BM_Text)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The composition alone, into a visitor that takes the runs and does nothing with them.
+void BM_Compose(benchmark::State& state) {
+  struct Nothing final : ListingVisitor {
+    void OnRun(std::string_view text, const RunStyle&) override {
+      benchmark::DoNotOptimize(text.data());
+    }
+    void OnLineEnd() override {}
+    void OnParagraphEnd(int) override {}
+  };
+  ListingState s = Largest(state.range(0) != 0);
+  for (auto _ : state) {
+    Nothing nothing;
+    ListingDocument header;
+    benchmark::DoNotOptimize(ComposeListing(s, InverseStyle::None, nothing, header));
+  }
+}
+BENCHMARK(BM_Compose)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same text from the finished RTF read back, as before the model.
 void BM_TextReadBack(benchmark::State& state) {
@@ -70,9 +86,8 @@ const HtmlPage kPage = PageWithListingFont("largest.sna", {}, {});
 void BM_Html(benchmark::State& state) {
   ListingState s = Largest(state.range(0) != 0);
   for (auto _ : state) {
-    std::string rtf;
-    const std::string h =
-        RenderHtmlFrom(ListingModelSource(s, rtf), kPage, ForeseenDocumentSize(s));
+    std::size_t rtfSize = 0;
+    const std::string h = ListingHtml(s, kPage, rtfSize);
     benchmark::DoNotOptimize(h.data());
   }
 }
@@ -91,11 +106,21 @@ BENCHMARK(BM_HtmlReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_Document(benchmark::State& state) {
   ListingState s = Largest(state.range(0) != 0);
   for (auto _ : state) {
+    const ComposedModel m = ComposeListingModel(s, InverseStyle::None, false);
+    benchmark::DoNotOptimize(m.document.paragraphs.data());
+  }
+}
+BENCHMARK(BM_Document)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The whole model, its meanings too, as ListingModel gives it.
+void BM_DocumentWithMeanings(benchmark::State& state) {
+  ListingState s = Largest(state.range(0) != 0);
+  for (auto _ : state) {
     const ListingDocument d = ListingModel(s, InverseStyle::None);
     benchmark::DoNotOptimize(d.paragraphs.data());
   }
 }
-BENCHMARK(BM_Document)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DocumentWithMeanings)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_DocumentReadBack(benchmark::State& state) {
   ListingState s = Largest(state.range(0) != 0);

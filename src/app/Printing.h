@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "document/ListingDocument.h"
+#include "engine/ListingDocument.h"
 #include "engine/ListingTypes.h"
 #include "platform/PrinterColumns.h"
 #include "platform/PrinterDevice.h"

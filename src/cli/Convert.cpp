@@ -47,9 +47,9 @@ Result<std::string> DrawOutput(ListingState& state, OutputFormat format, const D
   const DrawingLibrary& drawing = **library;
   if (format == OutputFormat::Pdf && state.options.resizemode)
     SetColumn32(state.options, drawing.pageColumns(draw.paper, state.options.font));
-  std::string rtf;
-  const ListingDocument document = ListingModel(state, InverseStyle::None, &rtf);
-  if (rtf.size() > kMaxListingSize) return rtf;
+  const ComposedModel model = ComposeListingModel(state, InverseStyle::None, false);
+  if (model.rtfSize > kMaxListingSize) return RenderListing(state);
+  const ListingDocument& document = model.document;
   std::optional<UdgShapes> udgShapes;
   if (state.options.udgshapes) udgShapes = ProgramUdgShapes(state);
   if (format == OutputFormat::Pdf)
@@ -96,12 +96,11 @@ Result<std::size_t> RenderOutputInto(ListingState& state, const ConvertSettings&
                                      const std::string& title, const ProgramLabel& label,
                                      PieceSink& sink) {
   if (settings.format == OutputFormat::Html) {
-    std::string rtf;
-    const std::size_t size =
-        RenderHtmlFrom(ListingModelSource(state, rtf), ListingPage(state, title), sink);
-    if (rtf.size() <= kMaxListingSize) return size;
+    std::size_t rtfSize = 0;
+    const std::size_t size = ListingHtml(state, ListingPage(state, title), sink, rtfSize);
+    if (rtfSize <= kMaxListingSize) return size;
     sink.Restart();  // a page of a listing cut off is none
-    return rtf.size();
+    return rtfSize;
   }
   const Result<std::string> whole = RenderOutput(state, settings.format, title, label,
                                                  settings.inverse, settings.draw, settings.blink);

@@ -26,7 +26,7 @@ std::size_t Width(const std::string& text) {
   }));
 }
 
-std::string Line(const ProgramInfo& info) {
+std::string LineText(const ProgramInfo& info) {
   return info.autostart ? std::to_string(*info.autostart) : "-";
 }
 
@@ -127,7 +127,7 @@ void CatalogueTable::Add(const FileCatalogue& f) {
     // File and member names and damage quote bytes from files; the name is shown already.
     rows_.push_back({VisibleText(f.file), std::to_string(++number),
                      source.empty() ? "-" : VisibleText(source),
-                     i.name.empty() ? "-" : "\"" + ProgramNameText(i) + "\"", Line(i),
+                     i.name.empty() ? "-" : "\"" + ProgramNameText(i) + "\"", LineText(i),
                      std::to_string(i.programLength), std::to_string(i.variablesLength),
                      MachineName(i.kind, i.model), dialect, above,
                      i.damaged() ? VisibleText(i.damage) : "-", Sure(i)});

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "document/ListingDocument.h"
+#include "engine/ListingDocument.h"
 
 namespace listorama {
 

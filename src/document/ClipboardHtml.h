@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "document/ListingDocument.h"
 #include "document/TextRender.h"
+#include "engine/ListingDocument.h"
 
 namespace listorama {
 

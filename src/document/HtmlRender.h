@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "common/PieceSink.h"
-#include "document/ListingDocument.h"
 #include "document/RtfReader.h"
+#include "engine/ListingDocument.h"
 #include "engine/ListingTypes.h"
 
 namespace listorama {

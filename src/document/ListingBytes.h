@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/ListingDocument.h"
+#include "engine/ListingDocument.h"
 
 namespace listorama {
 

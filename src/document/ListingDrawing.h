@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "document/ListingDocument.h"
+#include "engine/ListingDocument.h"
 #include "engine/ListingTypes.h"
 
 namespace listorama {

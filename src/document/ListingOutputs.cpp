@@ -64,25 +64,23 @@ std::string RenderWrittenOutput(ListingState& state, OutputFormat format, const 
   if (format == OutputFormat::Bas) return ListingBasicText(state, label).text;
   if (format == OutputFormat::Ansi) {
     // Ansi shows the inverse video the writer marks as reverse where colours do not.
-    std::string rtf;
-    const ListingDocument document = ListingModel(state, InverseStyle::Percent, &rtf);
-    if (rtf.size() > kMaxListingSize) return rtf;
-    return RenderAnsi(document, {state.options.bandw == 0, blink});
+    const ComposedModel model = ComposeListingModel(state, InverseStyle::Percent, false);
+    if (model.rtfSize > kMaxListingSize) return RenderListing(state);
+    return RenderAnsi(model.document, {state.options.bandw == 0, blink});
   }
-  // Text and HTML from the listing model as the engine writes it.
+  // Text and HTML from the listing model as the engine composes it. A listing cut off at its
+  // size limit is not worth its output; its RTF, whose size reports it, is given instead.
   if (format == OutputFormat::Text) {
     const InverseStyle marking = TextInverseStyle(inverse, state.machineKind);
-    TextWriter text(marking);
-    ListingDocument header;
-    std::string rtf = RenderListingModel(state, marking, text, header);
-    if (rtf.size() > kMaxListingSize) return rtf;
-    return text.Take();
+    std::size_t rtfSize = 0;
+    std::string text = ListingText(state, marking, rtfSize);
+    if (rtfSize > kMaxListingSize) return RenderListing(state);
+    return text;
   }
   if (format == OutputFormat::Html) {
-    std::string rtf;
-    std::string page = RenderHtmlFrom(ListingModelSource(state, rtf), ListingPage(state, title),
-                                      ForeseenDocumentSize(state));
-    if (rtf.size() > kMaxListingSize) return rtf;
+    std::size_t rtfSize = 0;
+    std::string page = ListingHtml(state, ListingPage(state, title), rtfSize);
+    if (rtfSize > kMaxListingSize) return RenderListing(state);
     return page;
   }
   return RenderListing(state);

@@ -498,18 +498,6 @@ ListingDocument ReadListingRtf(std::string_view rtf, ListingVisitor& visitor) {
   return reader.Finish();
 }
 
-ListingRtfPieces::ListingRtfPieces(ListingVisitor& visitor)
-    : reader_(std::make_unique<RtfBodyReader>(visitor)) {}
-ListingRtfPieces::~ListingRtfPieces() = default;
-
-void ListingRtfPieces::Read(std::string_view piece) {
-  reader_->Read(piece);
-}
-
-ListingDocument ListingRtfPieces::Finish() {
-  return reader_->Finish();
-}
-
 ListingDocument ReadListingRtf(std::string_view rtf) {
   DocumentBuilder builder(rtf.size());
   ListingDocument document = ReadListingRtf(rtf, builder);

@@ -12,34 +12,17 @@
 
 #include <filesystem>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/Result.h"
-#include "document/ListingDocument.h"
+#include "engine/ListingDocument.h"
 
 namespace listorama {
 
 ListingDocument ReadListingRtf(std::string_view rtf);
-
-// The body of a listing in reading order, exactly as ReadListingRtf's paragraphs hold it.
-class ListingVisitor {
- public:
-  virtual ~ListingVisitor() = default;
-  // Before the first of the calls below: the font name and colour table read so far, which
-  // in a listing are all of them (its tables come first).
-  virtual void OnBodyStart(const ListingDocument& header) { (void)header; }
-  // The next run of the current line: never empty, its style never the one of the run
-  // before it on the line, its colour indexes valid in the colour table (or 0).
-  virtual void OnRun(std::string_view text, const RunStyle& style) = 0;
-  // The current line ends (\line) and an empty one follows in the same paragraph.
-  virtual void OnLineEnd() = 0;
-  // The current paragraph ends with its spacing (Paragraph::spaceAfter); a new one begins,
-  // with one empty line. A last paragraph without text or \line gives no call.
-  virtual void OnParagraphEnd(int spaceAfter) = 0;
-};
 
 // Reads `rtf` as the function above does, handing the body to `visitor`. The document
 // returned has the font name and the colour table, and no paragraphs.
@@ -47,27 +30,6 @@ ListingDocument ReadListingRtf(std::string_view rtf, ListingVisitor& visitor);
 
 // Hands `document`'s paragraphs to `visitor` as the reader would (no OnBodyStart).
 void VisitDocument(const ListingDocument& document, ListingVisitor& visitor);
-
-class RtfBodyReader;
-
-// The same reading of a document handed over in pieces, as the listing writer takes them
-// (its header, then each line with its break): the visitor sees what ReadListingRtf of the
-// whole would hand it, provided no piece ends inside a control word or escape, as none of
-// the writer's does (each ends with CR LF).
-class ListingRtfPieces {
- public:
-  explicit ListingRtfPieces(ListingVisitor& visitor);
-  ~ListingRtfPieces();
-  ListingRtfPieces(const ListingRtfPieces&) = delete;
-  ListingRtfPieces& operator=(const ListingRtfPieces&) = delete;
-
-  void Read(std::string_view piece);
-  // After the last piece: ends the last paragraph, and gives the font name and colour table.
-  ListingDocument Finish();
-
- private:
-  std::unique_ptr<RtfBodyReader> reader_;
-};
 
 // Builds the paragraphs of a ListingDocument; each vector gets exactly the size it needs,
 // the current line's runs and the current paragraph's lines growing in vectors kept for the
@@ -85,13 +47,15 @@ class DocumentBuilder final : public ListingVisitor {
   void OnLineEnd() override { EndLine(); }
   void OnParagraphEnd(int spaceAfter) override {
     EndLine();
-    paragraphs_.push_back(Paragraph{spaceAfter, Exactly(lines_)});
+    paragraphs_.push_back(Paragraph{spaceAfter, Exactly(lines_), std::exchange(number_, {})});
   }
+  void OnLineMeaning(LineMeaning&& meaning) override { meaning_ = std::move(meaning); }
+  void OnParagraphLineNumber(unsigned number) override { number_ = number; }
 
   std::vector<Paragraph> Take() { return std::move(paragraphs_); }
 
  private:
-  void EndLine() { lines_.push_back(Line{Exactly(runs_)}); }
+  void EndLine() { lines_.push_back(Line{Exactly(runs_), std::exchange(meaning_, {})}); }
 
   // The elements of `from`, moved into a vector of their number; `from` is left empty.
   template <typename T>
@@ -104,6 +68,8 @@ class DocumentBuilder final : public ListingVisitor {
   std::vector<Paragraph> paragraphs_;
   std::vector<Line> lines_;
   std::vector<Run> runs_;
+  LineMeaning meaning_;
+  std::optional<unsigned> number_;
 };
 
 // Reads a file and parses it. Fails as "cannot open x.rtf: No such file or directory" or

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "document/ListingDocument.h"
+#include "engine/ListingDocument.h"
 
 namespace listorama {
 

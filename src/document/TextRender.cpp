@@ -29,8 +29,11 @@ struct GlyphText {
 namespace {
 
 // Text for each glyph: as it stands, inside an inverse run, and as a number value's bytes.
+// Then the byte of each glyph whose text is one byte, 0 for the others: the common
+// characters, stored a byte for a byte with no size to wait for.
 struct GlyphTexts {
   std::array<GlyphText, 256> asIs, plain, inverse;
+  std::array<char, 256> asIsByte, plainByte, inverseByte;
 };
 
 GlyphText Fixed(const std::string& text) {
@@ -68,6 +71,10 @@ GlyphTexts MakeGlyphTexts(InverseStyle style) {
     t.asIs[glyph] = Fixed(text);
     t.plain[glyph] = Fixed(plain);
     t.inverse[glyph] = Fixed(inverse);
+    const auto single = [](const std::string& s) { return s.size() == 1 ? s[0] : '\0'; };
+    t.asIsByte[glyph] = single(text);
+    t.plainByte[glyph] = single(plain);
+    t.inverseByte[glyph] = single(inverse);
   }
   return t;
 }
@@ -91,6 +98,9 @@ TextWriter::TextWriter(InverseStyle inverse) : style_(inverse) {
   asIs_ = texts.asIs.data();
   plain_ = texts.plain.data();
   inverse_ = texts.inverse.data();
+  asIsByte_ = texts.asIsByte.data();
+  plainByte_ = texts.plainByte.data();
+  inverseByte_ = texts.inverseByte.data();
 }
 
 char* TextWriter::Room(std::size_t n) {
@@ -120,8 +130,17 @@ void TextWriter::OnRun(std::string_view text, const RunStyle& style) {
     text.remove_prefix(1);
   }
   const GlyphText* const table = value ? asIs_ : style.underline ? inverse_ : plain_;
-  for (const char c : text) {
-    const GlyphText& glyph = table[static_cast<std::uint8_t>(c)];
+  const char* const bytes = value ? asIsByte_ : style.underline ? inverseByte_ : plainByte_;
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size;) {
+    // Mostly a stretch of characters of one byte each.
+    std::size_t n = 0;
+    for (char b; i + n < size && (b = bytes[static_cast<std::uint8_t>(text[i + n])]) != 0; ++n)
+      out[n] = b;
+    out += n;
+    i += n;
+    if (i == size) break;
+    const GlyphText& glyph = table[static_cast<std::uint8_t>(text[i++])];
     std::memcpy(out, glyph.bytes, kGlyphCopy);
     out += glyph.size;
   }

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "common/Utf8.h"
-#include "document/ListingDocument.h"
 #include "document/RtfReader.h"
+#include "engine/ListingDocument.h"
 
 namespace listorama {
 
@@ -60,6 +60,10 @@ class TextWriter final : public ListingVisitor {
   void OnRun(std::string_view text, const RunStyle& style) override;
   void OnLineEnd() override;
   void OnParagraphEnd(int spaceAfter) override;
+  // Room for a text of about `bytes`, taken at once rather than as it grows.
+  void Reserve(std::size_t bytes) {
+    if (out_.size() < bytes) out_.resize(bytes);
+  }
   // The text so far: all of it, once the whole body has been handed over.
   std::string Take();
 
@@ -73,6 +77,9 @@ class TextWriter final : public ListingVisitor {
   const GlyphText* asIs_;
   const GlyphText* plain_;
   const GlyphText* inverse_;
+  const char* asIsByte_;  // each table's one-byte texts (GlyphTexts)
+  const char* plainByte_;
+  const char* inverseByte_;
   std::string out_;  // its first used_ bytes are the text, the rest room to write in
   std::size_t used_ = 0;
   bool begun_ = false;  // the current paragraph has had a call

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "common/Result.h"
-#include "document/ListingDocument.h"
 #include "document/ListingDrawing.h"
+#include "engine/ListingDocument.h"
 #include "engine/ListingTypes.h"
 
 extern "C" {

@@ -150,7 +150,8 @@ namespace {
 // The byte operations, in line in the line loop; the functions of the header call them.
 
 // What the parameter of the control code `code` (INK to OVER) sets.
-inline void ApplyAttribute(ListingWriter::Stretch& line, int code, int parameter) {
+template <typename Line>
+inline void ApplyAttribute(Line& line, int code, int parameter) {
   switch (code) {
     case 16:
       line.SetInk((parameter & 7) + 1);
@@ -226,8 +227,8 @@ inline void HandleControl(DecodeContext& cx, int b) {
 }
 
 // The keyword's text after the byte `prev`.
-inline void PutKeywordText(const DecodeContext& cx, ListingWriter::Stretch& line, int code,
-                           int prev) {
+template <typename Line>
+inline void PutKeywordText(const DecodeContext& cx, Line& line, int code, int prev) {
   const bool statement128 = code < 165;  // SPECTRUM or PLAY
   const ReadyText& ready = kReadyKeywords[static_cast<std::size_t>(code - 163)];
   // A keyword that ends with its own space, followed by one that starts with a space.
@@ -238,8 +239,8 @@ inline void PutKeywordText(const DecodeContext& cx, ListingWriter::Stretch& line
 
 // The keyword after the byte `prev`; the caller keeps the keyword as the previous byte.
 // Without bold, storing the text is the last thing done, which keeps the common case short.
-inline void ExpandKeyword(const DecodeContext& cx, ListingWriter::Stretch& line, int code,
-                          int prev) {
+template <typename Line>
+inline void ExpandKeyword(const DecodeContext& cx, Line& line, int code, int prev) {
   if (cx.options.keywordhighlight == 0) {
     PutKeywordText(cx, line, code, prev);
     return;
@@ -344,7 +345,7 @@ void AnnotateNumber(DecodeContext& cx, int address, bool unmarked) {
   if (mark) {
     const std::optional<double> digits = cx.state.number.Value();
     if (NumberDiffers(value, digits)) {
-      cx.out.PutNumberMark(FormatDifferingNumber(value, digits, cx.out.machine()));
+      cx.out.PutNumberMark(FormatDifferingNumber(value, digits, cx.out.machine()), value);
       return;
     }
   }
@@ -358,13 +359,15 @@ namespace {
 // numbers, keywords, glyphs and INK to OVER with their parameter. Returns the offset of the
 // first byte left to DecodeSpectrumByte's tests, or one at or past `end`. None of these bytes
 // changes what makes them quick, so that is not asked again between them. They are stored on
-// one stretch of the line, and every call made here is in line, so that it stays in registers.
-[[gnu::flatten]] int DecodeQuickBytes(DecodeContext& cx, int at, int end,
-                                      const std::array<char, 256>& plain,
-                                      const std::array<ByteKind, 256>& kinds) {
+// one stretch of the line, and every call made here is in line, so that it stays in registers;
+// an RTF listing's stretch asks nothing of a model.
+template <typename Line>
+[[gnu::flatten]] int DecodeQuickBytesOn(DecodeContext& cx, int at, int end,
+                                        const std::array<char, 256>& plain,
+                                        const std::array<ByteKind, 256>& kinds) {
   const std::uint8_t* const image = cx.memory.data();
   int prev = cx.state.PreviousByte;
-  ListingWriter::Stretch line(cx.out);
+  Line line(cx.out);
   while (at < end) {
     int b = image[at];
     if (plain[static_cast<std::size_t>(b)] != 0) {
@@ -412,6 +415,20 @@ namespace {
   }
   cx.state.PreviousByte = prev;
   return at;
+}
+
+// The composing loop out of line, so that the RTF one is laid out as if it were alone.
+[[gnu::noinline]] int DecodeQuickBytesComposing(DecodeContext& cx, int at, int end,
+                                                const std::array<char, 256>& plain,
+                                                const std::array<ByteKind, 256>& kinds) {
+  return DecodeQuickBytesOn<ListingWriter::ModelStretch>(cx, at, end, plain, kinds);
+}
+
+int DecodeQuickBytes(DecodeContext& cx, int at, int end, const std::array<char, 256>& plain,
+                     const std::array<ByteKind, 256>& kinds) {
+  if (cx.out.composing()) [[unlikely]]
+    return DecodeQuickBytesComposing(cx, at, end, plain, kinds);
+  return DecodeQuickBytesOn<ListingWriter::RtfStretch>(cx, at, end, plain, kinds);
 }
 
 // DecodeSpectrumLine with VARS read once for the whole program.

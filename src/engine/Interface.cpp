@@ -81,7 +81,8 @@ std::size_t ForeseenDocumentSize(const ListingState& state) {
 std::string RenderListing(ListingState& state) {
   std::string document;
   if (state.machineKind != MachineKind::Spectrum && !IsZx8x(state.machineKind)) return document;
-  document.reserve(ForeseenDocumentSize(state));
+  // A composed listing leaves the document its header alone.
+  if (state.writerState.model == nullptr) document.reserve(ForeseenDocumentSize(state));
   ListingWriter writer(state.writerState, state.options, state.outputPalette, state.machineKind,
                        document);
   const auto choose = [&state] {
@@ -109,11 +110,11 @@ std::string RenderListing(ListingState& state) {
   };
   // Auto: the listing is made as 48K BASIC, noting on the way whether a line may open as
   // another dialect's; only then is the program read for its dialect, and listed again if
-  // it is one. A plain program is so read once. A document given to a sink piece by piece
-  // cannot be made twice: there the dialect is decided first.
+  // it is one. A plain program is so read once. A document composed for a model piece by
+  // piece cannot be made twice: there the dialect is decided first.
   const bool later = state.machineKind == MachineKind::Spectrum &&
                      DialectOption(state.options.dialect) == Dialect::Auto &&
-                     state.writerState.sink == nullptr;
+                     state.writerState.model == nullptr;
   if (!later) {
     decode(choose(), false);
     return document;

@@ -90,10 +90,12 @@ ListingWriter::ListingWriter(WriterState& state, const ListingOptions& options,
       palette_(palette),
       machine_(machine),
       doc_(document),
+      model_(state.model),
       column32_(static_cast<std::uint32_t>(ClampColumn32(options.column32))) {}
 
 void ListingWriter::BeginListing() {
   column32_ = static_cast<std::uint32_t>(ClampColumn32(options_.column32));
+  model_ = s_.model;
   doc_.clear();
   doc_ += "{\\rtf1\\ansi\\ansicpg1252\\uc1 \\deff0\\deflang2057\\deflangfe2057";
   doc_ += "{\\fonttbl";
@@ -111,10 +113,34 @@ void ListingWriter::BeginListing() {
   doc_ += "}\r\n";
   doc_ += "{\\up4 \\super \\fs12 \\plain \\chshdng0 \\chcfpat0 \\f0";
   // In 64 bits: any font number gives its size without overflowing.
-  AppendNumber(doc_, "\\fs", std::int64_t{options_.font} * 12 + 12, " ");
+  const std::int64_t fontSize = std::int64_t{options_.font} * 12 + 12;
+  AppendNumber(doc_, "\\fs", fontSize, " ");
   if (options_.separatelines) doc_ += "\\sa120 ";
   doc_ += "\r\n";
-  if (s_.sink != nullptr) s_.sink->Take(doc_);
+  if (model_ != nullptr) [[unlikely]] {
+    // The header as RTF's reader takes it: components clamped, a size of none or past the
+    // largest read as the default or the largest.
+    ListingDocument header;
+    header.fontName = kListingFontFamily;
+    header.colours.push_back(ColourEntry{});
+    const auto add = [&header](const PaletteEntry& e) {
+      const auto clamp = [](std::int32_t c) {
+        return static_cast<std::uint8_t>(std::clamp(c, 0, 255));
+      };
+      header.colours.push_back(ColourEntry{false, clamp(e.red), clamp(e.green), clamp(e.blue)});
+    };
+    if (IsZx8x(machine_)) {
+      add(palette_[16]);
+      add(palette_[17]);
+    } else {
+      for (int n = 0; n < 16; ++n) add(palette_[static_cast<std::size_t>(n)]);
+    }
+    if (options_.differingnumbers) add(kDifferingNumberColour);
+    constexpr std::int64_t kLargestSize = 3276;
+    model_->Begin(std::move(header),
+                  fontSize > 0 ? static_cast<int>(std::min(fontSize, kLargestSize)) : 24,
+                  options_.separatelines != 0, doc_.size());
+  }
 
   s_.lineBuffer.clear();
   s_.firstLine = true;
@@ -134,11 +160,13 @@ void ListingWriter::EndListing() {
   NewLine(BreakKind::LineEnd);
   constexpr std::string_view kEnd = "}}\r\n";
   doc_ += kEnd;
-  if (s_.sink != nullptr) s_.sink->Take(kEnd);
+  if (model_ != nullptr) [[unlikely]]
+    model_->Finish();
 }
 
 void ListingWriter::NewLine(BreakKind kind) {
-  if (s_.lineLength() == 0) {
+  // A composed line of control words alone is as written as the RTF's.
+  if (s_.lineLength() == 0 && (model_ == nullptr || model_->NoControlWords())) {
     s_.lastBreak = kind;
     return;
   }
@@ -157,7 +185,9 @@ void ListingWriter::WriteLine(BreakKind kind) {
   }
   // Past the size limit no further line is taken (the closing braces still are), so that
   // no option and no image makes a listing without bound.
-  if (doc_.size() <= kMaxListingSize) {
+  if (model_ != nullptr) [[unlikely]] {
+    model_->TakeLine(s_.lineBuffer.view(), s_.firstLine, s_.lastBreak);
+  } else if (doc_.size() <= kMaxListingSize) {
     LineBuffer& line = s_.lineBuffer;
     std::string_view framed;
     if (s_.firstLine)
@@ -167,7 +197,6 @@ void ListingWriter::WriteLine(BreakKind kind) {
     else
       framed = options_.separatelines ? line.Framed("\\sa0\\line ") : line.Framed("\\line ");
     doc_ += framed;
-    if (s_.sink != nullptr) s_.sink->Take(framed);
   }
   s_.lineBuffer.clear();
   s_.firstLine = false;
@@ -195,6 +224,11 @@ void ListingWriter::PutCharSlowly(std::uint8_t ch, bool raw) {
   s_.skipLeadingSpace = false;
   if (LineFull()) NewLine(BreakKind::Wrap);
   if (!raw && (ch == '\\' || ch == '{' || ch == '}')) {
+    if (model_ != nullptr) [[unlikely]] {
+      Store(static_cast<char>(ch));
+      model_->Escaped(s_.lineLength(), 1);
+      return;
+    }
     Store('\\');
     ++s_.lineLimit;
   }
@@ -230,6 +264,8 @@ void ListingWriter::PutCharsSlowly(std::string_view text) {
 }
 
 void ListingWriter::PutControlSlowly(std::string_view text) {
+  if (model_ != nullptr) [[unlikely]]
+    model_->Inexact();  // a line past its limit: after a DELETE only
   // Control text takes no column, so it leaves the flag for the keyword after it.
   const bool skipLeadingSpace = s_.skipLeadingSpace;
   s_.lineLimit += static_cast<std::uint32_t>(text.size());
@@ -266,6 +302,13 @@ void ListingWriter::PutCodeSlowly(int code) {
       --s_.lineLimit;
       return;
     }
+    if (model_ != nullptr) [[unlikely]] {
+      if (s_.suppressed)
+        s_.lineLimit += kEscapeSize - 1;
+      else
+        StoreGlyph(code);
+      return;
+    }
     s_.lineLimit += kEscapeSize - 1;
     if (!s_.suppressed) s_.lineBuffer.AppendFixed<LineBuffer::kFixedMost>(escape, kEscapeSize);
     return;
@@ -273,7 +316,19 @@ void ListingWriter::PutCodeSlowly(int code) {
   PutByteCode(static_cast<std::uint8_t>(code));
 }
 
+void ListingWriter::StoreGlyph(int code) {
+  Store(kGlyphBytes[static_cast<std::size_t>(code)]);
+  model_->Escaped(s_.lineLength(), kEscapeSize - 1);
+  if (code >= kFirstUdgCode48 && machine_ == MachineKind::Spectrum)
+    model_->Source(s_.lineLength() - 1, static_cast<std::uint8_t>(code));
+}
+
 void ListingWriter::PutByteCode(std::uint8_t byte) {
+  if ((byte == '\\' || byte == '{' || byte == '}') && model_ != nullptr) {
+    Store(static_cast<char>(byte));
+    model_->Escaped(s_.lineLength(), 1);
+    return;
+  }
   if (byte == '\\' || byte == '{' || byte == '}') {
     Store('\\');
     ++s_.lineLimit;
@@ -310,9 +365,15 @@ void ListingWriter::PutLineNumber(unsigned number) {
     char* const out = s_.lineBuffer.Space(4 + kEscapeSize);
     std::memcpy(out, first + skip, 2);  // after a skip, its second byte is overwritten
     std::memcpy(out + 2 - skip, second, 2);
-    std::memcpy(out + size, kGlyphEscapes[kSeparatorCode].bytes, kEscapeSize);
-    s_.lineBuffer.Added(size + kEscapeSize);
-    s_.lineLimit += kEscapeSize - 1;  // the escape takes one column
+    if (model_ != nullptr) [[unlikely]] {
+      out[size] = kGlyphBytes[kSeparatorCode];
+      s_.lineBuffer.Added(size + 1);
+      model_->Escaped(s_.lineLength(), kEscapeSize - 1);
+    } else {
+      std::memcpy(out + size, kGlyphEscapes[kSeparatorCode].bytes, kEscapeSize);
+      s_.lineBuffer.Added(size + kEscapeSize);
+      s_.lineLimit += kEscapeSize - 1;  // the escape takes one column
+    }
   } else {
     // Right-aligned in four columns, as %4u, or as wide as it is; from 10000 to 16383 (the
     // last line the ROM lists) as the Spectrum ROM prints them: the thousands as one
@@ -330,11 +391,18 @@ void ListingWriter::PutLineNumber(unsigned number) {
     PutCode(kSeparatorCode);
   }
   s_.skipLeadingSpace = true;
+  if (model_ != nullptr) [[unlikely]]
+    model_->LineNumber(number);
 }
 
 void ListingWriter::PutFontSize() {
-  PutControl("\\fs");
-  PutControl(options_.font == 0 ? "12 " : options_.font == 2 ? "36 " : "24 ");
+  if (model_ != nullptr) [[unlikely]] {
+    const int size = options_.font == 0 ? 12 : options_.font == 2 ? 36 : 24;
+    PutStyleWord(6, [size](RunStyle& style) { style.fontSize = size; });
+    return;
+  }
+  PutRtfControl("\\fs");
+  PutRtfControl(options_.font == 0 ? "12 " : options_.font == 2 ? "36 " : "24 ");
 }
 
 namespace {
@@ -389,35 +457,71 @@ std::string FormatNumberAnnotation(double value) {
 
 void ListingWriter::PutNumberAnnotation(double value) {
   char annotation[kAnnotationRoom];
-  PutAnnotationText(std::string_view(annotation, WriteNumberAnnotation(value, annotation)), false);
+  PutAnnotationText(std::string_view(annotation, WriteNumberAnnotation(value, annotation)), false,
+                    value);
 }
 
-void ListingWriter::PutNumberMark(std::string_view value) {
+void ListingWriter::PutNumberMark(std::string_view text, double value) {
   std::string annotation;
-  annotation.reserve(value.size() + 2);
+  annotation.reserve(text.size() + 2);
   annotation += '[';
-  annotation += value;
+  annotation += text;
   annotation += ']';
-  PutAnnotationText(annotation, true);
+  PutAnnotationText(annotation, true, value);
 }
 
-void ListingWriter::PutAnnotationText(std::string_view annotation, bool marked) {
-  PutControl("\\up3 \\super \\fs18");
+void ListingWriter::PutAnnotationText(std::string_view annotation, bool marked, double value) {
+  constexpr std::string_view kRaised = "\\up3 \\super \\fs18", kBold = "\\b ", kPlain = "\\plain";
+  if (model_ != nullptr) [[unlikely]] {
+    PutStyleWord(kRaised.size(), [](RunStyle& style) {
+      style.up = 3;
+      style.superscript = true;
+      style.fontSize = 18;
+    });
+  } else {
+    PutRtfControl(kRaised);
+  }
   if (marked) {
     // Inside the annotation only: the \plain after it ends both.
     WriteForeground(DifferingNumberColourIndex(machine_));
-    PutControl("\\b ");
+    if (model_ != nullptr)
+      PutStyleWord(kBold.size(), [](RunStyle& style) { style.bold = true; });
+    else
+      PutRtfControl(kBold);
   }
+  if (model_ != nullptr) [[unlikely]]
+    model_->Annotation(s_.lineLength(), true, marked, value);
   PutText(annotation);
-  PutControl("\\plain");
+  if (model_ != nullptr) [[unlikely]] {
+    model_->Annotation(s_.lineLength(), false, false, 0);
+    PutStyleWord(kPlain.size(), [](RunStyle& style) { style = RunStyle{}; });
+  } else {
+    PutRtfControl(kPlain);
+  }
   PutFontSize();
   if (s_.inverse) PutInverseMark(true);  // \plain ended it with the rest
+}
+
+void ListingWriter::PutColourStyle(bool highlight, std::int32_t n) {
+  std::size_t bytes;
+  if (n >= 0 && n < kColourWordCount) {
+    bytes =
+        (highlight ? kColourWords.highlight : kColourWords.foreground)[static_cast<std::size_t>(n)]
+            .size;
+  } else {
+    ControlText text;
+    AppendNumber(text, highlight ? "\\highlight" : "\\cf", n, " ");
+    bytes = text.size;
+  }
+  PutStyleWord(bytes, [highlight, n](RunStyle& style) {
+    (highlight ? style.highlight : style.foreground) = n;
+  });
 }
 
 void ListingWriter::WriteColourWordSlowly(std::string_view name, std::int32_t n) {
   ControlText text;
   AppendNumber(text, name, n, " ");
-  PutControl(text.view());
+  PutRtfControl(text.view());
 }
 
 void ListingWriter::ChangeBright(bool on) {
@@ -429,6 +533,8 @@ void ListingWriter::ChangeBright(bool on) {
   WriteForeground(s_.foreground);
   s_.highlight = Normalise(s_.highlight, before) + shift;
   WriteHighlight(s_.highlight);
+  if (model_ != nullptr) [[unlikely]]
+    NoteAttributes(s_.lineLength());
 }
 
 void ListingWriter::ChangeInverse(bool on) {
@@ -437,24 +543,40 @@ void ListingWriter::ChangeInverse(bool on) {
   WriteForeground(s_.foreground);
   WriteHighlight(s_.highlight);
   PutInverseMark(on);
+  if (model_ != nullptr) [[unlikely]]
+    NoteAttributes(s_.lineLength());
 }
 
 void ListingWriter::PutInverseMark(bool on) {
   if (!s_.markInverse) return;
   // Taking no column and never wrapping, so the lines stay those of the unmarked listing.
   const std::string_view mark = on ? "\\ul " : "\\ulnone ";
+  if (model_ != nullptr) [[unlikely]] {
+    PutStyleWord(mark.size(), [on](RunStyle& style) { style.underline = on; });
+    return;
+  }
   s_.lineLimit += static_cast<std::uint32_t>(mark.size());
   if (!s_.suppressed) s_.lineBuffer.append(mark);
 }
 
 void ListingWriter::ChangeBold(bool on) {
   s_.bold = on;
-  PutControl(on ? "\\b " : "\\b0 ");
+  const std::string_view word = on ? "\\b " : "\\b0 ";
+  if (model_ != nullptr)
+    PutStyleWord(word.size(), [on](RunStyle& style) { style.bold = on; });
+  else
+    PutRtfControl(word);
 }
 
 void ListingWriter::ChangeItalic(bool on) {
   s_.italic = on;
-  if (!options_.bandw) PutControl(on ? "\\i " : "\\i0 ");
+  const std::string_view word = on ? "\\i " : "\\i0 ";
+  if (model_ != nullptr) [[unlikely]] {
+    if (!options_.bandw) PutStyleWord(word.size(), [on](RunStyle& style) { style.italic = on; });
+    NoteAttributes(s_.lineLength());  // FLASH, which italic shows
+    return;
+  }
+  if (!options_.bandw) PutRtfControl(word);
 }
 
 void ListingWriter::SaveAttributes() {
@@ -483,6 +605,9 @@ void ListingWriter::RestoreAttributes() {
 }
 
 void ListingWriter::EraseLast() {
+  // In RTF the byte taken back may be one of a control word or escape, which no composed
+  // document can hold: the model owns up to it, and its listing is read from the RTF.
+  if (model_ != nullptr && !model_->TextEndsLine(s_.lineLength())) model_->Inexact();
   s_.lineBuffer.pop_back();
 }
 

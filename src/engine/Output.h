@@ -1,13 +1,15 @@
-// The RTF listing writer. It owns the document's form: header, font and colour tables,
-// output lines broken at the column limit, escaping, glyph codes, attributes as RTF
-// control words, line numbers, continuation indents and number annotations.
+// The listing writer. It composes the document's lines: output lines broken at the column
+// limit, padding, line numbers, continuation indents, attributes and number annotations;
+// and encodes them as RTF (header, font and colour tables, escaping, glyph escapes,
+// attributes as control words) or, with a DocumentEncoder, as a ListingDocument's body
+// (engine/DocumentEncoder.h), composed by the same rules.
 //
 // The decoders drive it: BeginListing once, then per BASIC line PutLineNumber, any mix of
 // the other operations and NewLine(LineEnd), then EndListing; a loop over a line's bytes
-// stores them through a Stretch of the line. The whole document is built in memory; line
-// ends are CR LF. The column limit is clamped (ClampColumn32) and the document's size
-// bounded (kMaxListingSize), whatever the options hold; the options are those of
-// BeginListing's time.
+// stores them through a Stretch of the line (an RtfStretch where no model is composed). The whole
+// document is built in memory; line ends are CR LF. The column limit is clamped (ClampColumn32) and
+// the document's size bounded (kMaxListingSize), whatever the options hold; the options are those
+// of BeginListing's time.
 #pragma once
 
 #include <algorithm>
@@ -16,26 +18,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/DocumentEncoder.h"
 #include "engine/LineBuffer.h"
 #include "engine/ListingFont.h"
 #include "engine/ListingTypes.h"
 #include "engine/RtfWords.h"
 
 namespace listorama {
-
-// Takes the document's bytes as the writer takes them into it: the header, each line with
-// the break before it, then the closing braces; never a line dropped past the size limit.
-// A listing model made from them needs no second pass over the whole document.
-class ListingSink {
- public:
-  virtual void Take(std::string_view bytes) = 0;
-
- protected:
-  ~ListingSink() = default;
-};
-
-// Why an output line ends.
-enum class BreakKind : std::int32_t { Wrap = 0, LineEnd = 1, StatementSplit = 2 };
 
 // Writer state. It outlives one document: BeginListing resets only part of it.
 struct WriterState {
@@ -57,8 +46,9 @@ struct WriterState {
   // swapped colours (the text renderer); never set for the listing document itself, whose
   // bytes it would change. Kept across documents.
   bool markInverse = false;
-  // Given the document as it is written, when set; kept across documents.
-  ListingSink* sink = nullptr;
+  // Takes the listing instead of the RTF document, when set: the line buffer then holds the
+  // line's text alone, each glyph its one byte. Kept across documents.
+  DocumentEncoder* model = nullptr;
 
   struct Saved {
     bool inverse = false, bold = false, italic = false, bright = false;
@@ -82,9 +72,29 @@ inline const char* EscapeFor(int code) {
   return e.size != 0 ? e.bytes : nullptr;
 }
 
+// The Spectrum's code of UDG A, the first of the codes whose glyph stands for a program's
+// own shape.
+inline constexpr int kFirstUdgCode48 = 144;
+
+// The glyph byte of each code that EscapeFor escapes, as a composed document holds it.
+inline constexpr std::array<char, kLastGlyphCode + 1> kGlyphBytes = [] {
+  std::array<char, kLastGlyphCode + 1> bytes{};
+  for (int code = 0; code <= kLastGlyphCode; ++code)
+    bytes[static_cast<std::size_t>(code)] = static_cast<char>(GlyphForCode(code));
+  return bytes;
+}();
+
 class ListingWriter {
  public:
-  class Stretch;
+  // What a stretch is known to write: either, or the RTF alone or a model alone, with no
+  // branch for the other.
+  enum class Writes { Either, Rtf, Model };
+  template <Writes kWrites>
+  class BasicStretch;
+  using Stretch = BasicStretch<Writes::Either>;
+  using RtfStretch = BasicStretch<Writes::Rtf>;
+  using ModelStretch = BasicStretch<Writes::Model>;
+  bool composing() const { return model_ != nullptr; }
 
   // `document` receives the bytes; it is cleared by BeginListing.
   ListingWriter(WriterState& state, const ListingOptions& options, const OutputPalette& palette,
@@ -114,7 +124,8 @@ class ListingWriter {
   // PutText of a ready text without its first `skip` bytes (0-2), stored in one piece where
   // it fits.
   void PutText(const ReadyText& ready, std::size_t skip);
-  // RTF control text (no line feed), stored raw; it takes no column.
+  // RTF control text (no line feed), stored raw; it takes no column. A composed document
+  // counts its bytes and reads nothing in it.
   void PutControl(std::string_view text);
   // The number right-aligned in four columns and the separator glyph; a leading space of
   // the text after it is dropped.
@@ -123,9 +134,9 @@ class ListingWriter {
   void PutFontSize();
   // The hidden number's value in small raised text, then \plain and the font size again.
   void PutNumberAnnotation(double value);
-  // The same for a number that differs from its digits, showing `value` (its text), in bold
-  // in the differing-number colour.
-  void PutNumberMark(std::string_view value);
+  // The same for a number that differs from its digits, showing `text` (of its value), in
+  // bold in the differing-number colour.
+  void PutNumberMark(std::string_view text, double value);
   // Ends the current line, if anything is in it, and writes one output line with nothing in
   // it (padded like any other), as NewLine alone never does.
   void PutBlankLine();
@@ -159,6 +170,8 @@ class ListingWriter {
     const std::size_t room = std::size_t{limit} - size;
     return column32 == 0 ? SIZE_MAX : room;
   }
+  // PutControl of the RTF document, where no model is composed.
+  void PutRtfControl(std::string_view text);
   void PutCharsSlowly(std::string_view text);
   void PutControlSlowly(std::string_view text);
   // PutControl for the first `size` bytes of a block of LineBuffer::kFixedMost.
@@ -172,7 +185,26 @@ class ListingWriter {
   void WriteLine(BreakKind kind);
   void PutInverseMark(bool on);  // with markInverse
   // An annotation's bracketed text, raised, marked or not.
-  void PutAnnotationText(std::string_view annotation, bool marked);
+  void PutAnnotationText(std::string_view annotation, bool marked, double value);
+  // In a composed document: a control word of `bytes` bytes in RTF, changing the style as
+  // RTF reads it. While suppressed, as RTF, it widens the line's limit and changes nothing.
+  template <typename Change>
+  void PutStyleWord(std::size_t bytes, Change change) {
+    if (s_.suppressed)
+      s_.lineLimit += static_cast<std::uint32_t>(bytes);
+    else
+      model_->Style(s_.lineLength(), bytes, change);
+  }
+  // The colour word for index `n`, as the foreground or the highlight.
+  void PutColourStyle(bool highlight, std::int32_t n);
+  // A glyph as its byte, on a line with room for it.
+  void StoreGlyph(int code);
+  // In a composed document: the program's attributes from `at` on.
+  void NoteAttributes(std::size_t at) const {
+    model_->Attributes(at, s_.inverse, s_.italic, s_.bright,
+                       s_.inverse ? s_.highlight : s_.foreground,
+                       s_.inverse ? s_.foreground : s_.highlight);
+  }
   // The attribute changes, once the attribute is known to change.
   void ChangeBold(bool on);
   void ChangeItalic(bool on);
@@ -194,6 +226,7 @@ class ListingWriter {
   const OutputPalette& palette_;
   MachineKind machine_;
   std::string& doc_;
+  DocumentEncoder* model_;  // the state's, as BeginListing found it
   // The column limit, clamped (a negative count, which printing can produce, means none);
   // read from the options by BeginListing.
   std::uint32_t column32_;
@@ -245,6 +278,14 @@ inline void ListingWriter::PutText(std::string_view text) {
 }
 
 inline void ListingWriter::PutControl(std::string_view text) {
+  if (model_ != nullptr) [[unlikely]] {
+    PutStyleWord(text.size(), [](RunStyle&) {});
+    return;
+  }
+  PutRtfControl(text);
+}
+
+inline void ListingWriter::PutRtfControl(std::string_view text) {
   // Control text wraps nothing unless the line was already past its limit.
   if (LineOverFull()) {
     PutControlSlowly(text);
@@ -261,12 +302,16 @@ inline void ListingWriter::PutControl(std::string_view text) {
 // here and leaves the rest to the writer, closing the stretch around the call (Call); while
 // it is open, the writer's own operations must not be called but through Call. The writer's
 // PutText of a ready text and PutCode are each one of these on a stretch of its own.
-class ListingWriter::Stretch {
+template <ListingWriter::Writes kWrites>
+class ListingWriter::BasicStretch {
  public:
-  explicit Stretch(ListingWriter& writer) : w_(writer), column32_(writer.column32_) { Open(); }
-  ~Stretch() { Close(); }
-  Stretch(const Stretch&) = delete;
-  Stretch& operator=(const Stretch&) = delete;
+  explicit BasicStretch(ListingWriter& writer)
+      : w_(writer), model_(writer.model_), column32_(writer.column32_) {
+    Open();
+  }
+  ~BasicStretch() { Close(); }
+  BasicStretch(const BasicStretch&) = delete;
+  BasicStretch& operator=(const BasicStretch&) = delete;
 
   // PutChars for the bytes from `from` on, up to `end` and while `stored` (a StoredBytes
   // table with 0 for the bytes to stop at) gives each a byte; returns the first byte not
@@ -339,7 +384,16 @@ class ListingWriter::Stretch {
   // the highlight or the foreground; false, having done nothing, in any other.
   bool SetColourQuickly(std::int32_t colour, bool highlight);
 
+  // The model composed, known to be none in an RTF stretch and one in a model's.
+  DocumentEncoder* model() const {
+    if constexpr (kWrites == Writes::Rtf) return nullptr;
+    if constexpr (kWrites == Writes::Model)
+      if (model_ == nullptr) __builtin_unreachable();
+    return model_;
+  }
+
   ListingWriter& w_;
+  DocumentEncoder* const model_;
   const std::uint32_t column32_;
   char* line_;
   std::size_t size_, capacity_;
@@ -348,7 +402,8 @@ class ListingWriter::Stretch {
   bool skipLeadingSpace_;  // held here, as a store through the state would reload the rest
 };
 
-inline const std::uint8_t* ListingWriter::Stretch::PutStoredRun(
+template <ListingWriter::Writes kWrites>
+inline const std::uint8_t* ListingWriter::BasicStretch<kWrites>::PutStoredRun(
     const std::uint8_t* from, const std::uint8_t* end, const std::array<char, 256>& stored) {
   // Mostly the line has room for all the bytes up to `end` and the last of them is one to
   // stop at (a line's ENTER): then the run needs to look for nothing else.
@@ -380,7 +435,9 @@ inline const std::uint8_t* ListingWriter::Stretch::PutStoredRun(
   }
 }
 
-inline void ListingWriter::Stretch::PutText(const ReadyText& ready, std::size_t skip) {
+template <ListingWriter::Writes kWrites>
+inline void ListingWriter::BasicStretch<kWrites>::PutText(const ReadyText& ready,
+                                                          std::size_t skip) {
   // Mostly a text that fits, with no word wrap to ask about.
   const std::size_t size = ready.text.size - skip;
   const bool wordwrap = w_.options_.wordwrap != 0;
@@ -398,7 +455,8 @@ inline void ListingWriter::Stretch::PutText(const ReadyText& ready, std::size_t 
   Call([&ready, skip](ListingWriter& w) { w.PutTextSlowly(ready, skip); });
 }
 
-inline void ListingWriter::Stretch::PutCode(int code) {
+template <ListingWriter::Writes kWrites>
+inline void ListingWriter::BasicStretch<kWrites>::PutCode(int code) {
   // Mostly a glyph, on a line with room for it; its escape takes one column, as the glyph does.
   const char* escape = EscapeFor(code);
   if (escape == nullptr || suppressed_ || !LineOpen()) {
@@ -406,15 +464,30 @@ inline void ListingWriter::Stretch::PutCode(int code) {
     return;
   }
   skipLeadingSpace_ = false;
+  if (DocumentEncoder* const model = this->model()) {
+    // The glyph's byte, which takes its column.
+    *Space(1) = kGlyphBytes[static_cast<std::size_t>(code)];
+    ++size_;
+    model->Escaped(size_, kEscapeSize - 1);
+    if (code >= kFirstUdgCode48 && w_.machine_ == MachineKind::Spectrum)
+      model->Source(size_ - 1, static_cast<std::uint8_t>(code));
+    return;
+  }
   limit_ += kEscapeSize - 1;
   AppendFixed<LineBuffer::kFixedMost>(escape, kEscapeSize);
 }
 
 inline void ListingWriter::PutText(const ReadyText& ready, std::size_t skip) {
-  Stretch(*this).PutText(ready, skip);
+  if (model_ != nullptr) [[unlikely]]
+    Stretch(*this).PutText(ready, skip);
+  else
+    RtfStretch(*this).PutText(ready, skip);
 }
 inline void ListingWriter::PutCode(int code) {
-  Stretch(*this).PutCode(code);
+  if (model_ != nullptr) [[unlikely]]
+    Stretch(*this).PutCode(code);
+  else
+    RtfStretch(*this).PutCode(code);
 }
 
 inline void ListingWriter::PutControlBlock(const char* block, std::size_t size) {
@@ -440,16 +513,25 @@ inline void ListingWriter::SetInverse(bool on) {
   if (s_.inverse != on) ChangeInverse(on);
 }
 
-inline bool ListingWriter::Stretch::SetColourQuickly(std::int32_t colour, bool highlight) {
+template <ListingWriter::Writes kWrites>
+inline bool ListingWriter::BasicStretch<kWrites>::SetColourQuickly(std::int32_t colour,
+                                                                   bool highlight) {
   WriterState& s = w_.s_;
   const std::int32_t n = w_.Normalise(colour, s.bright);
   if (w_.options_.bandw || n < 0 || n >= kColourWordCount || suppressed_ || LineOverFull())
     return false;
   const auto& words = highlight ? kColourWords.highlight : kColourWords.foreground;
   const RtfWord& word = words[static_cast<std::size_t>(n)];
+  (highlight ? s.highlight : s.foreground) = n;
+  if (model_ != nullptr) [[unlikely]] {
+    model_->Style(size_, word.size, [highlight, n](RunStyle& style) {
+      (highlight ? style.highlight : style.foreground) = n;
+    });
+    w_.NoteAttributes(size_);
+    return true;
+  }
   limit_ += static_cast<std::uint32_t>(word.size);
   AppendFixed<LineBuffer::kFixedMost>(word.bytes, word.size);
-  (highlight ? s.highlight : s.foreground) = n;
   return true;
 }
 
@@ -463,6 +545,10 @@ inline std::int32_t ListingWriter::Normalise(std::int32_t n, bool bright) const 
 inline void ListingWriter::WriteColourWord(const std::array<RtfWord, kColourWordCount>& words,
                                            std::string_view name, std::int32_t n) {
   if (options_.bandw) return;
+  if (model_ != nullptr) [[unlikely]] {
+    PutColourStyle(&words == &kColourWords.highlight, n);
+    return;
+  }
   if (n >= 0 && n < kColourWordCount) {
     const RtfWord& word = words[static_cast<std::size_t>(n)];
     PutControlBlock(word.bytes, word.size);
@@ -480,6 +566,8 @@ inline void ListingWriter::SetInk(std::int32_t colour) {
     WriteForeground(n);
     s_.foreground = n;
   }
+  if (model_ != nullptr) [[unlikely]]
+    NoteAttributes(s_.lineLength());
 }
 
 inline void ListingWriter::SetPaper(std::int32_t colour) {
@@ -491,6 +579,8 @@ inline void ListingWriter::SetPaper(std::int32_t colour) {
     WriteHighlight(n);
     s_.highlight = n;
   }
+  if (model_ != nullptr) [[unlikely]]
+    NoteAttributes(s_.lineLength());
 }
 
 }  // namespace listorama

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "document/ListingDocument.h"
 #include "document/TextRender.h"
+#include "engine/ListingDocument.h"
 #include "engine/ListingTypes.h"
 
 namespace listorama {

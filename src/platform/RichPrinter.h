@@ -9,7 +9,7 @@
 // left margin.
 #pragma once
 
-#include "document/ListingDocument.h"
+#include "engine/ListingDocument.h"
 
 namespace listorama {
 

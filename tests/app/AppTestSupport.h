@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ListingDocument.h"
+#include "engine/ListingDocument.h"
 #include "engine/ListingTypes.h"
 #include "platform/Dialogs.h"
 #include "platform/ListingViewer.h"

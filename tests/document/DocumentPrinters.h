@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "document/ListingDocument.h"
+#include "engine/ListingDocument.h"
 
 namespace listorama {
 
@@ -34,6 +34,20 @@ inline void PrintTo(const Run& r, std::ostream* os) {
   }
   *os << "\" ";
   PrintTo(r.style, os);
+}
+
+// A document a paragraph to a line, so that a failure shows where two differ.
+inline void PrintTo(const ListingDocument& d, std::ostream* os) {
+  *os << "font \"" << d.fontName << "\", " << d.colours.size() << " colours";
+  for (std::size_t p = 0; p < d.paragraphs.size(); ++p) {
+    const Paragraph& paragraph = d.paragraphs[p];
+    *os << "\n  paragraph " << p << " sa" << paragraph.spaceAfter;
+    if (paragraph.lineNumber) *os << " line " << *paragraph.lineNumber;
+    for (const Line& line : paragraph.lines) {
+      *os << "\n    |";
+      for (const Run& run : line.runs) PrintTo(run, os);
+    }
+  }
 }
 
 }  // namespace listorama

@@ -1,7 +1,7 @@
 // Parts of a listing document, as a copy from the viewer takes them.
 #include <gtest/gtest.h>
 
-#include "document/ListingDocument.h"
+#include "engine/ListingDocument.h"
 
 namespace listorama {
 namespace {

@@ -145,5 +145,129 @@ TEST(WriterRoundTrip, InverseAndBrightColours) {
   EXPECT_EQ(runs, expected);
 }
 
+// The writer's operations composed as a model against the same written as RTF and read
+// back: operations the decoders reach rarely or only in combination, each script run with
+// and without the options that change the line's form.
+TEST(WriterRoundTrip, ComposedModelLooksAsTheRtfReadBack) {
+  struct Script {
+    const char* name;
+    void (*write)(ListingWriter&);
+  };
+  const Script scripts[] = {
+      {"a blank line after control words alone",
+       [](ListingWriter& w) {
+         PrintA(w);
+         w.PutBlankLine();
+         w.SetInk(4);
+         w.SetPaper(2);
+         w.NewLine(BreakKind::LineEnd);
+         w.SetInk(1);
+         w.PutText("after");
+         w.NewLine(BreakKind::LineEnd);
+       }},
+      {"colours past the table, negative and large",
+       [](ListingWriter& w) {
+         w.PutLineNumber(5);
+         w.SetInk(40);
+         w.PutChar('x', false);
+         w.SetPaper(-20);
+         w.PutChar('y', false);
+         w.SetBright(true);
+         w.SetInk(7);
+         w.PutText("z");
+         w.NewLine(BreakKind::LineEnd);
+       }},
+      {"a line suppressed after its start",
+       [](ListingWriter& w) {
+         w.PutLineNumber(7);
+         w.PutText("REM ");
+         w.state().suppressed = true;
+         w.SetInk(3);
+         w.SetBold(true);
+         w.PutCode(144);
+         w.PutChar('q', false);
+         w.NewLine(BreakKind::LineEnd);
+         w.state().suppressed = false;
+         w.SetBold(false);
+         w.PutText("next");
+         w.NewLine(BreakKind::LineEnd);
+       }},
+      {"escaped bytes, glyphs, DELETE of plain bytes",
+       [](ListingWriter& w) {
+         w.PutLineNumber(12679);
+         w.PutChars("a{b}c\\d");
+         w.PutCode('{');
+         w.PutCode(127);
+         w.PutChars("xy");
+         w.EraseLast();
+         w.PutCode(131);
+         w.NewLine(BreakKind::StatementSplit);
+         w.PutText(" PRINT ");
+         w.NewLine(BreakKind::LineEnd);
+       }},
+      {"annotations in inverse video, marked and not",
+       [](ListingWriter& w) {
+         w.PutLineNumber(30);
+         w.SetInverse(true);
+         w.PutText("12");
+         w.PutNumberAnnotation(13);
+         w.PutNumberMark("1.5", 1.5);
+         w.SetItalic(true);
+         w.PutText(" long text that wraps");
+         w.SetInverse(false);
+         w.NewLine(BreakKind::LineEnd);
+       }},
+  };
+  for (const Script& script : scripts) {
+    for (const int variant : {0, 1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << script.name << ", variant " << variant);
+      WriterRig rtf;
+      rtf.options.column32 = variant == 0 ? 0 : variant == 1 ? 8 : 14;
+      rtf.options.padlines = variant != 2;
+      rtf.options.wordwrap = variant == 2;
+      rtf.options.separatelines = variant >= 2;
+      rtf.options.bandw = variant == 3;
+      rtf.options.differingnumbers = variant == 1;
+      rtf.state.markInverse = variant % 2 == 1;
+      rtf.w.BeginListing();
+      script.write(rtf.w);
+      rtf.w.EndListing();
+
+      DocumentBuilder builder(0);
+      DocumentEncoder encoder(builder, true);
+      WriterRig composed;
+      composed.options = rtf.options;
+      composed.state.markInverse = rtf.state.markInverse;
+      composed.state.model = &encoder;
+      composed.w.BeginListing();
+      script.write(composed.w);
+      composed.w.EndListing();
+      ASSERT_TRUE(encoder.Exact());
+      ListingDocument model = encoder.Header();
+      model.paragraphs = builder.Take();
+      EXPECT_EQ(LooksOf(model), rtf.Read());
+      EXPECT_EQ(encoder.RtfSize(), rtf.doc.size());
+    }
+  }
+}
+
+// DELETE after a control word takes back a byte of the word in RTF: the model says it cannot
+// follow, rather than giving another listing.
+TEST(WriterRoundTrip, ComposedModelOwnsUpToADeleteInAControlWord) {
+  DocumentBuilder builder(0);
+  DocumentEncoder encoder(builder, false);
+  WriterRig rig;
+  rig.state.model = &encoder;
+  rig.w.BeginListing();
+  rig.w.PutLineNumber(1);
+  rig.w.PutChar('a', false);
+  rig.w.EraseLast();
+  EXPECT_TRUE(encoder.Exact());
+  rig.w.SetInk(3);
+  rig.w.EraseLast();
+  EXPECT_FALSE(encoder.Exact());
+  rig.w.EndListing();
+}
+
 }  // namespace
 }  // namespace listorama

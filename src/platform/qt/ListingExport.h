@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "common/Result.h"
-#include "document/ListingDocument.h"
 #include "document/ListingDrawing.h"
+#include "engine/ListingDocument.h"
 
 class QPrinter;
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ListingDocument.h"
+#include "engine/ListingDocument.h"
 #include "engine/ListingTypes.h"
 
 class QPaintDevice;

@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "document/ListingDocument.h"
+#include "engine/ListingDocument.h"
 #include "engine/ListingTypes.h"
 
 class QPainter;

@@ -1,4 +1,4 @@
-#include "document/ListingDocument.h"
+#include "engine/ListingDocument.h"
 
 #include <algorithm>
 
@@ -39,6 +39,14 @@ std::vector<std::string> ListingDocument::LineTexts() const {
   return texts;
 }
 
+ListingDocument LooksOf(ListingDocument document) {
+  for (Paragraph& paragraph : document.paragraphs) {
+    paragraph.lineNumber.reset();
+    for (Line& line : paragraph.lines) line.meaning = LineMeaning{};
+  }
+  return document;
+}
+
 namespace {
 
 // The characters [from, to) of `line`, its runs cut to fit.
@@ -50,13 +58,28 @@ Line SliceLine(const Line& line, std::size_t from, std::size_t to) {
     if (start < end) part.runs.push_back(Run{run.text.substr(start - at, end - start), run.style});
     at += run.text.size();
   }
+  // The meanings, cut and moved as the text is.
+  part.meaning.statement = line.meaning.statement;
+  for (TextMeaning span : line.meaning.spans) {
+    span.begin = std::max(span.begin, from);
+    span.end = std::min(span.end, to);
+    if (span.begin >= span.end) continue;
+    span.begin -= from;
+    span.end -= from;
+    part.meaning.spans.push_back(span);
+  }
+  for (GlyphSource source : line.meaning.sources) {
+    if (source.offset < from || source.offset >= to) continue;
+    source.offset -= from;
+    part.meaning.sources.push_back(source);
+  }
   return part;
 }
 
 // The characters [from, to) of `paragraph`, counting one between lines: each line that
 // the range touches, its separator included.
 Paragraph SliceParagraph(const Paragraph& paragraph, std::size_t from, std::size_t to) {
-  Paragraph part{paragraph.spaceAfter, {}};
+  Paragraph part{paragraph.spaceAfter, {}, paragraph.lineNumber};
   std::size_t at = 0;
   for (const Line& line : paragraph.lines) {
     const std::size_t end = at + line.Length();
@@ -103,9 +126,11 @@ ListingDocument WithoutPaper(const ListingDocument& document, const ColourEntry&
            colour->blue == paper.blue;
   };
   for (const Paragraph& paragraph : document.paragraphs) {
-    Paragraph& out = bare.paragraphs.emplace_back(Paragraph{paragraph.spaceAfter, {}});
+    Paragraph& out =
+        bare.paragraphs.emplace_back(Paragraph{paragraph.spaceAfter, {}, paragraph.lineNumber});
     for (const Line& line : paragraph.lines) {
       Line& to = out.lines.emplace_back();
+      to.meaning = line.meaning;
       for (const Run& run : line.runs) {
         RunStyle style = run.style;
         if (isPaper(style.highlight)) style.highlight = 0;
