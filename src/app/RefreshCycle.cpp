@@ -68,7 +68,7 @@ void RefreshCycle::Show(ListingDocument document) {
 }
 
 void RefreshCycle::ConvertAndLoad() {
-  ListingDocument document = ListingModel(state_, InverseStyle::None, &rtf_);
+  ListingDocument document = ListingModel(state_, InverseStyle::None);
   viewer_.SetUdgShapes(state_.options.udgshapes ? ProgramUdgShapes(state_) : std::nullopt);
   if (ProgramAreaOf(state_.memoryImage, state_.machineKind) == ProgramArea::Empty) {
     // The document keeps the engine's message for an empty program, which would say its
@@ -91,7 +91,11 @@ void RefreshCycle::ConvertAndLoad() {
 Status RefreshCycle::WriteListingFile() const {
   std::FILE* f = OpenFile(state_.listingFile, "wb");
   if (!f) return Error::FromErrno("cannot write the listing", state_.listingFile);
-  const bool written = std::fwrite(rtf_.data(), 1, rtf_.size(), f) == rtf_.size();
+  // Written from the state the shown listing was made of, only when a command needs the
+  // file: the refresh itself never makes the RTF.
+  ListingState copy = state_;
+  const std::string rtf = RenderListing(copy);
+  const bool written = std::fwrite(rtf.data(), 1, rtf.size(), f) == rtf.size();
   if (std::fclose(f) != 0 || !written)
     return Error::FromErrno("cannot write the listing", state_.listingFile);
   return {};

@@ -106,7 +106,6 @@ class RefreshCycle {
   ListingViewer& viewer_;
   MeasuringSurface& surface_;
   std::optional<TopLine> held_;
-  std::string rtf_;                                   // of the listing last loaded
   std::vector<std::optional<std::int32_t>> numbers_;  // BasicLineOf each paragraph shown
 };
 
