@@ -112,6 +112,8 @@ bool OnlyBlanks(const Line& line) {
 }  // namespace
 
 std::optional<std::int32_t> BasicLineOf(const Paragraph& paragraph) {
+  if (paragraph.lineNumber) return static_cast<std::int32_t>(*paragraph.lineNumber);
+  // A document read back from RTF keeps no line numbers: they are told by the separator.
   if (paragraph.lines.empty()) return std::nullopt;
   const Line& first = paragraph.lines.front();
   const bool separated =

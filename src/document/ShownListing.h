@@ -10,9 +10,10 @@
 namespace listorama {
 
 // The number of the BASIC line that `paragraph` lists, nullopt for a paragraph that lists
-// none (a variable, a message). Told as the writer lays a line out: its fifth character is
-// the separator after the number, or the separator begins the next row (a column limit
-// under five wrapped it over); the number is the digits before it, after blanks.
+// none (a variable, a message): the number the engine composed it with. A paragraph read
+// back from RTF has none, so there it is told as the writer lays a line out: its fifth
+// character is the separator after the number, or the separator begins the next row (a
+// column limit under five wrapped it over); the number is the digits before it, after blanks.
 std::optional<std::int32_t> BasicLineOf(const Paragraph& paragraph);
 
 // `document` with every number annotation on one row. The writer counts an annotation's

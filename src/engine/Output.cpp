@@ -347,6 +347,10 @@ bool ListingWriter::WrapForText(std::string_view& text) {
 }
 
 void ListingWriter::PutLineNumber(unsigned number) {
+  // Told first: a column limit under five flushes the number's row while it is written, and
+  // that row starts the line's paragraph.
+  if (model_ != nullptr) [[unlikely]]
+    model_->LineNumber(number);
   // A line number (the decoders list none above 9999) nearly always starts a line with room
   // for its four columns and the separator: stored here straight into the line, as PutText
   // and PutCode would store them.
@@ -391,8 +395,6 @@ void ListingWriter::PutLineNumber(unsigned number) {
     PutCode(kSeparatorCode);
   }
   s_.skipLeadingSpace = true;
-  if (model_ != nullptr) [[unlikely]]
-    model_->LineNumber(number);
 }
 
 void ListingWriter::PutFontSize() {

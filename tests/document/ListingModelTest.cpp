@@ -377,6 +377,21 @@ TEST(ListingModelMeaning, EachParagraphHasItsBasicLineAndEachLineItsStatement) {
   for (const Line& line : split.paragraphs[0].lines) statements.push_back(line.meaning.statement);
   EXPECT_EQ(statements, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(split.paragraphs[2].lineNumber, 9999u);
+
+  // Columns too few for the number and its separator: the number's own row, flushed while
+  // the number is written, still starts its line's paragraph.
+  for (const int columns : {1, 3, 4}) {
+    ListingState state;
+    state.machineKind = MachineKind::Spectrum;
+    state.options.column32 = columns;
+    p.Store(state.memoryImage);
+    const ListingDocument narrow = ListingModel(state, InverseStyle::None);
+    ASSERT_EQ(narrow.paragraphs.size(), 3u) << columns << " columns";
+    std::vector<std::optional<unsigned>> numbers;
+    for (const Paragraph& paragraph : narrow.paragraphs) numbers.push_back(paragraph.lineNumber);
+    EXPECT_EQ(numbers, (std::vector<std::optional<unsigned>>{10u, 20u, 9999u}))
+        << columns << " columns";
+  }
 }
 
 TEST(ListingModelMeaning, AnnotationsCarryTheirValue) {
