@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --parallel "$(nproc)"
 file="${1:-examples/colours.z80}"
-if [ -x build/src/app/listorama ]; then
-  exec build/src/app/listorama "$file"
+if [ -x build/src/desktop/listorama ]; then
+  exec build/src/desktop/listorama "$file"
 fi
 exec build/src/cli/listorama-cli "$file"

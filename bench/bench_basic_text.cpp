@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchPrograms.h"
-#include "document/BasicText.h"
+#include "basictext/BasicText.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "BenchPrograms.h"
-#include "engine/Interface.h"
+#include "engine/ListingState.h"
 
 namespace {
 

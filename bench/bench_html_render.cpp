@@ -8,7 +8,7 @@
 #include "document/EmbeddedFont.h"
 #include "document/HtmlRender.h"
 #include "document/RtfReader.h"
-#include "engine/Interface.h"
+#include "engine/ListingState.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "document/ListingOutputs.h"
 #include "document/RtfReader.h"
 #include "document/TextRender.h"
-#include "engine/Interface.h"
+#include "engine/ListingState.h"
 
 namespace {
 

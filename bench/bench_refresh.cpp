@@ -10,7 +10,7 @@
 #include <string>
 
 #include "BenchPrograms.h"
-#include "app/SDIAppForm.h"
+#include "desktop/AppWindow.h"
 #include "engine/ListingFont.h"
 #include "platform/qt/Fonts.h"
 
@@ -33,7 +33,7 @@ void Refresh(benchmark::State& bench, const listorama::MemoryImage& image, bool 
              bool variables = false) {
   App();
   auto state = std::make_unique<listorama::ListingState>();
-  auto form = std::make_unique<listorama::TSDIAppForm>(*state);
+  auto form = std::make_unique<listorama::AppWindow>(*state);
   form->resize(597, 486);
   form->show();
   if (highlight) form->HighlightKeywords1->trigger();
@@ -42,9 +42,9 @@ void Refresh(benchmark::State& bench, const listorama::MemoryImage& image, bool 
   state->memoryImage = image;
   form->RefreshListing(listorama::RefreshKind::NewFile);
   // From the middle, so that the refresh has a line to find and scroll back to.
-  form->RichEdit981->ScrollLines(form->RichEdit981->LineCount() / 2);
+  form->ListingPane->ScrollLines(form->ListingPane->LineCount() / 2);
   for (auto _ : bench) form->RefreshListing(listorama::RefreshKind::KeepView);
-  bench.counters["view_lines"] = form->RichEdit981->LineCount();
+  bench.counters["view_lines"] = form->ListingPane->LineCount();
   bench.counters["columns"] = form->Cycle().columnCount;
   form->DeleteTemporaryFiles();
 }
@@ -88,11 +88,11 @@ listorama::ListingDocument ShortLines(int count) {
 void BM_FirstPaint(benchmark::State& bench) {
   App();
   auto state = std::make_unique<listorama::ListingState>();
-  auto form = std::make_unique<listorama::TSDIAppForm>(*state);
+  auto form = std::make_unique<listorama::AppWindow>(*state);
   form->resize(597, 486);
   form->show();
   const listorama::ListingDocument doc = ShortLines(static_cast<int>(bench.range(0)));
-  auto& viewer = *form->RichEdit981;
+  auto& viewer = *form->ListingPane;
   for (auto _ : bench) {
     viewer.LoadDocument(doc);
     viewer.viewport()->repaint();

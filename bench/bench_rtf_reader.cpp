@@ -4,7 +4,7 @@
 #include <string>
 
 #include "document/RtfReader.h"
-#include "engine/Output.h"
+#include "engine/ListingWriter.h"
 
 namespace {
 

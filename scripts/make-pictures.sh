@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
-app="$build/src/app/listorama"
+app="$build/src/desktop/listorama"
 cli="$build/src/cli/listorama-cli"
 for program in "$app" "$cli"; do
   [ -x "$program" ] || { echo "make-pictures: no $program: build first" >&2; exit 1; }

@@ -93,7 +93,7 @@ void AppCommands::Report(const char* title, const Status& status) {
 }
 
 void AppCommands::LocateWord() {
-  listorama::LocateWord(runexec_, platform_.processes,
+  listorama::LocateWord(outsideViewers_, platform_.processes,
                         [this] { menu_.openInWord.SetEnabled(false); });
 }
 
@@ -105,7 +105,7 @@ void AppCommands::MeasureScreenFont() {
 }
 
 void AppCommands::DeleteTemporaryFiles() {
-  listorama::DeleteTemporaryFiles(runexec_, state_.listingFile);
+  listorama::DeleteTemporaryFiles(outsideViewers_, state_.listingFile);
 }
 
 bool AppCommands::OpenProgramFile(const std::string& path) {
@@ -192,31 +192,31 @@ void AppCommands::HandOver(ViewerKind kind) {
     Report(kProgramTitle, written);
     return;
   }
-  Report(kProgramTitle, OpenInViewer(runexec_, platform_.processes, state_.listingFile, kind,
+  Report(kProgramTitle, OpenInViewer(outsideViewers_, platform_.processes, state_.listingFile, kind,
                                      [this] { menu_.openInWordPad.SetEnabled(false); }));
 }
 
-void AppCommands::ViewRTFSource1Click() {
+void AppCommands::OnViewRtfSource() {
   HandOver(ViewerKind::Notepad);
 }
-void AppCommands::OpeninWordPad1Click() {
+void AppCommands::OnOpenInWordProcessor() {
   HandOver(ViewerKind::WordPad);
 }
-void AppCommands::OpeninMWord1Click() {
+void AppCommands::OnOpenInLibreOffice() {
   HandOver(ViewerKind::Word);
 }
 
-void AppCommands::Print1Click() {
-  printing_.Print1Click();
+void AppCommands::OnPrint() {
+  printing_.OnPrint();
 }
-void AppCommands::PrintPreview1Click() {
-  printing_.PrintPreview1Click();
+void AppCommands::OnPrintPreview() {
+  printing_.OnPrintPreview();
 }
-void AppCommands::PageSetup1Click() {
-  printing_.PageSetup1Click();
+void AppCommands::OnPageSetup() {
+  printing_.OnPageSetup();
 }
 
-void AppCommands::SelectAll1Click() {
+void AppCommands::OnSelectAll() {
   platform_.viewer.SelectAll();
 }
 void AppCommands::EditCopy1Execute() {
@@ -233,18 +233,18 @@ void AppCommands::SwitchOption(std::int32_t ListingOptions::*field) {
   RefreshListing(RefreshKind::KeepView);
 }
 
-void AppCommands::BlackWhite1Click() {
+void AppCommands::OnBlackAndWhite() {
   SetBandW(state_.options, Toggle(menu_.blackWhite));
   RefreshListing(RefreshKind::KeepView);
 }
 
-void AppCommands::Small6pt1Click() {
+void AppCommands::OnSmallFont() {
   ChooseFontSize(0);
 }
-void AppCommands::Medium12pt1Click() {
+void AppCommands::OnMediumFont() {
   ChooseFontSize(1);
 }
-void AppCommands::Large18Pt1Click() {
+void AppCommands::OnLargeFont() {
   ChooseFontSize(2);
 }
 
@@ -259,7 +259,7 @@ void AppCommands::ChooseFontSize(std::int32_t font) {
   RefreshListing(RefreshKind::KeepView);
 }
 
-void AppCommands::HighlightKeywords1Click() {
+void AppCommands::OnHighlightKeywords() {
   const bool checked = Toggle(menu_.highlightKeywords);
   SetKeywordHighlight(state_.options, checked);
   // Measured, not adjusted: the Bold face may or may not be wider than the Regular one,
@@ -269,26 +269,26 @@ void AppCommands::HighlightKeywords1Click() {
   RefreshListing(RefreshKind::KeepView);
 }
 
-void AppCommands::OutputColours1Click() {
+void AppCommands::OnOutputColours() {
   platform_.coloursDialog.ShowModal();
   RefreshListing(RefreshKind::KeepView);
 }
 
-void AppCommands::SeparateLines1Click() {
+void AppCommands::OnSeparateLines() {
   SetSeparateLines(state_.options, Toggle(menu_.separateLines));
   RefreshListing(RefreshKind::KeepView);
 }
 
-void AppCommands::N32Column1Click() {
+void AppCommands::OnColumns() {
   platform_.columnsDialog.ShowModal();
   RefreshListing(RefreshKind::KeepView);
 }
 
-void AppCommands::SplitMultistatementlines1Click() {
+void AppCommands::OnSplitStatements() {
   SwitchOption(&ListingOptions::splitlines);
 }
 
-void AppCommands::ShowActualNumbers1Click() {
+void AppCommands::OnShowNumberValues() {
   SetActualNumber(state_.options, Toggle(menu_.showActualNumbers));
   RefreshListing(RefreshKind::KeepView);
 }
@@ -307,15 +307,15 @@ void AppCommands::SwitchCodes(CodeView view, MenuItem& item) {
   RefreshListing(RefreshKind::KeepView);
 }
 
-void AppCommands::ShowColourCodes1Click() {
+void AppCommands::OnShowColourCodes() {
   SwitchCodes(CodeView::ColourCodes, menu_.showColourCodes);
 }
 
-void AppCommands::ShowAllCodes1Click() {
+void AppCommands::OnShowAllCodes() {
   SwitchCodes(CodeView::AllCodes, menu_.showAllCodes);
 }
 
-void AppCommands::InterpretEOLFlags1Click() {
+void AppCommands::OnInterpretEolFlags() {
   SwitchOption(&ListingOptions::inteol);
 }
 
@@ -325,13 +325,13 @@ void AppCommands::ChooseKeywords128(std::int32_t mode) {
   RefreshListing(RefreshKind::KeepView);
 }
 
-void AppCommands::Keywords128Auto1Click() {
+void AppCommands::OnKeywords128Auto() {
   ChooseKeywords128(kKeywords128Auto);
 }
-void AppCommands::Keywords128On1Click() {
+void AppCommands::OnKeywords128On() {
   ChooseKeywords128(kKeywords128On);
 }
-void AppCommands::Keywords128Off1Click() {
+void AppCommands::OnKeywords128Off() {
   ChooseKeywords128(kKeywords128Off);
 }
 
@@ -341,15 +341,15 @@ void AppCommands::ChooseDialect(Dialect dialect) {
   RefreshListing(RefreshKind::KeepView);
 }
 
-void AppCommands::ShowVariables1Click() {
+void AppCommands::OnShowVariables() {
   SwitchOption(&ListingOptions::variables);
 }
 
-void AppCommands::MarkDifferingNumbers1Click() {
+void AppCommands::OnMarkDifferingNumbers() {
   SwitchOption(&ListingOptions::differingnumbers);
 }
 
-void AppCommands::ProgramsUDGShapes1Click() {
+void AppCommands::OnUdgShapes() {
   SwitchOption(&ListingOptions::udgshapes);
 }
 

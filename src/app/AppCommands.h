@@ -1,7 +1,7 @@
 // The main window's commands without the window: each option command's check mark, option
 // and interlocks, the screen measurement, the refresh after every change, saving, the
 // outside viewers and printing. Plain C++ against the platform interfaces, so every command
-// runs against fakes; the window (TSDIAppForm) makes the Qt versions and wires its menu
+// runs against fakes; the window (AppWindow) makes the Qt versions and wires its menu
 // and tool bar to these.
 //
 // A failure (a listing file that cannot be written, a save or a copy that cannot be made)
@@ -16,12 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "app/OutsideViewers.h"
 #include "app/Printing.h"
 #include "app/ProgramChoice.h"
 #include "app/RefreshCycle.h"
-#include "app/Runexec.h"
-#include "engine/Interface.h"
+#include "engine/ListingState.h"
 #include "engine/OptionTable.h"
+#include "options/Interlocks.h"
 #include "platform/Dialogs.h"
 #include "platform/ListingViewer.h"
 #include "platform/MeasuringSurface.h"
@@ -29,7 +30,6 @@
 #include "platform/PrinterDevice.h"
 #include "platform/ProcessStart.h"
 #include "platform/RichPrinter.h"
-#include "settings/Interlocks.h"
 
 namespace listorama {
 
@@ -139,42 +139,42 @@ class AppCommands {
   // The name the save and export dialogs suggest: the program's, in its file's folder,
   // with `ending`.
   std::string SuggestedName(const std::string& ending) const;
-  void OpeninWordPad1Click();
-  void OpeninMWord1Click();
-  void ViewRTFSource1Click();
-  void Print1Click();
-  void PrintPreview1Click();
-  void PageSetup1Click();
+  void OnOpenInWordProcessor();
+  void OnOpenInLibreOffice();
+  void OnViewRtfSource();
+  void OnPrint();
+  void OnPrintPreview();
+  void OnPageSetup();
 
   // Edit commands.
-  void SelectAll1Click();
+  void OnSelectAll();
   void EditCopy1Execute();
 
   // Option commands: a flag command inverts its item's check mark, sets its option from it
   // and refreshes, keeping the view.
-  void BlackWhite1Click();
-  void Small6pt1Click();
-  void Medium12pt1Click();
-  void Large18Pt1Click();
+  void OnBlackAndWhite();
+  void OnSmallFont();
+  void OnMediumFont();
+  void OnLargeFont();
   // The font size `steps` sizes up (down when negative), as far as Small or Large go.
   void StepFontSize(int steps);
   // Also measures charWidth again, in the face now in force.
-  void HighlightKeywords1Click();
-  void OutputColours1Click();  // the dialog, then a refresh, also after Cancel
-  void SeparateLines1Click();
-  void N32Column1Click();  // the dialog, then a refresh, also after Cancel
-  void SplitMultistatementlines1Click();
-  void ShowActualNumbers1Click();
-  void ShowColourCodes1Click();  // with the interlock of Interlocks.h
-  void ShowAllCodes1Click();     // with the interlock of Interlocks.h
-  void InterpretEOLFlags1Click();
+  void OnHighlightKeywords();
+  void OnOutputColours();  // the dialog, then a refresh, also after Cancel
+  void OnSeparateLines();
+  void OnColumns();  // the dialog, then a refresh, also after Cancel
+  void OnSplitStatements();
+  void OnShowNumberValues();
+  void OnShowColourCodes();  // with the interlock of Interlocks.h
+  void OnShowAllCodes();     // with the interlock of Interlocks.h
+  void OnInterpretEolFlags();
   // "128K Keywords": the mode's item checked, the other two not.
-  void Keywords128Auto1Click();
-  void Keywords128On1Click();
-  void Keywords128Off1Click();
-  void ShowVariables1Click();
-  void MarkDifferingNumbers1Click();
-  void ProgramsUDGShapes1Click();
+  void OnKeywords128Auto();
+  void OnKeywords128On();
+  void OnKeywords128Off();
+  void OnShowVariables();
+  void OnMarkDifferingNumbers();
+  void OnUdgShapes();
   void ListLinesAbove9999Click();
   // Every option command's check mark from state.options, so that the menu shows what is
   // in force: after the settings are loaded.
@@ -183,7 +183,7 @@ class AppCommands {
   void HelpAbout1Execute();
 
   RefreshCycle& Cycle() { return cycle_; }
-  const RunexecState& Runexec() const { return runexec_; }
+  const OutsideViewerState& OutsideViewers() const { return outsideViewers_; }
 
  private:
   // The item's check mark inverted; returns the new mark.
@@ -212,7 +212,7 @@ class AppCommands {
   RefreshCycle cycle_;
   PrintCommands printing_;
   InterlockMemory interlocks_;
-  RunexecState runexec_;  // WordPath, ViewerCopy and the copy counter
+  OutsideViewerState outsideViewers_;  // WordPath, ViewerCopy and the copy counter
   ProgramChoice programs_;
   std::string savedName_;  // the name Save last wrote this listing to; empty: none yet
 };

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/Interface.h"
+#include "engine/ListingState.h"
 
 namespace listorama {
 
@@ -27,16 +27,16 @@ ListingDocument PrintCommands::PrintedListing() {
   return listingAt_(PrinterColumnCount());
 }
 
-void PrintCommands::Print1Click() {
+void PrintCommands::OnPrint() {
   if (!printDialog_.Execute()) return;
   richPrinter_.PrintRichEdit(PrintedListing(), 1);
 }
 
-void PrintCommands::PrintPreview1Click() {
+void PrintCommands::OnPrintPreview() {
   richPrinter_.PrintRichEditPreview(PrintedListing());
 }
 
-void PrintCommands::PageSetup1Click() {
+void PrintCommands::OnPageSetup() {
   richPrinter_.PageDialog();
 }
 

@@ -36,11 +36,11 @@ class PrintCommands {
 
   // Print dialog; if confirmed, the printed listing is printed. A cancelled dialog changes
   // nothing.
-  void Print1Click();
+  void OnPrint();
   // The pages Print would print, from the same listing.
-  void PrintPreview1Click();
+  void OnPrintPreview();
   // The page-setup dialog; nothing is regenerated.
-  void PageSetup1Click();
+  void OnPageSetup();
 
  private:
   const ListingOptions& options_;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "basictext/BasicText.h"
 #include "common/Result.h"
-#include "document/BasicText.h"
-#include "engine/Interface.h"
+#include "engine/ListingState.h"
 #include "import/Catalogue.h"
 
 namespace listorama {

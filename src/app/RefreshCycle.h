@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "common/Result.h"
-#include "engine/Interface.h"
 #include "engine/ListingDocument.h"
+#include "engine/ListingState.h"
 #include "platform/ListingViewer.h"
 #include "platform/MeasuringSurface.h"
 

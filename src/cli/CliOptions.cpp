@@ -11,8 +11,8 @@
 #include "common/FileUtil.h"
 #include "drawing/Drawing.h"
 #include "import/Import.h"
-#include "settings/Defaults.h"
-#include "settings/Interlocks.h"
+#include "options/Interlocks.h"
+#include "options/SettingsFile.h"
 
 namespace listorama {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "basictext/BasicText.h"
 #include "cli/CliOptions.h"
 #include "common/Limits.h"
 #include "common/PieceSink.h"
 #include "common/Result.h"
-#include "document/BasicText.h"
 #include "document/ListingOutputs.h"
 #include "drawing/Drawing.h"
-#include "engine/Interface.h"
+#include "engine/ListingState.h"
 
 namespace listorama {
 

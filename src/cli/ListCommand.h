@@ -10,7 +10,7 @@
 
 #include "common/Result.h"
 #include "engine/Dialect.h"
-#include "engine/Interface.h"
+#include "engine/ListingState.h"
 #include "import/Catalogue.h"
 
 namespace listorama {

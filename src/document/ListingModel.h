@@ -10,8 +10,8 @@
 #include "document/HtmlRender.h"
 #include "document/RtfReader.h"
 #include "document/TextRender.h"
-#include "engine/Interface.h"
 #include "engine/ListingDocument.h"
+#include "engine/ListingState.h"
 
 namespace listorama {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "document/BasicText.h"
+#include "basictext/BasicText.h"
 #include "document/HtmlRender.h"
 #include "document/TextRender.h"
-#include "engine/Interface.h"
+#include "engine/ListingState.h"
 
 namespace listorama {
 

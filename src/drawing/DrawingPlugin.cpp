@@ -105,8 +105,8 @@ std::int32_t PageColumns(int letter, std::int32_t font) {
       SetUpPdfPrinter(printer, PageSizeOf(letter ? PaperSize::Letter : PaperSize::A4));
       QtPrinterDevice device(printer);
       const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
-      return PrinterColumnCount(device, margins.left(), margins.right(),
-                                TMeasureUnit::muMillimeters, font);
+      return PrinterColumnCount(device, margins.left(), margins.right(), LengthUnit::Millimetres,
+                                font);
     } catch (const std::exception&) {
       return 0;  // as PrinterColumnCount gives for a font that measures nothing
     }

@@ -11,7 +11,7 @@
 #include "engine/BasicNumber.h"
 #include "engine/LineContext.h"
 #include "engine/ListingTypes.h"
-#include "engine/Output.h"
+#include "engine/ListingWriter.h"
 
 namespace listorama {
 

@@ -14,14 +14,14 @@ std::int32_t PrinterColumnCount(PrinterDevice& printer, const RichPrinter& richP
 }
 
 std::int32_t PrinterColumnCount(PrinterDevice& printer, double marginLeft, double marginRight,
-                                TMeasureUnit unit, std::int32_t font) {
+                                LengthUnit unit, std::int32_t font) {
   printer.SetFont(kListingFontFamily, MeasuringPoints(font));
   const double w = printer.TextWidth(MeasuringSample()) / double{kMeasuringCount};
   const double r = printer.PixelsPerInch();
   const double pageWidth = printer.PageWidth();
   double left = marginLeft * r;
   double right = marginRight * r;
-  if (unit == TMeasureUnit::muMillimeters) {
+  if (unit == LengthUnit::Millimetres) {
     left *= 0.03937007874015748;
     right *= 0.03937007874015748;
   }

@@ -18,6 +18,6 @@ std::int32_t PrinterColumnCount(PrinterDevice& printer, const RichPrinter& richP
                                 std::int32_t font);
 // The same for margins given as numbers in `unit`.
 std::int32_t PrinterColumnCount(PrinterDevice& printer, double marginLeft, double marginRight,
-                                TMeasureUnit unit, std::int32_t font);
+                                LengthUnit unit, std::int32_t font);
 
 }  // namespace listorama

@@ -13,7 +13,7 @@
 
 namespace listorama {
 
-enum class TMeasureUnit { muMillimeters, muInches };
+enum class LengthUnit { Millimetres, Inches };
 
 class RichPrinter {
  public:
@@ -29,7 +29,7 @@ class RichPrinter {
   // Margins in the unit that MeasureUnit names.
   virtual double GetMarginLeft() const = 0;
   virtual double GetMarginRight() const = 0;
-  virtual TMeasureUnit MeasureUnit() const = 0;
+  virtual LengthUnit MeasureUnit() const = 0;
 };
 
 class PrintDialog {

@@ -60,16 +60,15 @@ TEST_F(AppCommandsTest, FlagCommandsInvertTheirMarkAndSetTheirOption) {
     FakeMenuItem& item;
     std::int32_t ListingOptions::*option;
   } cases[] = {
-      {"black & white", &AppCommands::BlackWhite1Click, blackWhite, &ListingOptions::bandw},
-      {"separate lines", &AppCommands::SeparateLines1Click, separate,
-       &ListingOptions::separatelines},
-      {"split", &AppCommands::SplitMultistatementlines1Click, split, &ListingOptions::splitlines},
-      {"numbers", &AppCommands::ShowActualNumbers1Click, numbers, &ListingOptions::actualnumber},
-      {"eol", &AppCommands::InterpretEOLFlags1Click, eol, &ListingOptions::inteol},
-      {"variables", &AppCommands::ShowVariables1Click, variables, &ListingOptions::variables},
-      {"differing numbers", &AppCommands::MarkDifferingNumbers1Click, differing,
+      {"black & white", &AppCommands::OnBlackAndWhite, blackWhite, &ListingOptions::bandw},
+      {"separate lines", &AppCommands::OnSeparateLines, separate, &ListingOptions::separatelines},
+      {"split", &AppCommands::OnSplitStatements, split, &ListingOptions::splitlines},
+      {"numbers", &AppCommands::OnShowNumberValues, numbers, &ListingOptions::actualnumber},
+      {"eol", &AppCommands::OnInterpretEolFlags, eol, &ListingOptions::inteol},
+      {"variables", &AppCommands::OnShowVariables, variables, &ListingOptions::variables},
+      {"differing numbers", &AppCommands::OnMarkDifferingNumbers, differing,
        &ListingOptions::differingnumbers},
-      {"UDG shapes", &AppCommands::ProgramsUDGShapes1Click, udgShapes, &ListingOptions::udgshapes},
+      {"UDG shapes", &AppCommands::OnUdgShapes, udgShapes, &ListingOptions::udgshapes},
       {"lines above 9999", &AppCommands::ListLinesAbove9999Click, allLines,
        &ListingOptions::alllines},
   };
@@ -91,9 +90,9 @@ TEST_F(AppCommandsTest, Keywords128IsOneOfThreeAndFollowsTheSettings) {
   const struct {
     void (AppCommands::*command)();
     std::int32_t mode;
-  } cases[] = {{&AppCommands::Keywords128On1Click, kKeywords128On},
-               {&AppCommands::Keywords128Off1Click, kKeywords128Off},
-               {&AppCommands::Keywords128Auto1Click, kKeywords128Auto}};
+  } cases[] = {{&AppCommands::OnKeywords128On, kKeywords128On},
+               {&AppCommands::OnKeywords128Off, kKeywords128Off},
+               {&AppCommands::OnKeywords128Auto, kKeywords128Auto}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     const int loads = viewer.loads;
@@ -139,9 +138,8 @@ TEST_F(AppCommandsTest, TheNewOptionsKeepTheTopLine) {
   Open(RemLines(10, 10, 40, 5));
   viewer.ScrollTo(viewer.StartOf(200));
   for (void (AppCommands::*command)() :
-       {&AppCommands::ShowVariables1Click, &AppCommands::MarkDifferingNumbers1Click,
-        &AppCommands::Keywords128On1Click, &AppCommands::ProgramsUDGShapes1Click,
-        &AppCommands::ShowVariables1Click}) {
+       {&AppCommands::OnShowVariables, &AppCommands::OnMarkDifferingNumbers,
+        &AppCommands::OnKeywords128On, &AppCommands::OnUdgShapes, &AppCommands::OnShowVariables}) {
     (commands.*command)();
     EXPECT_EQ(viewer.FirstVisibleLine(), viewer.StartOf(200));
   }
@@ -149,16 +147,16 @@ TEST_F(AppCommandsTest, TheNewOptionsKeepTheTopLine) {
 
 TEST_F(AppCommandsTest, FontSizeAndHighlightMeasureAndMoveTheCheckMarks) {
   EXPECT_TRUE(medium.checked && !small.checked && !large.checked);
-  commands.Large18Pt1Click();
+  commands.OnLargeFont();
   EXPECT_EQ(state->options.font, 2);
   EXPECT_EQ(surface.pointSize, 18);
   EXPECT_TRUE(large.checked && !small.checked && !medium.checked);
 
-  commands.HighlightKeywords1Click();
+  commands.OnHighlightKeywords();
   EXPECT_EQ(state->options.keywordhighlight, 1);
   EXPECT_TRUE(surface.bold);
   EXPECT_EQ(commands.Cycle().charWidth, 9.0f);  // measured bold
-  commands.Small6pt1Click();
+  commands.OnSmallFont();
   EXPECT_TRUE(surface.bold);
   EXPECT_EQ(commands.Cycle().charWidth, 9.0f);
   EXPECT_TRUE(small.checked && !large.checked);
@@ -172,10 +170,10 @@ TEST_F(AppCommandsTest, HighlightKeywordsLeavesTheColumnsOfTheFontInForce) {
   const int fit = (viewer.ClientWidth() - 3) / surface.advance;
   ASSERT_EQ(commands.Cycle().columnCount, fit);
 
-  commands.HighlightKeywords1Click();
+  commands.OnHighlightKeywords();
   EXPECT_EQ(commands.Cycle().columnCount, fit);  // none left unused
-  commands.Medium12pt1Click();
-  commands.HighlightKeywords1Click();
+  commands.OnMediumFont();
+  commands.OnHighlightKeywords();
   EXPECT_FALSE(surface.bold);
   EXPECT_EQ(commands.Cycle().charWidth, static_cast<float>(surface.advance));
   EXPECT_EQ(commands.Cycle().columnCount, fit);
@@ -188,9 +186,9 @@ TEST_F(AppCommandsTest, PrintPreviewAndPageSetupKeepThePlace) {
   const struct {
     const char* name;
     void (AppCommands::*command)();
-  } cases[] = {{"print", &AppCommands::Print1Click},
-               {"preview", &AppCommands::PrintPreview1Click},
-               {"page setup", &AppCommands::PageSetup1Click}};
+  } cases[] = {{"print", &AppCommands::OnPrint},
+               {"preview", &AppCommands::OnPrintPreview},
+               {"page setup", &AppCommands::OnPageSetup}};
   for (const auto& c : cases) {
     for (const int resizemode : {1, 0}) {
       SCOPED_TRACE(testing::Message() << c.name << " resizemode " << resizemode);
@@ -247,11 +245,11 @@ TEST_F(AppCommandsTest, CheckMarksShowTheOptionsInForceAndTheInterlocksGiveThemB
   commands.ShowOptionChecks();
   EXPECT_TRUE(eol.checked);
   EXPECT_EQ(state->options.inteol, 1);
-  commands.ShowAllCodes1Click();
-  commands.ShowAllCodes1Click();
+  commands.OnShowAllCodes();
+  commands.OnShowAllCodes();
   EXPECT_TRUE(eol.checked);
   EXPECT_EQ(state->options.inteol, 1);
-  commands.InterpretEOLFlags1Click();
+  commands.OnInterpretEolFlags();
   EXPECT_FALSE(eol.checked);
   EXPECT_EQ(state->options.inteol, 0);
 
@@ -275,17 +273,17 @@ TEST_F(AppCommandsTest, CheckMarksShowTheOptionsInForceAndTheInterlocksGiveThemB
 }
 
 TEST_F(AppCommandsTest, CodeViewsDriveTheThreeItems) {
-  commands.ShowAllCodes1Click();
+  commands.OnShowAllCodes();
   EXPECT_TRUE(allCodes.checked);
   EXPECT_TRUE(colourCodes.checked && !colourCodes.enabled);
   EXPECT_TRUE(blackWhite.checked && !blackWhite.enabled);
   EXPECT_TRUE(!eol.checked && !eol.enabled);
   EXPECT_EQ(state->options.inteol, 0);
-  commands.ShowAllCodes1Click();
+  commands.OnShowAllCodes();
   EXPECT_FALSE(allCodes.checked || colourCodes.checked || blackWhite.checked);
   EXPECT_TRUE(eol.enabled && colourCodes.enabled && blackWhite.enabled);
 
-  commands.ShowColourCodes1Click();
+  commands.OnShowColourCodes();
   EXPECT_EQ(state->options.colourcodes, 1);
   EXPECT_TRUE(blackWhite.checked && !blackWhite.enabled);
 }
@@ -293,8 +291,8 @@ TEST_F(AppCommandsTest, CodeViewsDriveTheThreeItems) {
 TEST_F(AppCommandsTest, DialogCommandsShowTheDialogThenRefreshAndAboutOnlyShows) {
   Open(RemLines(10, 10, 2, 5));
   const int loads = viewer.loads;
-  commands.OutputColours1Click();
-  commands.N32Column1Click();
+  commands.OnOutputColours();
+  commands.OnColumns();
   commands.HelpAbout1Execute();
   EXPECT_EQ(log, (std::vector<std::string>{"colours", "columns", "about"}));
   EXPECT_EQ(viewer.loads, loads + 2);
@@ -309,14 +307,14 @@ TEST_F(AppCommandsTest, ListingFileThatCannotBeWrittenStopsOnlyWhatTakesTheFile)
   const int loads = viewer.loads;
 
   state->listingFile = dir / "missing/lrma1";
-  commands.BlackWhite1Click();
+  commands.OnBlackAndWhite();
   EXPECT_TRUE(blackWhite.checked);
   EXPECT_EQ(state->options.bandw, 1);
   EXPECT_EQ(viewer.loads, loads + 1);
   EXPECT_TRUE(messages.shown.empty());
 
-  commands.Print1Click();
-  commands.PrintPreview1Click();
+  commands.OnPrint();
+  commands.OnPrintPreview();
   EXPECT_EQ(log.size(), 2u);
   EXPECT_TRUE(messages.shown.empty());
 
@@ -324,7 +322,7 @@ TEST_F(AppCommandsTest, ListingFileThatCannotBeWrittenStopsOnlyWhatTakesTheFile)
       "cannot write the listing " + dir / "missing/lrma1" + ": No such file or directory";
   saveDialog.name = dir / "saved.rtf";
   commands.FileSaveAs1Execute();
-  commands.ViewRTFSource1Click();
+  commands.OnViewRtfSource();
   EXPECT_EQ(messages.shown, (std::vector<std::string>{"Save: " + cannot, "Listorama: " + cannot}));
   EXPECT_FALSE(Exists(dir / "saved.rtf"));
   EXPECT_TRUE(processes.started.empty());
@@ -340,8 +338,7 @@ TEST_F(AppCommandsTest, PrintedListingKeepsANumbersAnnotationWhole) {
   const std::vector<std::string> shown = viewer.lines;
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].substr(26), "180[180]");
-  for (void (AppCommands::*command)() :
-       {&AppCommands::Print1Click, &AppCommands::PrintPreview1Click}) {
+  for (void (AppCommands::*command)() : {&AppCommands::OnPrint, &AppCommands::OnPrintPreview}) {
     richPrinter.printed = {};
     (commands.*command)();
     EXPECT_EQ(richPrinter.printed.LineTexts(), shown);
@@ -388,7 +385,7 @@ TEST_F(AppCommandsTest, SaveSuggestsTheProgramsNameAndCtrlSSavesThereAgain) {
 
   // Ctrl+S again: the same name, without asking; after an option change, the new listing.
   std::filesystem::remove(dir / "chosen.rtf");
-  commands.SeparateLines1Click();
+  commands.OnSeparateLines();
   commands.FileSave1Execute();
   EXPECT_EQ(saveDialog.shown, 2);
   EXPECT_EQ(ReadBytes(dir / "chosen.rtf"), ReadBytes(state->listingFile));
@@ -457,7 +454,7 @@ TEST_F(AppCommandsTest, OutsideViewersGoThroughTheProcessStarter) {
   EXPECT_FALSE(word.enabled);
 
   Open(RemLines(10, 10, 2, 5));
-  commands.ViewRTFSource1Click();
+  commands.OnViewRtfSource();
   ASSERT_EQ(processes.started.size(), 1u);
   ASSERT_EQ(processes.started[0].size(), 2u);
   EXPECT_EQ(processes.started[0][0], "my-editor");
@@ -469,13 +466,13 @@ TEST_F(AppCommandsTest, OutsideViewersGoThroughTheProcessStarter) {
   EXPECT_TRUE(wordPad.enabled);
 
   processes.starts = false;  // a failed start disables the WordPad item, and says so
-  commands.ViewRTFSource1Click();
+  commands.OnViewRtfSource();
   EXPECT_FALSE(wordPad.enabled);
   EXPECT_EQ(messages.shown, std::vector<std::string>{
                                 "Listorama: cannot start my-editor: No such file or directory"});
 
   std::filesystem::remove_all(folder);  // the run's folder gone under it
-  commands.OpeninMWord1Click();
+  commands.OnOpenInLibreOffice();
   ASSERT_EQ(messages.shown.size(), 2u);
   EXPECT_NE(messages.shown[1].find(folder + "/listing2.rtf"), std::string::npos)
       << messages.shown[1];

@@ -219,14 +219,14 @@ class FakeRichPrinter : public RichPrinter {
   }
   double GetMarginLeft() const override { return left; }
   double GetMarginRight() const override { return right; }
-  TMeasureUnit MeasureUnit() const override { return unit; }
+  LengthUnit MeasureUnit() const override { return unit; }
 
   ListingDocument printed;
   double left = 25;
   double right = 15;
   double newLeft = 10;
   double newRight = 10;
-  TMeasureUnit unit = TMeasureUnit::muMillimeters;
+  LengthUnit unit = LengthUnit::Millimetres;
 
  private:
   std::string Columns() const { return std::to_string(options_.column32); }

@@ -20,8 +20,9 @@ std::string ClaimedTypes(const std::string& entry) {
 }
 
 TEST(DesktopFilesTest, TheDesktopEntryNamesEveryTypeTheMimeFileDefines) {
-  const std::string xml = ReadBytes(LISTORAMA_SOURCE_DIR "/src/app/listorama-mime.xml").value();
-  const std::string entry = ReadBytes(LISTORAMA_SOURCE_DIR "/src/app/listorama.desktop").value();
+  const std::string xml = ReadBytes(LISTORAMA_SOURCE_DIR "/src/desktop/listorama-mime.xml").value();
+  const std::string entry =
+      ReadBytes(LISTORAMA_SOURCE_DIR "/src/desktop/listorama.desktop").value();
   const std::string types = ClaimedTypes(entry);
   ASSERT_FALSE(types.empty());
   int defined = 0;
@@ -38,8 +39,9 @@ TEST(DesktopFilesTest, TheDesktopEntryNamesEveryTypeTheMimeFileDefines) {
 // Claiming the archive types would make the program every zip's default in file managers;
 // archives are opened from the program instead, so it claims only the types defined here.
 TEST(DesktopFilesTest, TheDesktopEntryClaimsOnlyTheTypesTheMimeFileDefines) {
-  const std::string xml = ReadBytes(LISTORAMA_SOURCE_DIR "/src/app/listorama-mime.xml").value();
-  const std::string entry = ReadBytes(LISTORAMA_SOURCE_DIR "/src/app/listorama.desktop").value();
+  const std::string xml = ReadBytes(LISTORAMA_SOURCE_DIR "/src/desktop/listorama-mime.xml").value();
+  const std::string entry =
+      ReadBytes(LISTORAMA_SOURCE_DIR "/src/desktop/listorama.desktop").value();
   const std::string types = ClaimedTypes(entry);
   int claimed = 0;
   for (std::size_t start = 0, end; (end = types.find(';', start)) != std::string::npos;
@@ -54,7 +56,8 @@ TEST(DesktopFilesTest, TheDesktopEntryClaimsOnlyTheTypesTheMimeFileDefines) {
 // The manual has an entry for every option's menu item, under its caption as the menu
 // shows it ("Show Colour Codes, Show All Codes" is an entry for both).
 TEST(DesktopFilesTest, TheManualDescribesEveryOptionItem) {
-  const std::string manual = ReadBytes(LISTORAMA_SOURCE_DIR "/src/app/manual/index.html").value();
+  const std::string manual =
+      ReadBytes(LISTORAMA_SOURCE_DIR "/src/desktop/manual/index.html").value();
   std::set<std::string> entries;
   for (std::size_t at = manual.find("<dt>"); at != std::string::npos;
        at = manual.find("<dt>", at + 1)) {

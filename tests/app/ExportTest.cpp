@@ -18,10 +18,10 @@
 #include <functional>
 
 #include "app/Printing.h"
-#include "app/SDIAppForm.h"
+#include "desktop/AppWindow.h"
 #include "document/RtfReader.h"
-#include "engine/Interface.h"
 #include "engine/ListingFont.h"
+#include "engine/ListingState.h"
 #include "import/Import.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/ListingExport.h"
@@ -446,11 +446,11 @@ TEST_F(ExportTest, PageImagesAreNamedByPageAndOnlyAPageTooLargeIsRefused) {
 TEST_F(ExportTest, DesktopExportsAsTheConverterDraws) {
   ListingState state;
   ASSERT_TRUE(LoadProgramFile(kExample.toStdString(), state.memoryImage, state.machineKind));
-  TSDIAppForm form(state);
+  AppWindow form(state);
   form.CreateDialogs();
   form.show();
   form.RefreshListing(RefreshKind::NewFile);
-  ASSERT_GT(form.RichEdit981->Listing().LineCount(), 10u);
+  ASSERT_GT(form.ListingPane->Listing().LineCount(), 10u);
 
   if (HavePoppler()) {
     QPrinter& printer = form.SharedPrinter();
@@ -470,13 +470,13 @@ TEST_F(ExportTest, DesktopExportsAsTheConverterDraws) {
 
   const QString png = OutputDir() + QStringLiteral("/exported.png");
   ASSERT_TRUE(form.ExportImage(png.toStdString()));
-  const ListingDocument& shown = form.RichEdit981->Listing();
+  const ListingDocument& shown = form.ListingPane->Listing();
   std::size_t columns = 0;
   for (const std::string& line : shown.LineTexts()) columns = std::max(columns, line.size());
   const QImage image(png);
   EXPECT_EQ(image.size(), QSize(static_cast<int>(columns + 2) * 16,
                                 static_cast<int>(shown.LineCount() + 2) * 16));
-  const Rgb paper = UnpackColour(form.RichEdit981->Background());
+  const Rgb paper = UnpackColour(form.ListingPane->Background());
   EXPECT_EQ(image.pixelColor(0, 0), QColor(paper.red, paper.green, paper.blue));
   const QString svg = OutputDir() + QStringLiteral("/exported.svg");
   ASSERT_TRUE(form.ExportImage(svg.toStdString()));
@@ -511,14 +511,14 @@ TEST_F(ExportTest, DesktopExportsTextAsTheConverterWrites) {
   for (const QString& input : {tape, zx81}) {
     SCOPED_TRACE(input.toStdString());
     ListingState state;
-    TSDIAppForm form(state);
+    AppWindow form(state);
     form.CreateDialogs();
     form.OpenProgramFile(input.toStdString());
     // The listing as the viewer shows it, in 40 columns here, not as wide as the window.
     state.options.resizemode = 0;
     SetColumn32(state.options, 40);
     form.RefreshListing(RefreshKind::KeepView);
-    ASSERT_GT(form.RichEdit981->Listing().LineCount(), 1u);
+    ASSERT_GT(form.ListingPane->Listing().LineCount(), 1u);
     for (const char* ending : {".txt", ".html", ".bas"}) {
       const QString exported = OutputDir() + QStringLiteral("/exported") + QLatin1String(ending),
                     converted = OutputDir() + QStringLiteral("/converted") + QLatin1String(ending);

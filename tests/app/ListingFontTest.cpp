@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "AppTestSupport.h"
-#include "app/SDIAppForm.h"
+#include "desktop/AppWindow.h"
 #include "platform/qt/Fonts.h"
 #include "support/QtTestApp.h"
 
@@ -82,7 +82,7 @@ TEST(ListingFont, ViewerSetsKeywordsInTheBoldFaceWithoutAnOutline) {
   TestApp();
   ASSERT_TRUE(LoadListingFont());
   auto state = std::make_unique<ListingState>();
-  auto form = std::make_unique<TSDIAppForm>(*state);
+  auto form = std::make_unique<AppWindow>(*state);
   form->CreateDialogs();
   form->HighlightKeywords1->trigger();
   state->machineKind = MachineKind::Spectrum;
@@ -93,7 +93,7 @@ TEST(ListingFont, ViewerSetsKeywordsInTheBoldFaceWithoutAnOutline) {
 
   // On the screen,
   int boldRuns = 0;
-  const ListingView& view = *form->RichEdit981;
+  const ListingView& view = *form->ListingPane;
   for (const Paragraph& paragraph : view.Listing().paragraphs)
     for (const Line& line : paragraph.lines)
       for (const listorama::Run& run : line.runs) {

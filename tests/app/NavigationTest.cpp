@@ -16,7 +16,7 @@
 
 #include "../import/ContainerFixtures.h"
 #include "AppTestSupport.h"
-#include "app/SDIAppForm.h"
+#include "desktop/AppWindow.h"
 #include "support/QtTestApp.h"
 
 namespace listorama::test {
@@ -27,7 +27,7 @@ class NavigationTest : public ::testing::Test {
   void SetUp() override {
     TestApp();
     std::remove("Listorama.ini");
-    form = std::make_unique<TSDIAppForm>(*state);
+    form = std::make_unique<AppWindow>(*state);
     form->CreateDialogs();
     form->resize(600, 400);
     form->show();
@@ -39,7 +39,7 @@ class NavigationTest : public ::testing::Test {
   }
   // The BASIC line at the top of the view.
   int TopLine() const {
-    const ListingView& view = *form->RichEdit981;
+    const ListingView& view = *form->ListingPane;
     for (int i = view.FirstVisibleLine(); i >= 0; --i)
       if (const auto number = form->Cycle().BasicLineStartedAt(i)) return *number;
     return -1;
@@ -55,7 +55,7 @@ class NavigationTest : public ::testing::Test {
   }
 
   std::unique_ptr<ListingState> state = std::make_unique<ListingState>();
-  std::unique_ptr<TSDIAppForm> form;
+  std::unique_ptr<AppWindow> form;
 };
 
 TEST_F(NavigationTest, GoToLineShowsTheLineOrTheNextOne) {
@@ -92,8 +92,8 @@ TEST_F(NavigationTest, ReloadReadsTheFileAgainKeepingTheProgramAndThePlace) {
   EXPECT_EQ(form->Reload1->shortcut(), QKeySequence(Qt::Key_F5));
   form->Reload1->trigger();
   EXPECT_EQ(TopLine(), 2000);
-  EXPECT_NE(form->RichEdit981->Text().indexOf(QStringLiteral("SECOND ONE")), -1);
-  EXPECT_EQ(form->RichEdit981->Text().indexOf(QStringLiteral("FIRST VERSION")), -1);
+  EXPECT_NE(form->ListingPane->Text().indexOf(QStringLiteral("SECOND ONE")), -1);
+  EXPECT_EQ(form->ListingPane->Text().indexOf(QStringLiteral("FIRST VERSION")), -1);
 
   // A tape's program chosen stays chosen.
   const auto [h1, d1] = SavedProgram("one", SmallProgram("ONE"), 10);
@@ -105,7 +105,7 @@ TEST_F(NavigationTest, ReloadReadsTheFileAgainKeepingTheProgramAndThePlace) {
   WriteFile("two.tap", Tap({h1, d1, h3, d3}));
   form->Reload1->trigger();
   EXPECT_EQ(form->Programs().Current(), 2u);
-  EXPECT_NE(form->RichEdit981->Text().indexOf(QStringLiteral("TWO AGAIN")), -1);
+  EXPECT_NE(form->ListingPane->Text().indexOf(QStringLiteral("TWO AGAIN")), -1);
 }
 
 // A change on disk offers Reload in the status bar; using it reads the file.
@@ -124,7 +124,7 @@ TEST_F(NavigationTest, AChangedFileOffersReload) {
   EXPECT_TRUE(form->statusBar()->currentMessage().contains(QStringLiteral("long.sna")));
   form->ReloadButton->click();
   EXPECT_FALSE(form->ReloadButton->isVisible());
-  EXPECT_NE(form->RichEdit981->Text().indexOf(QStringLiteral("SECOND ONE")), -1);
+  EXPECT_NE(form->ListingPane->Text().indexOf(QStringLiteral("SECOND ONE")), -1);
 }
 
 // F1 opens the manual shipped with the program, its pictures with it; About has its own

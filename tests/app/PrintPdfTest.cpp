@@ -19,7 +19,7 @@
 
 #include "app/Printing.h"
 #include "document/RtfReader.h"
-#include "engine/Interface.h"
+#include "engine/ListingState.h"
 #include "import/Import.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/ListingView.h"
@@ -117,7 +117,7 @@ class PrintPdfTest : public ::testing::Test {
 TEST_F(PrintPdfTest, MarginsAndColumnsOfTheListingPage) {
   EXPECT_DOUBLE_EQ(printer.GetMarginLeft(), 25);
   EXPECT_DOUBLE_EQ(printer.GetMarginRight(), 15);
-  EXPECT_EQ(printer.MeasureUnit(), TMeasureUnit::muMillimeters);
+  EXPECT_EQ(printer.MeasureUnit(), LengthUnit::Millimetres);
   QtPrinterDevice device(printer.Printer());
   const int dpi = device.PixelsPerInch();
   EXPECT_NEAR(device.PageWidth(), 210 / 25.4 * dpi, dpi / 25.4);  // A4 is held in points

@@ -17,7 +17,7 @@
 
 #include "AppTestSupport.h"
 #include "WindowFixture.h"
-#include "app/SDIAppForm.h"
+#include "desktop/AppWindow.h"
 #include "support/QtTestApp.h"
 
 namespace listorama::test {
@@ -87,7 +87,7 @@ TEST_F(PrintWindowTest, PrintBackgroundColourIsKeptInTheSettings) {
   EXPECT_NE(text.str().find("alllines 0\r\nprintbackground true\r\n"), std::string::npos)
       << text.str();
   auto state2 = std::make_unique<ListingState>();
-  TSDIAppForm next(*state2);
+  AppWindow next(*state2);
   EXPECT_TRUE(next.Printing().PrintBackground());
   next.DeleteTemporaryFiles();
 }

@@ -18,18 +18,18 @@ TEST(PrinterColumnCountTest, WorkedExamplesAndMargins) {
   const struct {
     const char* name;
     double left, right;
-    TMeasureUnit unit;
+    LengthUnit unit;
     int width120;
     std::int32_t expected;
   } cases[] = {
       // 40 mm at 600 ppi = 944.88 px; (4800 - 944.88 - 3) / 100 = 38.52
-      {"worked example", 25, 15, TMeasureUnit::muMillimeters, 12000, 38},
-      {"wider margins", 35, 25, TMeasureUnit::muMillimeters, 12000, 33},
-      {"no room for one", 100, 100, TMeasureUnit::muMillimeters, 12000, 0},
-      {"less than none", 150, 100, TMeasureUnit::muMillimeters, 12000, -11},  // toward zero
-      {"inches", 1.0, 0.5, TMeasureUnit::muInches, 12000, 38},  // (4800 - 900 - 3) / 100
-      {"fractional width", 25, 15, TMeasureUnit::muMillimeters, 9000, 51},  // w = 75
-      {"font measures nothing", 25, 15, TMeasureUnit::muMillimeters, 0, 0},
+      {"worked example", 25, 15, LengthUnit::Millimetres, 12000, 38},
+      {"wider margins", 35, 25, LengthUnit::Millimetres, 12000, 33},
+      {"no room for one", 100, 100, LengthUnit::Millimetres, 12000, 0},
+      {"less than none", 150, 100, LengthUnit::Millimetres, 12000, -11},  // toward zero
+      {"inches", 1.0, 0.5, LengthUnit::Inches, 12000, 38},                // (4800 - 900 - 3) / 100
+      {"fractional width", 25, 15, LengthUnit::Millimetres, 9000, 51},    // w = 75
+      {"font measures nothing", 25, 15, LengthUnit::Millimetres, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,7 +95,7 @@ class PrintCommandsTest : public ::testing::Test {
 // and the viewer is neither loaded with it nor refreshed after it.
 TEST_F(PrintCommandsTest, PrintInVariableModeListsAtThePrinterWidth) {
   options.resizemode = 1;
-  Commands().Print1Click();
+  Commands().OnPrint();
   EXPECT_EQ(log, (std::vector<std::string>{"listing at 38", "print 1 at 50"}));
   EXPECT_EQ(Printed(), "38");
   EXPECT_EQ(options.column32, 50);
@@ -103,7 +103,7 @@ TEST_F(PrintCommandsTest, PrintInVariableModeListsAtThePrinterWidth) {
 
 TEST_F(PrintCommandsTest, PrintInFixedModeUsesTheScreenListing) {
   options.resizemode = 0;
-  Commands().Print1Click();
+  Commands().OnPrint();
   EXPECT_EQ(log, (std::vector<std::string>{"listing at screen", "print 1 at 50"}));
   EXPECT_EQ(Printed(), "screen");
   EXPECT_EQ(options.column32, 50);
@@ -114,7 +114,7 @@ TEST_F(PrintCommandsTest, CancelledPrintDialogChangesNothing) {
   for (std::int32_t mode : {0, 1}) {
     options.resizemode = mode;
     const ListingOptions before = options;
-    Commands().Print1Click();
+    Commands().OnPrint();
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(options, before);
     EXPECT_TRUE(printer.fonts.empty());
@@ -138,13 +138,13 @@ TEST_F(PrintCommandsTest, PreviewListsAsPrintDoes) {
     SCOPED_TRACE(c.mode);
     log.clear();
     options.resizemode = c.mode;
-    Commands().PrintPreview1Click();
+    Commands().OnPrintPreview();
     EXPECT_EQ(log, c.preview);
     EXPECT_EQ(Printed(), c.listed);
     EXPECT_EQ(options.column32, 50);
     log.clear();
     rich.printed = {};
-    Commands().Print1Click();
+    Commands().OnPrint();
     EXPECT_EQ(log, c.print);
     EXPECT_EQ(Printed(), c.listed);
   }
@@ -152,10 +152,10 @@ TEST_F(PrintCommandsTest, PreviewListsAsPrintDoes) {
 
 TEST_F(PrintCommandsTest, PageSetupRegeneratesNothingAndNarrowerMarginsGiveMoreColumns) {
   PrintCommands commands = Commands();
-  commands.PageSetup1Click();
+  commands.OnPageSetup();
   EXPECT_EQ(log, std::vector<std::string>{"page setup"});
   log.clear();
-  commands.PrintPreview1Click();
+  commands.OnPrintPreview();
   // 20 mm: (4800 - 472.44 - 3) / 100 = 43.2
   EXPECT_EQ(log, (std::vector<std::string>{"listing at 43", "preview at 50"}));
 }
@@ -164,7 +164,7 @@ TEST_F(PrintCommandsTest, CountWithoutRoomIsPassedOnUnchanged) {
   rich.left = 150;
   rich.right = 100;
   options.resizemode = 1;
-  Commands().Print1Click();
+  Commands().OnPrint();
   EXPECT_EQ(log, (std::vector<std::string>{"listing at -11", "print 1 at 50"}));
 }
 

@@ -10,7 +10,7 @@
 #include "app/AppCommands.h"
 #include "app/ProgramChoice.h"
 #include "app/ScreenPicture.h"
-#include "engine/Interface.h"
+#include "engine/ListingState.h"
 #include "engine/SystemVariables.h"
 
 namespace listorama {

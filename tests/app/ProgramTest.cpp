@@ -37,7 +37,7 @@ bool HasListingFile(const std::string& folder) {
 // given, sends `signal`. Returns the wait status, or -1 when it did not start or end.
 int RunUntilSignalled(const TempDir& dir, const std::string& arg, int signal,
                       const std::string& ready = "") {
-  const std::string program = std::string(LISTORAMA_BINARY_DIR) + "/src/app/listorama";
+  const std::string program = std::string(LISTORAMA_BINARY_DIR) + "/src/desktop/listorama";
   fs::create_directory(dir / "tmp");
   fs::create_directory(dir / "home");
   const pid_t pid = fork();
@@ -120,7 +120,7 @@ TEST(ProgramTest, FailedSettingsSaveIsReported) {
 
 // --help and --version opened the window with "cannot open --help".
 TEST(ProgramTest, HelpAndVersionAnswerOnStandardOutputAndEnd) {
-  const std::string program = std::string(LISTORAMA_BINARY_DIR) + "/src/app/listorama";
+  const std::string program = std::string(LISTORAMA_BINARY_DIR) + "/src/desktop/listorama";
   TempDir dir;
   const struct {
     const char* option;

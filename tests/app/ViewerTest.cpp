@@ -21,7 +21,8 @@
 #include <random>
 
 #include "AppTestSupport.h"
-#include "app/SDIAppForm.h"
+#include "desktop/AppWindow.h"
+#include "desktop/ColumnsDialog.h"
 #include "document/ClipboardHtml.h"
 #include "document/EmbeddedFont.h"
 #include "document/HtmlRender.h"
@@ -30,7 +31,6 @@
 #include "engine/ListingFont.h"
 #include "platform/qt/TextDocumentBuilder.h"
 #include "platform/qt/WidgetMeasuringSurface.h"
-#include "settings/Unit1.h"
 #include "support/QtTestApp.h"
 
 namespace listorama::test {
@@ -40,7 +40,7 @@ class ViewerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApp();
-    form = std::make_unique<TSDIAppForm>(*state);
+    form = std::make_unique<AppWindow>(*state);
     form->CreateDialogs();
     form->show();
   }
@@ -74,10 +74,10 @@ class ViewerTest : public ::testing::Test {
       if (form->Cycle().BasicLineStartedAt(i) == number) return i;
     return -1;
   }
-  ListingView& viewer() const { return *form->RichEdit981; }
+  ListingView& viewer() const { return *form->ListingPane; }
 
   std::unique_ptr<ListingState> state = std::make_unique<ListingState>();
-  std::unique_ptr<TSDIAppForm> form;
+  std::unique_ptr<AppWindow> form;
 };
 
 // Keywords, colour codes, numbers and graphics: one BASIC line of each kind.

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/SDIAppForm.h"
-#include "engine/Interface.h"
+#include "desktop/AppWindow.h"
+#include "engine/ListingState.h"
 #include "support/QtTestApp.h"
 
 namespace listorama::test {
@@ -19,7 +19,7 @@ class WindowFixture : public ::testing::Test {
   void SetUp() override {
     TestApp();
     std::remove("Listorama.ini");
-    form = std::make_unique<TSDIAppForm>(*state);
+    form = std::make_unique<AppWindow>(*state);
     form->CreateDialogs();
     form->show();
   }
@@ -32,7 +32,7 @@ class WindowFixture : public ::testing::Test {
   }
 
   std::unique_ptr<ListingState> state = std::make_unique<ListingState>();
-  std::unique_ptr<TSDIAppForm> form;
+  std::unique_ptr<AppWindow> form;
 };
 
 }  // namespace listorama::test

@@ -37,8 +37,8 @@
 #include "AppTestSupport.h"
 #include "Version.h"
 #include "WindowFixture.h"
-#include "app/AboutBox.h"
-#include "app/SDIAppForm.h"
+#include "desktop/AboutBox.h"
+#include "desktop/AppWindow.h"
 #include "document/ShownListing.h"
 #include "engine/OptionTable.h"
 #include "platform/qt/Fonts.h"
@@ -242,7 +242,7 @@ TEST_F(WindowTest, KeysAndTheWheelReachTheirCommands) {
   auto wheel = [this](int angle, Qt::KeyboardModifiers modifiers) {
     QWheelEvent event(QPointF(20, 20), QPointF(20, 20), QPoint(), QPoint(0, angle), Qt::NoButton,
                       modifiers, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(form->RichEdit981->viewport(), &event);
+    QApplication::sendEvent(form->ListingPane->viewport(), &event);
   };
   wheel(120, Qt::ControlModifier);
   EXPECT_EQ(state->options.font, 2);
@@ -271,10 +271,10 @@ TEST_F(WindowTest, FindBarStepsThroughTheMatchesAndWrapsRound) {
   EXPECT_EQ(form->focusWidget(), bar.Text);      // typing goes there
   bar.Text->setText(QStringLiteral("FIND ME"));  // typing finds the first match
   EXPECT_EQ(bar.MatchCount(), 3);
-  EXPECT_EQ(form->RichEdit981->MatchCount(), 3);
+  EXPECT_EQ(form->ListingPane->MatchCount(), 3);
 
   auto shownLine = [this] {
-    const ListingView& view = *form->RichEdit981;
+    const ListingView& view = *form->ListingPane;
     const TextPosition at = view.Place(view.SelectionStart());
     return BasicLineOf(view.Listing().paragraphs[at.paragraph]).value_or(-1);
   };
@@ -302,7 +302,7 @@ TEST_F(WindowTest, FindBarStepsThroughTheMatchesAndWrapsRound) {
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(bar.Text, &escape);
   EXPECT_FALSE(bar.isVisible());
-  EXPECT_EQ(form->RichEdit981->MatchCount(), 0);
+  EXPECT_EQ(form->ListingPane->MatchCount(), 0);
 }
 
 // Find looked at the rows of the view: at 32 columns a keyword cut by the wrap was "Not
@@ -314,7 +314,7 @@ TEST_F(WindowTest, FindReadsTheListingLineWhateverTheWrapping) {
   state->options.column32 = 32;
   // 10 PRINT "...": RANDOMIZE USR 49000, padded so that the wrap cuts the keyword.
   std::string padding;
-  const ListingView& view = *form->RichEdit981;
+  const ListingView& view = *form->ListingPane;
   auto rows = [&view] {  // the first two rows, blanks as spaces
     auto row = [&view](int i) {
       std::string text = i < view.LineCount() ? view.LineText(i) : "";
@@ -345,7 +345,7 @@ TEST_F(WindowTest, FindReadsTheListingLineWhateverTheWrapping) {
     SCOPED_TRACE(f.text);
     bar.Text->setText(QString::fromLatin1(f.text));
     EXPECT_EQ(bar.MatchCount(), f.count);
-    EXPECT_EQ(form->RichEdit981->MatchCount(), f.count);
+    EXPECT_EQ(form->ListingPane->MatchCount(), f.count);
     if (f.count == 0) {
       EXPECT_EQ(bar.Status->text(), QStringLiteral("Not found"));
       continue;
@@ -386,7 +386,7 @@ TEST_F(WindowTest, RecentFilesListTheLastOpenedAndGreyTheMissing) {
   std::remove("second.sna");
   form->close();  // kept in the settings file, after the other keys
   auto state2 = std::make_unique<ListingState>();
-  TSDIAppForm next(*state2);
+  AppWindow next(*state2);
   const QList<QAction*> items = next.RecentFiles1->actions();
   ASSERT_EQ(items.size(), 2);
   emit next.RecentFiles1->aboutToShow();  // looked at as the menu opens
@@ -418,7 +418,7 @@ TEST_F(WindowTest, InterpretEolFlagsShowsItsOptionFromTheStart) {
   // A file that stores the mark apart from the option: the option wins.
   std::ofstream("Listorama.ini", std::ios::binary) << "iec false\r\ninteol 1\r\n";
   auto state2 = std::make_unique<ListingState>();
-  TSDIAppForm next(*state2);
+  AppWindow next(*state2);
   EXPECT_TRUE(next.InterpretEOLFlags1->isChecked());
   next.DeleteTemporaryFiles();
 }
@@ -432,7 +432,7 @@ TEST_F(WindowTest, WindowOpensWhollyOnTheScreen) {
   std::ofstream("Listorama.ini", std::ios::binary)
       << "formt 2000\r\nforml 3000\r\nformw 5000\r\nformh 480\r\n";
   auto state2 = std::make_unique<ListingState>();
-  TSDIAppForm next(*state2);
+  AppWindow next(*state2);
   next.show();
   QApplication::processEvents();
   EXPECT_TRUE(area.contains(next.frameGeometry()));
@@ -456,7 +456,7 @@ TEST_F(WindowTest, MaximisedWindowComesBackMaximisedWithItsNormalPlace) {
   EXPECT_NE(text.str().find("formw 500\r\nformh 400\r\n"), std::string::npos) << text.str();
 
   auto state2 = std::make_unique<ListingState>();
-  TSDIAppForm next(*state2);
+  AppWindow next(*state2);
   next.show();
   QApplication::processEvents();
   EXPECT_TRUE(next.isMaximized());
@@ -486,7 +486,7 @@ TEST_F(WindowTest, ProgramsPanelComesBackOpenWhereItWasDocked) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.area);
     auto nextState = std::make_unique<ListingState>();
-    TSDIAppForm next(*nextState);
+    AppWindow next(*nextState);
     next.show();
     QApplication::processEvents();
     EXPECT_EQ(next.ProgramsPanel1->isVisible(), step.open);
@@ -606,9 +606,9 @@ TEST_F(WindowTest, HighlightKeywordsMeasuresTheFaceInForce) {
 TEST_F(WindowTest, OptionChangeWithNothingLoadedLeavesTheViewerEmpty) {
   form->SeparateLines1->trigger();
   form->BlackWhite1->trigger();
-  EXPECT_TRUE(form->RichEdit981->Text().isEmpty());
-  EXPECT_EQ(form->RichEdit981->LineCount(), 1);
-  EXPECT_EQ(form->RichEdit981->Background(), PackColour(160, 160, 160));
+  EXPECT_TRUE(form->ListingPane->Text().isEmpty());
+  EXPECT_EQ(form->ListingPane->LineCount(), 1);
+  EXPECT_EQ(form->ListingPane->Background(), PackColour(160, 160, 160));
 }
 
 TEST_F(WindowTest, OpenCommandCommandLineAndDropAllOpenTheFile) {
@@ -625,7 +625,7 @@ TEST_F(WindowTest, OpenCommandCommandLineAndDropAllOpenTheFile) {
   form->SetOpenDialog(std::unique_ptr<OpenDialog>(dialog));
   form->Open1->trigger();
   EXPECT_EQ(form->windowTitle().toStdString(), "Listorama - opened.sna");
-  EXPECT_EQ(form->RichEdit981->LineText(0).substr(0, 10),
+  EXPECT_EQ(form->ListingPane->LineText(0).substr(0, 10),
             "\xA0\xA0"
             "10\xAF"
             "PRINT");
@@ -640,7 +640,7 @@ TEST_F(WindowTest, OpenCommandCommandLineAndDropAllOpenTheFile) {
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(form.get(), &drop);
   EXPECT_EQ(form->windowTitle().toStdString(), "Listorama - dropped.sna");
-  EXPECT_EQ(form->RichEdit981->LineText(0).substr(0, 4),
+  EXPECT_EQ(form->ListingPane->LineText(0).substr(0, 4),
             "\xA0\xA0"
             "20");
   EXPECT_EQ(form->OpenDialogBox().FileName(),
@@ -657,7 +657,7 @@ TEST_F(WindowTest, OpenCommandCommandLineAndDropAllOpenTheFile) {
   form->OpenProgramFile("no-such-file");
   EXPECT_EQ(shown, "cannot open no-such-file: No such file or directory");
   EXPECT_EQ(form->windowTitle().toStdString(), "Listorama - dropped.sna");
-  EXPECT_EQ(form->RichEdit981->LineText(0).substr(0, 4),
+  EXPECT_EQ(form->ListingPane->LineText(0).substr(0, 4),
             "\xA0\xA0"
             "20");
   std::remove(path.c_str());
@@ -709,7 +709,7 @@ TEST_F(WindowTest, CloseSavesTheSettingsAndDeletesTheListingFile) {
 
   // The next run starts from them.
   auto state2 = std::make_unique<ListingState>();
-  TSDIAppForm next(*state2);
+  AppWindow next(*state2);
   EXPECT_TRUE(next.BlackWhite1->isChecked());
   EXPECT_EQ(state2->options.bandw, 1);
   EXPECT_TRUE(next.Large18Pt1->isChecked());
@@ -736,11 +736,11 @@ TEST_F(WindowTest, AFileOfSeveralProgramsFillsTheProgramMenu) {
             (std::vector<std::string>{"1  \"one       \"  LINE 10  32 bytes",
                                       "2  \"two && more\"  32 bytes", "-", "&Programs Panel"}));
   EXPECT_TRUE(items[0]->isChecked());
-  EXPECT_NE(form->RichEdit981->LineText(0).find("ONE"), std::string::npos);
+  EXPECT_NE(form->ListingPane->LineText(0).find("ONE"), std::string::npos);
 
   items[1]->trigger();  // listed like a newly opened file
   EXPECT_EQ(form->windowTitle().toStdString(), "Listorama - two.tap - 2  \"two & more\"");
-  EXPECT_NE(form->RichEdit981->LineText(0).find("TWO"), std::string::npos);
+  EXPECT_NE(form->ListingPane->LineText(0).find("TWO"), std::string::npos);
   EXPECT_TRUE(form->Program1->actions()[1]->isChecked());
   EXPECT_FALSE(form->Program1->actions()[0]->isChecked());
 
@@ -968,11 +968,11 @@ TEST_F(WindowTest, TheMessageBarSaysWhatIsWrongWithWhatIsShown) {
                                   form->PrintPreview1, form->ExportPDF1, form->ExportText1})
       EXPECT_EQ(action->isEnabled(), c.listed) << action->objectName().toStdString();
     std::string text;
-    for (int i = 0; i < form->RichEdit981->LineCount(); ++i) text += form->RichEdit981->LineText(i);
+    for (int i = 0; i < form->ListingPane->LineCount(); ++i) text += form->ListingPane->LineText(i);
     EXPECT_EQ(text.empty(), c.blank) << text;
   }
   // The document keeps its line for system variables that frame no program.
-  EXPECT_NE(form->RichEdit981->LineText(0).find("Sorry"), std::string::npos);
+  EXPECT_NE(form->ListingPane->LineText(0).find("Sorry"), std::string::npos);
   // The cut program is marked in the Program menu, its damage in the item's tip.
   form->OpenProgramFile("cut.tap");
   ASSERT_TRUE(form->Program1->menuAction()->isVisible());

@@ -11,8 +11,8 @@
 #include "CliTestSupport.h"
 #include "Version.h"
 #include "cli/Cli.h"
-#include "engine/Interface.h"
-#include "settings/Defaults.h"
+#include "engine/ListingState.h"
+#include "options/SettingsFile.h"
 
 namespace listorama {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
-#include "engine/Interface.h"
+#include "engine/ListingState.h"
 #include "support/TempDir.h"
 
 namespace listorama::testing {

@@ -11,9 +11,9 @@
 #include <random>
 #include <sstream>
 
+#include "basictext/BasicText.h"
+#include "basictext/ZmakebasLine.h"
 #include "common/Utf8.h"
-#include "document/BasicText.h"
-#include "document/ZmakebasLine.h"
 #include "engine/Decode.h"
 #include "support/PeerTools.h"
 #include "support/TempDir.h"

@@ -7,7 +7,7 @@
 
 #include "document/RtfReader.h"
 #include "document/TextRender.h"
-#include "engine/Interface.h"
+#include "engine/ListingState.h"
 
 namespace listorama {
 namespace {

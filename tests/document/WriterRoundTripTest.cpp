@@ -7,7 +7,7 @@
 
 #include "DocumentPrinters.h"
 #include "document/RtfReader.h"
-#include "engine/Output.h"
+#include "engine/ListingWriter.h"
 
 namespace listorama {
 namespace {

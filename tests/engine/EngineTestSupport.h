@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Interface.h"
+#include "engine/ListingState.h"
 
 namespace listorama::test {
 

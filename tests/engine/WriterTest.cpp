@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/Output.h"
+#include "engine/ListingWriter.h"
 
 namespace listorama::test {
 namespace {

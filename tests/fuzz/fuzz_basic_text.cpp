@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
+#include "basictext/BasicText.h"
+#include "basictext/ZmakebasLine.h"
 #include "common/Utf8.h"
-#include "document/BasicText.h"
-#include "document/ZmakebasLine.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/Interface.h"
+#include "engine/ListingState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;

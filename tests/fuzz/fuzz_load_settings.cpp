@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/Interface.h"
-#include "settings/Defaults.h"
+#include "engine/ListingState.h"
+#include "options/SettingsFile.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/Unit2.h"
+#include "desktop/ColoursDialog.h"
 #include "support/QtTestApp.h"
 
 namespace listorama {
@@ -22,16 +22,16 @@ class ColoursDialogTest : public ::testing::Test {
  protected:
   void SetUp() override { mainWindow.setGeometry(100, 200, 600, 400); }
 
-  std::unique_ptr<TOpColour> MakeDialog() {
-    return std::make_unique<TOpColour>(palette, machine, &mainWindow, [this](std::int32_t colour) {
-      backgrounds.push_back(colour);
-    });
+  std::unique_ptr<ColoursDialog> MakeDialog() {
+    return std::make_unique<ColoursDialog>(
+        palette, machine, &mainWindow,
+        [this](std::int32_t colour) { backgrounds.push_back(colour); });
   }
 
-  static std::vector<int> Sliders(const TOpColour& d) {
+  static std::vector<int> Sliders(const ColoursDialog& d) {
     return {d.TbRed->value(), d.TbGreen->value(), d.TbBlue->value()};
   }
-  static std::vector<QString> Numbers(const TOpColour& d) {
+  static std::vector<QString> Numbers(const ColoursDialog& d) {
     return {d.LabelRed->text(), d.LabelGreen->text(), d.LabelBlue->text()};
   }
   static void Click(QWidget* widget) {
@@ -115,8 +115,8 @@ TEST_F(ColoursDialogTest, ArrowKeysMoveAmongThePanels) {
   };
   QTimer::singleShot(0, dialog.get(), [&] {
     // Closed however the checks end, or the dialog would wait for ever.
-    const std::unique_ptr<TOpColour, void (*)(TOpColour*)> closer(
-        dialog.get(), [](TOpColour* d) { d->reject(); });
+    const std::unique_ptr<ColoursDialog, void (*)(ColoursDialog*)> closer(
+        dialog.get(), [](ColoursDialog* d) { d->reject(); });
     for (const auto& m : moves) {
       SCOPED_TRACE(std::to_string(m.from) + " -> " + std::to_string(m.to));
       dialog->Panel(m.from)->setFocus();

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "settings/Unit1.h"
+#include "desktop/ColumnsDialog.h"
 #include "support/QtTestApp.h"
 
 namespace listorama {
@@ -23,13 +23,13 @@ class ColumnsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override { mainWindow.setGeometry(100, 200, 600, 400); }
 
-  std::unique_ptr<TSetColumns> MakeDialog() {
-    return std::make_unique<TSetColumns>(
+  std::unique_ptr<ColumnsDialog> MakeDialog() {
+    return std::make_unique<ColumnsDialog>(
         options, &mainWindow, [this](bool verticalOnly) { scrollBars.push_back(verticalOnly); });
   }
 
   // Shows the dialog modally and runs `inspect` while it is up; `inspect` must close it.
-  static int WhileShown(TSetColumns& dialog, const std::function<void()>& inspect) {
+  static int WhileShown(ColumnsDialog& dialog, const std::function<void()>& inspect) {
     QTimer::singleShot(0, &dialog, inspect);
     return dialog.ShowModal();
   }
@@ -144,15 +144,15 @@ TEST_F(ColumnsDialogTest, TrackBarMovedThenCancelKeepsOptionsButNotTheCount) {
 TEST_F(ColumnsDialogTest, OkOutcomes) {
   struct Case {
     const char* name;
-    std::function<void(TSetColumns&)> select;
+    std::function<void(ColumnsDialog&)> select;
     bool wordWrap;
     bool padLines;
     std::int32_t column32, resizemode, varcols;
     bool verticalOnly;
   };
-  const auto fixed = [](TSetColumns& d) { d.Fixed1->click(); };
-  const auto variable = [](TSetColumns& d) { d.Variable1->click(); };
-  const auto fixedThenVariable = [](TSetColumns& d) {
+  const auto fixed = [](ColumnsDialog& d) { d.Fixed1->click(); };
+  const auto variable = [](ColumnsDialog& d) { d.Variable1->click(); };
+  const auto fixedThenVariable = [](ColumnsDialog& d) {
     d.Fixed1->click();
     d.Variable1->click();
   };
@@ -205,7 +205,7 @@ TEST_F(ColumnsDialogTest, ControlStatesForTheSettingsFile) {
 }
 
 TEST_F(ColumnsDialogTest, StartsFromTheGivenCount) {
-  TSetColumns dialog(options, &mainWindow, nullptr, 120);
+  ColumnsDialog dialog(options, &mainWindow, nullptr, 120);
   EXPECT_EQ(dialog.TrackBar1->value(), 120);
   EXPECT_EQ(dialog.FixedColumnCount, 120);
   EXPECT_EQ(dialog.Label2->text(), "120");

@@ -2,7 +2,7 @@
 // and the command line's flags agreeing with the menu.
 #include <gtest/gtest.h>
 
-#include "settings/Interlocks.h"
+#include "options/Interlocks.h"
 
 namespace listorama {
 namespace {

@@ -1,4 +1,4 @@
-// The listing viewer of the main window (RichEdit981): a read-only scroll area that paints
+// The listing viewer of the main window (ListingPane): a read-only scroll area that paints
 // a ListingDocument's runs itself and answers the ListingViewer questions about its lines.
 //
 // Only the lines in sight are drawn, and laying out is adding up cells of the monospaced

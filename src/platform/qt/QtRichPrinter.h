@@ -52,7 +52,7 @@ class QtRichPrinter final : public RichPrinter {
   void PageDialog() override;
   double GetMarginLeft() const override;
   double GetMarginRight() const override;
-  TMeasureUnit MeasureUnit() const override { return TMeasureUnit::muMillimeters; }
+  LengthUnit MeasureUnit() const override { return LengthUnit::Millimetres; }
 
   // The shared printer: set up by the print and page-setup dialogs, measured for the column
   // count, printed on. Each preview works on its own copy of its settings.
