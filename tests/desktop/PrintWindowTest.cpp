@@ -15,7 +15,7 @@
 #include <memory>
 #include <sstream>
 
-#include "AppTestSupport.h"
+#include "../app/AppTestSupport.h"
 #include "WindowFixture.h"
 #include "desktop/AppWindow.h"
 #include "support/QtTestApp.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "TestFiles.h"
+#include "../app/TestFiles.h"
 #include "Version.h"
 
 namespace listorama::test {

@@ -33,8 +33,8 @@
 #include <memory>
 #include <sstream>
 
+#include "../app/AppTestSupport.h"
 #include "../import/ContainerFixtures.h"
-#include "AppTestSupport.h"
 #include "Version.h"
 #include "WindowFixture.h"
 #include "desktop/AboutBox.h"

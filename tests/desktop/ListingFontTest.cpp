@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "AppTestSupport.h"
+#include "../app/AppTestSupport.h"
 #include "desktop/AppWindow.h"
 #include "platform/qt/Fonts.h"
 #include "support/QtTestApp.h"

@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "../app/AppTestSupport.h"
 #include "../import/ContainerFixtures.h"
-#include "AppTestSupport.h"
 #include "desktop/AppWindow.h"
 #include "support/QtTestApp.h"
 

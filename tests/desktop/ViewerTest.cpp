@@ -20,7 +20,7 @@
 #include <memory>
 #include <random>
 
-#include "AppTestSupport.h"
+#include "../app/AppTestSupport.h"
 #include "desktop/AppWindow.h"
 #include "desktop/ColumnsDialog.h"
 #include "document/ClipboardHtml.h"
