@@ -793,6 +793,7 @@ Result<ParseStatus> ParseCommandLine(const std::vector<std::string>& args, CliRe
   const std::string& inverse = parsed.inverse;
   const std::string& program = parsed.program;
   if (const std::optional<OutputFormat> named = FormatNamed(format)) rq.format = named;
+  if (rq.output == "-") rq.output.clear();  // the usual name of standard output
   rq.letter = paper == "letter";
   static const std::map<std::string, InverseStyle> kInverse = {
       {"percent", InverseStyle::Percent},

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "CliTestSupport.h"
@@ -45,6 +46,14 @@ TEST_F(CliTest, ListsRawImageWithOptions) {
   o.padlines = 0;
   o.column32 = 6;
   EXPECT_EQ(out_.str(), Expected(SpectrumImage(), MachineKind::Spectrum, o));
+}
+
+TEST_F(CliTest, DashAsOutputIsStandardOutput) {
+  WriteFile(Path("game.sna"), testing::SpectrumSna());
+  const bool before = std::filesystem::exists("-");
+  ASSERT_EQ(Run({"-o", "-", "--format", "text", Path("game.sna")}), kExitOk) << err_.str();
+  EXPECT_NE(out_.str().find("PRINT \"hi\""), std::string::npos) << out_.str();
+  EXPECT_EQ(std::filesystem::exists("-"), before);  // no file of that name made
 }
 
 TEST_F(CliTest, ShortImageFillsAsFarAsItReaches) {
