@@ -57,6 +57,12 @@ class TextWriter final : public ListingVisitor {
  public:
   explicit TextWriter(InverseStyle inverse = InverseStyle::None);
 
+  // A run's text depends on whether it is a number value and marked inverse; with brackets
+  // a value's run also says where it starts.
+  RunLooks LooksRead() const override {
+    return style_ == InverseStyle::Brackets ? RunLooks::All : RunLooks::RaisedAndUnderline;
+  }
+
   void OnRun(std::string_view text, const RunStyle& style) override;
   void OnLineEnd() override;
   void OnParagraphEnd(int spaceAfter) override;
@@ -80,6 +86,8 @@ class TextWriter final : public ListingVisitor {
   const char* asIsByte_;  // each table's one-byte texts (GlyphTexts)
   const char* plainByte_;
   const char* inverseByte_;
+  // Each table gives the bytes that PutPlainBlocks writes as it writes them.
+  bool asIsBlocks_, plainBlocks_, inverseBlocks_;
   std::string out_;  // its first used_ bytes are the text, the rest room to write in
   std::size_t used_ = 0;
   bool begun_ = false;  // the current paragraph has had a call

@@ -29,7 +29,9 @@ class DocumentEncoder final {
   // `wantMeanings`: the lines' meanings are handed over too (OnLineMeaning and
   // OnParagraphLineNumber); a visitor of the looks alone is spared making them.
   DocumentEncoder(ListingVisitor& visitor, bool wantMeanings)
-      : visitor_(visitor), wantMeanings_(wantMeanings) {}
+      : visitor_(visitor),
+        wantMeanings_(wantMeanings),
+        allLooks_(visitor.LooksRead() == RunLooks::All) {}
 
   // The writer's calls.
 
@@ -123,6 +125,10 @@ class DocumentEncoder final {
   void PutRuns(std::string_view text);
   void KeepMeaning(std::size_t size);
   void ClearLine();
+  // Whether neighbouring pieces of these styles are one run to the visitor.
+  bool LookAlike(const RunStyle& a, const RunStyle& b) const {
+    return allLooks_ ? a == b : a.superscript == b.superscript && a.underline == b.underline;
+  }
   // The style with colour indexes the table has, as runs hold them.
   RunStyle Valid(RunStyle style) const {
     style.foreground = ValidColour(style.foreground);
@@ -138,6 +144,7 @@ class DocumentEncoder final {
 
   ListingVisitor& visitor_;
   const bool wantMeanings_;
+  const bool allLooks_;  // the visitor reads every part of a run's style
   ListingDocument header_;
   bool separateLines_ = false;
   bool bodyStarted_ = false;
