@@ -54,6 +54,18 @@ class DocumentEncoder final {
     marked.foreground = ValidColour(style_.foreground);
     marked.highlight = ValidColour(style_.highlight);
   }
+  // A control word of `bytes` bytes at `at` that sets the whole style to `style`, whose
+  // colours are 0 (\plain). The mark takes it from there rather than from the mark before,
+  // whose narrow stores a copy would wait for.
+  void StyleAll(std::size_t at, std::size_t bytes, const RunStyle& style) {
+    rtfExtra_ += bytes;
+    rawEnd_ = static_cast<std::ptrdiff_t>(at);
+    style_ = style;
+    if (styleMarks_.empty() || styleMarks_.back().first != at)
+      styleMarks_.emplace_back(at, style);
+    else
+      styleMarks_.back().second = style;
+  }
   // A character stored with `bytes` more in RTF than in the text (an escape), ending at `end`.
   void Escaped(std::size_t end, std::size_t bytes) {
     rtfExtra_ += bytes;

@@ -496,7 +496,13 @@ void ListingWriter::PutAnnotationText(std::string_view annotation, bool marked, 
   PutText(annotation);
   if (model_ != nullptr) [[unlikely]] {
     model_->Annotation(s_.lineLength(), false, false, 0);
-    PutStyleWord(kPlain.size(), [](RunStyle& style) { style = RunStyle{}; });
+    // From a constant: a default style built on the stack would be read back before its
+    // narrow stores were done.
+    static constexpr RunStyle kPlainStyle{};
+    if (s_.suppressed)
+      s_.lineLimit += static_cast<std::uint32_t>(kPlain.size());
+    else
+      model_->StyleAll(s_.lineLength(), kPlain.size(), kPlainStyle);
   } else {
     PutRtfControl(kPlain);
   }
