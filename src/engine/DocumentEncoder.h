@@ -73,6 +73,7 @@ class DocumentEncoder final {
   }
   // A byte the RTF stores and its reader drops (a carriage return).
   void Dropped() { ++rtfExtra_; }
+  bool WantsMeanings() const { return wantMeanings_; }
   // The program's attributes from offset `at` on.
   void Attributes(std::size_t at, bool inverse, bool flash, bool bright, int ink, int paper) {
     if (!wantMeanings_) return;

@@ -201,6 +201,8 @@ class ListingWriter {
   void StoreGlyph(int code);
   // In a composed document: the program's attributes from `at` on.
   void NoteAttributes(std::size_t at) const {
+    // Asked first: colours just stored and read back together would wait for the stores.
+    if (!model_->WantsMeanings()) return;
     model_->Attributes(at, s_.inverse, s_.italic, s_.bright,
                        s_.inverse ? s_.highlight : s_.foreground,
                        s_.inverse ? s_.foreground : s_.highlight);
