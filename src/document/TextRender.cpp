@@ -152,9 +152,8 @@ TextWriter::TextWriter(InverseStyle inverse) : style_(inverse) {
   inverseBlocks_ = PlainAsciiTable(inverseByte_);
 }
 
-char* TextWriter::Room(std::size_t n) {
-  if (out_.size() - used_ < n) out_.resize(std::max(out_.size() * 2, used_ + n + 4096));
-  return out_.data() + used_;
+void TextWriter::Grow(std::size_t n) {
+  out_.resize(std::max(out_.size() * 2, used_ + n + 4096));
 }
 
 bool TextWriter::Begin() {

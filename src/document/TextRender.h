@@ -77,7 +77,11 @@ class TextWriter final : public ListingVisitor {
   // The first call of a paragraph: the empty line the one before asked for, and the size
   // check; false when the text is past its limit and takes nothing more.
   bool Begin();
-  char* Room(std::size_t n);
+  char* Room(std::size_t n) {
+    if (out_.size() - used_ < n) Grow(n);
+    return out_.data() + used_;
+  }
+  void Grow(std::size_t n);
 
   InverseStyle style_;
   const GlyphText* asIs_;
