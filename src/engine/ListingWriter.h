@@ -197,6 +197,8 @@ class ListingWriter {
   }
   // The colour word for index `n`, as the foreground or the highlight.
   void PutColourStyle(bool highlight, std::int32_t n);
+  // In a composed document: \plain, of `bytes` bytes in RTF.
+  void PutPlainStyle(std::size_t bytes);
   // A glyph as its byte, on a line with room for it.
   void StoreGlyph(int code);
   // In a composed document: the program's attributes from `at` on.
