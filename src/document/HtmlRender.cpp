@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -68,6 +69,9 @@ struct GlyphTexts {
   std::array<std::uint8_t, 256> size{};
   std::array<bool, 256> itself{};      // the text is the byte: runs of these go out as they are
   std::array<std::int8_t, 256> udg{};  // the UDG the glyph shows, or -1
+  // The text in the first seven bytes, as memory holds them, and its size in the last: one
+  // load gives both (PutPacked).
+  std::array<std::uint64_t, 256> packed{};
 
   GlyphTexts() {
     for (int c = 0; c < 256; ++c) {
@@ -94,6 +98,9 @@ struct GlyphTexts {
       size[i] = static_cast<std::uint8_t>(t.size());
       itself[i] = t.size() == 1 && t[0] == static_cast<char>(c);
       udg[i] = static_cast<std::int8_t>(meaning.kind == GlyphKind::Udg ? meaning.index : -1);
+      std::array<char, 8> bytes = text[i];
+      bytes[7] = static_cast<char>(size[i]);
+      std::memcpy(&packed[i], bytes.data(), sizeof packed[i]);
     }
   }
 };
@@ -259,6 +266,12 @@ struct Cursor {
     std::memcpy(at, text.data(), 8);
     at += size;
   }
+  // A packed glyph text (GlyphTexts::packed), its 8 bytes copied (room for them made).
+  void PutPacked(std::uint64_t text) {
+    constexpr int kSizeShift = std::endian::native == std::endian::little ? 56 : 0;
+    std::memcpy(at, &text, sizeof text);
+    at += (text >> kSizeShift) & 0xFF;
+  }
   void PutNumber(int value) { at = std::to_chars(at, at + kMaxNumber, value).ptr; }
   // Half-points as CSS points, "12pt" or "4.5pt" (AppendPoints).
   void PutPoints(int halfPoints) {
@@ -308,48 +321,23 @@ class HtmlWriter final : public ListingVisitor {
     if (facts_) facts_->OnRun(text, style);
     lineEmpty_ = false;
     if (full_) return;
-    const bool foreground = header_->Colour(style.foreground).has_value();
-    const bool highlight = header_->Colour(style.highlight).has_value();
-    const bool classes = foreground || highlight || style.bold || style.italic || style.superscript;
-    const bool sized = style.fontSize != baseSize_;
-    const bool raised = !style.superscript && style.up > 0;
-    const bool span = classes || sized || raised;
     // The opening tag with every class and both sizes, the closing one, and each character
     // at its longest: a drawn UDG's span, or 8 bytes (PutShort).
-    constexpr std::size_t kTags = 96 + 4 * Cursor::kMaxNumber, kDrawnUdg = 64;
+    constexpr std::size_t kDrawnUdg = 64;
     const bool udgShapes = page_.udgShapes.has_value();
-    Cursor out{paragraph_.Room(kTags + text.size() * (udgShapes ? kDrawnUdg : 8))};
-    if (span) {
-      out.Put("<span");
-      if (classes) {
-        out.Put(" class=\"");
-        bool first = true;
-        const auto add = [&out, &first](std::string_view name) {
-          if (!first) out.Put(' ');
-          out.Put(name);
-          first = false;
-        };
-        if (foreground) add("f"), out.PutNumber(style.foreground);
-        if (highlight) add("h"), out.PutNumber(style.highlight);
-        if (style.bold) add("b");
-        if (style.italic) add("i");
-        if (style.superscript) add("sup");
-        out.Put('"');
-      }
-      if (sized || raised) {
-        out.Put(" style=\"");
-        if (sized) out.Put("font-size:"), out.PutPoints(style.fontSize), out.Put(';');
-        if (raised) out.Put("vertical-align:"), out.PutPoints(style.up), out.Put(';');
-        out.Put('"');
-      }
-      out.Put('>');
+    Cursor out{paragraph_.Room(kTagMost + text.size() * (udgShapes ? kDrawnUdg : 8))};
+    const Tag& tag = TagOf(style);
+    bool span = tag.span;
+    if (tag.size != 0) {
+      std::memcpy(out.at, tag.bytes, sizeof tag.bytes);
+      out.at += tag.size;
+    } else if (span) {
+      PutTag(out, style);  // too long to keep
     }
     if (udgShapes)
       PutDrawingUdgs(out, text);
     else
-      for (const char c : text)
-        out.PutShort(glyphs_.text[static_cast<unsigned char>(c)],
-                     glyphs_.size[static_cast<unsigned char>(c)]);
+      PutText(out, text);
     if (span) out.Put("</span>");
     paragraph_.Commit(out.at);
   }
@@ -463,10 +451,87 @@ class HtmlWriter final : public ListingVisitor {
     out += "</style>\n</head>\n<body>\n<pre class=\"listing\">";
   }
 
+  // The longest tag PutTag writes.
+  static constexpr std::size_t kTagMost = 96 + 4 * Cursor::kMaxNumber;
+
+  // A run's opening tag, kept for each style met: a listing has a few, each met again and
+  // again.
+  struct Tag {
+    RunStyle style;
+    bool known = false;
+    bool span = false;      // a span is opened (and to be closed)
+    std::uint8_t size = 0;  // of the bytes; 0 with a span: too long to keep
+    char bytes[64];
+  };
+  static constexpr std::size_t kTagSlots = 64;
+
+  const Tag& TagOf(const RunStyle& style) {
+    const auto slot =
+        static_cast<std::size_t>(style.foreground * 7 + style.highlight * 3 + style.bold +
+                                 2 * style.italic + 4 * style.superscript + style.fontSize +
+                                 5 * style.up) %
+        kTagSlots;
+    Tag& tag = tags_[slot];
+    if (tag.known && tag.style == style) return tag;
+    tag.known = true;
+    tag.style = style;
+    char bytes[kTagMost];
+    Cursor out{bytes};
+    tag.span = PutTag(out, style);
+    const auto size = static_cast<std::size_t>(out.at - bytes);
+    tag.size = size <= sizeof tag.bytes ? static_cast<std::uint8_t>(size) : 0;
+    std::memcpy(tag.bytes, bytes, tag.size);
+    return tag;
+  }
+
+  // The opening tag of a run of `style`, if it needs one; whether it does. The head is
+  // written: its size and colour table are those of the page.
+  bool PutTag(Cursor& out, const RunStyle& style) const {
+    const bool foreground = header_->Colour(style.foreground).has_value();
+    const bool highlight = header_->Colour(style.highlight).has_value();
+    const bool classes = foreground || highlight || style.bold || style.italic || style.superscript;
+    const bool sized = style.fontSize != baseSize_;
+    const bool raised = !style.superscript && style.up > 0;
+    if (!(classes || sized || raised)) return false;
+    out.Put("<span");
+    if (classes) {
+      out.Put(" class=\"");
+      bool first = true;
+      const auto add = [&out, &first](std::string_view name) {
+        if (!first) out.Put(' ');
+        out.Put(name);
+        first = false;
+      };
+      if (foreground) add("f"), out.PutNumber(style.foreground);
+      if (highlight) add("h"), out.PutNumber(style.highlight);
+      if (style.bold) add("b");
+      if (style.italic) add("i");
+      if (style.superscript) add("sup");
+      out.Put('"');
+    }
+    if (sized || raised) {
+      out.Put(" style=\"");
+      if (sized) out.Put("font-size:"), out.PutPoints(style.fontSize), out.Put(';');
+      if (raised) out.Put("vertical-align:"), out.PutPoints(style.up), out.Put(';');
+      out.Put('"');
+    }
+    out.Put('>');
+    return true;
+  }
+
   // Made without the facts: the tables the head is to be made of.
   void KeepTables(const ListingDocument& header) {
     ownHeader_.fontName = header.fontName;
     ownHeader_.colours = header.colours;
+  }
+
+  // The run's characters, from a table held in a register: a char store could change the
+  // writer's own pointer to it.
+  void PutText(Cursor& out, std::string_view text) const {
+    const std::uint64_t* const packed = glyphs_.packed.data();
+    Cursor at{out.at};
+    for (const char c : text) at.PutPacked(packed[static_cast<unsigned char>(c)]);
+    out.at = at.at;
   }
 
   // The run's characters, each UDG drawn with the program's shape.
@@ -509,6 +574,7 @@ class HtmlWriter final : public ListingVisitor {
   std::optional<PageFacts> facts_;  // made without the facts: counted here
   int baseSize_ = 24;
   bool headWritten_ = false;
+  std::unique_ptr<Tag[]> tags_ = std::make_unique<Tag[]>(kTagSlots);  // by TagOf's slot
   ByteBuffer paragraph_;   // the paragraph being visited, from its first run or break
   bool lineEmpty_ = true;  // no run on the current line yet
   bool full_ = false;      // past kMaxListingSize: the rest is left out

@@ -4,6 +4,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/Limits.h"
 #include "engine/ListingFont.h"
 
@@ -91,6 +95,48 @@ const GlyphTexts& GlyphTextsOf(InverseStyle style) {
 // The longest glyph text and the bytes a copy of one takes.
 constexpr std::size_t kGlyphCopy = 8;
 
+// The bytes a block copy of PutPlainBlocks may write past the text it takes.
+constexpr std::size_t kBlock = 16;
+
+// Whether a table of one-byte texts gives printable ASCII as itself and the blank and the
+// separator as a space, as PutPlainBlocks writes them.
+bool PlainAsciiTable(const char* bytes) {
+  for (int c = 0x20; c < 0x7F; ++c)
+    if (bytes[c] != static_cast<char>(c)) return false;
+  return bytes[kBlankGlyph] == ' ' && bytes[kSeparatorGlyph] == ' ';
+}
+
+// Most of a listing's text is printable ASCII and blanks: those bytes from the start of
+// `text` on, written to `out` 16 at a time (and up to kBlock bytes past them), while 16 are
+// left; returns how many were taken. None where the machine has no SSE2.
+std::size_t PutPlainBlocks(std::string_view text, char* out) {
+  std::size_t done = 0;
+#if defined(__SSE2__)
+  const __m128i belowPrintable = _mm_set1_epi8(0x1F), pastPrintable = _mm_set1_epi8(0x7F);
+  const __m128i blank = _mm_set1_epi8(static_cast<char>(kBlankGlyph));
+  const __m128i separator = _mm_set1_epi8(static_cast<char>(kSeparatorGlyph));
+  const __m128i space = _mm_set1_epi8(' ');
+  // Shorter tails are left to the byte loop: a block put together first would be read back
+  // before its bytes were all stored.
+  while (text.size() - done >= kBlock) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + done));
+    const __m128i spaces = _mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, separator));
+    // Signed: bytes from 0x80 up are below zero, so not printable.
+    const __m128i printable =
+        _mm_and_si128(_mm_cmpgt_epi8(v, belowPrintable), _mm_cmplt_epi8(v, pastPrintable));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done),
+                     _mm_or_si128(_mm_andnot_si128(spaces, v), _mm_and_si128(spaces, space)));
+    const auto taken = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(printable, spaces)));
+    if (taken != 0xFFFF) return done + static_cast<std::size_t>(__builtin_ctz(~taken));
+    done += kBlock;
+  }
+#else
+  (void)text;
+  (void)out;
+#endif
+  return done;
+}
+
 }  // namespace
 
 TextWriter::TextWriter(InverseStyle inverse) : style_(inverse) {
@@ -101,11 +147,13 @@ TextWriter::TextWriter(InverseStyle inverse) : style_(inverse) {
   asIsByte_ = texts.asIsByte.data();
   plainByte_ = texts.plainByte.data();
   inverseByte_ = texts.inverseByte.data();
+  asIsBlocks_ = PlainAsciiTable(asIsByte_);
+  plainBlocks_ = PlainAsciiTable(plainByte_);
+  inverseBlocks_ = PlainAsciiTable(inverseByte_);
 }
 
-char* TextWriter::Room(std::size_t n) {
-  if (out_.size() - used_ < n) out_.resize(std::max(out_.size() * 2, used_ + n + 4096));
-  return out_.data() + used_;
+void TextWriter::Grow(std::size_t n) {
+  out_.resize(std::max(out_.size() * 2, used_ + n + 4096));
 }
 
 bool TextWriter::Begin() {
@@ -123,7 +171,7 @@ void TextWriter::OnRun(std::string_view text, const RunStyle& style) {
   // A number value stays as the listing shows it; with brackets for inverse video it says
   // what it is.
   const bool value = style.superscript;
-  char* out = Room(text.size() * kGlyphCopy + 2);
+  char* out = Room(text.size() * kGlyphCopy + 2 + kBlock);
   if (value && style_ == InverseStyle::Brackets && !text.empty() && text[0] == '[') {
     std::memcpy(out, "[=", 2);
     out += 2;
@@ -131,10 +179,11 @@ void TextWriter::OnRun(std::string_view text, const RunStyle& style) {
   }
   const GlyphText* const table = value ? asIs_ : style.underline ? inverse_ : plain_;
   const char* const bytes = value ? asIsByte_ : style.underline ? inverseByte_ : plainByte_;
+  const bool blocks = value ? asIsBlocks_ : style.underline ? inverseBlocks_ : plainBlocks_;
   const std::size_t size = text.size();
   for (std::size_t i = 0; i < size;) {
     // Mostly a stretch of characters of one byte each.
-    std::size_t n = 0;
+    std::size_t n = blocks ? PutPlainBlocks(text.substr(i), out) : 0;
     for (char b; i + n < size && (b = bytes[static_cast<std::uint8_t>(text[i + n])]) != 0; ++n)
       out[n] = b;
     out += n;

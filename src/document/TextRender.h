@@ -57,6 +57,12 @@ class TextWriter final : public ListingVisitor {
  public:
   explicit TextWriter(InverseStyle inverse = InverseStyle::None);
 
+  // A run's text depends on whether it is a number value and marked inverse; with brackets
+  // a value's run also says where it starts.
+  RunLooks LooksRead() const override {
+    return style_ == InverseStyle::Brackets ? RunLooks::All : RunLooks::RaisedAndUnderline;
+  }
+
   void OnRun(std::string_view text, const RunStyle& style) override;
   void OnLineEnd() override;
   void OnParagraphEnd(int spaceAfter) override;
@@ -71,7 +77,11 @@ class TextWriter final : public ListingVisitor {
   // The first call of a paragraph: the empty line the one before asked for, and the size
   // check; false when the text is past its limit and takes nothing more.
   bool Begin();
-  char* Room(std::size_t n);
+  char* Room(std::size_t n) {
+    if (out_.size() - used_ < n) Grow(n);
+    return out_.data() + used_;
+  }
+  void Grow(std::size_t n);
 
   InverseStyle style_;
   const GlyphText* asIs_;
@@ -80,6 +90,8 @@ class TextWriter final : public ListingVisitor {
   const char* asIsByte_;  // each table's one-byte texts (GlyphTexts)
   const char* plainByte_;
   const char* inverseByte_;
+  // Each table gives the bytes that PutPlainBlocks writes as it writes them.
+  bool asIsBlocks_, plainBlocks_, inverseBlocks_;
   std::string out_;  // its first used_ bytes are the text, the rest room to write in
   std::size_t used_ = 0;
   bool begun_ = false;  // the current paragraph has had a call

@@ -75,7 +75,7 @@ void DocumentEncoder::PutRuns(std::string_view text) {
   std::size_t runStart = 0, runEnd = 0;
   const auto piece = [&](std::size_t to, const RunStyle* style) {
     if (runEnd >= to) return;
-    if (runStyle != nullptr && (runStyle == style || *runStyle == *style)) {
+    if (runStyle != nullptr && (runStyle == style || LookAlike(*runStyle, *style))) {
       runEnd = to;
       return;
     }

@@ -29,7 +29,9 @@ class DocumentEncoder final {
   // `wantMeanings`: the lines' meanings are handed over too (OnLineMeaning and
   // OnParagraphLineNumber); a visitor of the looks alone is spared making them.
   DocumentEncoder(ListingVisitor& visitor, bool wantMeanings)
-      : visitor_(visitor), wantMeanings_(wantMeanings) {}
+      : visitor_(visitor),
+        wantMeanings_(wantMeanings),
+        allLooks_(visitor.LooksRead() == RunLooks::All) {}
 
   // The writer's calls.
 
@@ -52,6 +54,18 @@ class DocumentEncoder final {
     marked.foreground = ValidColour(style_.foreground);
     marked.highlight = ValidColour(style_.highlight);
   }
+  // A control word of `bytes` bytes at `at` that sets the whole style to `style`, whose
+  // colours are 0 (\plain). The mark takes it from there rather than from the mark before,
+  // whose narrow stores a copy would wait for.
+  void StyleAll(std::size_t at, std::size_t bytes, const RunStyle& style) {
+    rtfExtra_ += bytes;
+    rawEnd_ = static_cast<std::ptrdiff_t>(at);
+    style_ = style;
+    if (styleMarks_.empty() || styleMarks_.back().first != at)
+      styleMarks_.emplace_back(at, style);
+    else
+      styleMarks_.back().second = style;
+  }
   // A character stored with `bytes` more in RTF than in the text (an escape), ending at `end`.
   void Escaped(std::size_t end, std::size_t bytes) {
     rtfExtra_ += bytes;
@@ -59,6 +73,7 @@ class DocumentEncoder final {
   }
   // A byte the RTF stores and its reader drops (a carriage return).
   void Dropped() { ++rtfExtra_; }
+  bool WantsMeanings() const { return wantMeanings_; }
   // The program's attributes from offset `at` on.
   void Attributes(std::size_t at, bool inverse, bool flash, bool bright, int ink, int paper) {
     if (!wantMeanings_) return;
@@ -123,6 +138,10 @@ class DocumentEncoder final {
   void PutRuns(std::string_view text);
   void KeepMeaning(std::size_t size);
   void ClearLine();
+  // Whether neighbouring pieces of these styles are one run to the visitor.
+  bool LookAlike(const RunStyle& a, const RunStyle& b) const {
+    return allLooks_ ? a == b : a.superscript == b.superscript && a.underline == b.underline;
+  }
   // The style with colour indexes the table has, as runs hold them.
   RunStyle Valid(RunStyle style) const {
     style.foreground = ValidColour(style.foreground);
@@ -138,6 +157,7 @@ class DocumentEncoder final {
 
   ListingVisitor& visitor_;
   const bool wantMeanings_;
+  const bool allLooks_;  // the visitor reads every part of a run's style
   ListingDocument header_;
   bool separateLines_ = false;
   bool bodyStarted_ = false;

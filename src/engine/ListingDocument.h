@@ -123,16 +123,25 @@ struct ListingDocument {
 // `document` as it looks, its meanings dropped: what ReadListingRtf gives of its RTF.
 ListingDocument LooksOf(ListingDocument document);
 
+// What of a run's style a visitor reads: all of it, or only whether the run is raised
+// (superscript) and underlined.
+enum class RunLooks { All, RaisedAndUnderline };
+
 // The body of a listing in reading order, exactly as a ListingDocument's paragraphs hold it:
 // as ReadListingRtf reads it or the engine composes it (ListingModel).
 class ListingVisitor {
  public:
   virtual ~ListingVisitor() = default;
+  // Asked once, before any other call. A visitor of fewer looks than all may be handed the
+  // neighbouring runs whose styles differ only in what it does not read as one run, with the
+  // style of the first: it must then make of them what it makes of them apart.
+  virtual RunLooks LooksRead() const { return RunLooks::All; }
   // Before the first of the calls below: the font name and colour table read so far, which
   // in a listing are all of them (its tables come first).
   virtual void OnBodyStart(const ListingDocument& header) { (void)header; }
   // The next run of the current line: never empty, its style never the one of the run
-  // before it on the line, its colour indexes valid in the colour table (or 0).
+  // before it on the line (in the looks read), its colour indexes valid in the colour table
+  // (or 0).
   virtual void OnRun(std::string_view text, const RunStyle& style) = 0;
   // The current line ends (\line) and an empty one follows in the same paragraph.
   virtual void OnLineEnd() = 0;

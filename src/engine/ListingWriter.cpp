@@ -496,12 +496,23 @@ void ListingWriter::PutAnnotationText(std::string_view annotation, bool marked, 
   PutText(annotation);
   if (model_ != nullptr) [[unlikely]] {
     model_->Annotation(s_.lineLength(), false, false, 0);
-    PutStyleWord(kPlain.size(), [](RunStyle& style) { style = RunStyle{}; });
+    PutPlainStyle(kPlain.size());
   } else {
     PutRtfControl(kPlain);
   }
   PutFontSize();
   if (s_.inverse) PutInverseMark(true);  // \plain ended it with the rest
+}
+
+// Out of line, so that the RTF's annotations are laid out as if alone.
+[[gnu::noinline]] void ListingWriter::PutPlainStyle(std::size_t bytes) {
+  // From a constant: a default style built on the stack would be read back before its
+  // narrow stores were done.
+  static constexpr RunStyle kPlainStyle{};
+  if (s_.suppressed)
+    s_.lineLimit += static_cast<std::uint32_t>(bytes);
+  else
+    model_->StyleAll(s_.lineLength(), bytes, kPlainStyle);
 }
 
 void ListingWriter::PutColourStyle(bool highlight, std::int32_t n) {

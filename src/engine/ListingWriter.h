@@ -197,10 +197,14 @@ class ListingWriter {
   }
   // The colour word for index `n`, as the foreground or the highlight.
   void PutColourStyle(bool highlight, std::int32_t n);
+  // In a composed document: \plain, of `bytes` bytes in RTF.
+  void PutPlainStyle(std::size_t bytes);
   // A glyph as its byte, on a line with room for it.
   void StoreGlyph(int code);
   // In a composed document: the program's attributes from `at` on.
   void NoteAttributes(std::size_t at) const {
+    // Asked first: colours just stored and read back together would wait for the stores.
+    if (!model_->WantsMeanings()) return;
     model_->Attributes(at, s_.inverse, s_.italic, s_.bright,
                        s_.inverse ? s_.highlight : s_.foreground,
                        s_.inverse ? s_.foreground : s_.highlight);

@@ -278,6 +278,17 @@ TEST(ListingModel, EqualsTheRtfReadBackForRandomImages) {
       test::PokeWord(state.memoryImage, 23641, end + static_cast<unsigned>(varsSize));  // E_LINE
     }
     ExpectModelIsRtfReadBack(state);
+    // The text and the page too, whose writers take runs of looks they do not read as one.
+    for (const InverseStyle marking : {InverseStyle::None, InverseStyle::Percent,
+                                       InverseStyle::Brackets, InverseStyle::LowerCase}) {
+      std::size_t size = 0;
+      EXPECT_EQ(ListingText(state, marking, size),
+                RenderText(ReadListingRtf(RenderMarkedListing(state, marking)), marking));
+    }
+    const HtmlPage page{"random", std::nullopt, {}};
+    std::size_t size = 0;
+    EXPECT_EQ(ListingHtml(state, page, size),
+              RenderHtml(ReadListingRtf(RenderListing(state)), page));
   }
   EXPECT_GE(composedCount, 300);
 }
