@@ -252,18 +252,6 @@ std::string SpectrumLineText(const ProgramLine& line, bool keywords128, std::str
   return {};
 }
 
-// Bytes as they stand where they are printable, otherwise as \{n}.
-std::string EscapeAll(std::span<const std::uint8_t> bytes) {
-  std::string out;
-  for (const std::uint8_t b : bytes) {
-    if (b >= 32 && b < 127 && b != '\\')
-      out += static_cast<char>(b);
-    else
-      out += Code(b);
-  }
-  return out;
-}
-
 }  // namespace
 
 BasicText SpectrumBasicText(std::span<const std::uint8_t> program, const ProgramLabel& label,
@@ -273,7 +261,7 @@ BasicText SpectrumBasicText(std::span<const std::uint8_t> program, const Program
       [keywords128](const ProgramLine& line, std::string& why) {
         return SpectrumLineText(line, keywords128, why);
       },
-      EscapeAll);
+      basictext::EscapeAll);
 }
 
 BasicText MakeBasicText(const MemoryImage& image, MachineKind kind, const ProgramLabel& label,

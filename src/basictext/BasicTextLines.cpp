@@ -8,6 +8,17 @@ std::string Code(std::uint8_t n) {
   return "\\{" + std::to_string(n) + "}";
 }
 
+std::string EscapeAll(std::span<const std::uint8_t> bytes) {
+  std::string out;
+  for (const std::uint8_t b : bytes) {
+    if (b >= 32 && b < 127 && b != '\\')
+      out += static_cast<char>(b);
+    else
+      out += Code(b);
+  }
+  return out;
+}
+
 std::string Drawing(std::uint8_t code) {
   // Bits: 1 top right, 2 top left, 4 bottom right, 8 bottom left.
   static constexpr char kHalf[] = " '.:";

@@ -14,6 +14,9 @@ namespace listorama::basictext {
 
 // "\{n}".
 std::string Code(std::uint8_t n);
+// Bytes as they stand where they are printable, otherwise as \{n}: the Spectrum's escape
+// of the bytes a note quotes.
+std::string EscapeAll(std::span<const std::uint8_t> bytes);
 // The block-graphic drawing for a Spectrum code 128-143, as zmakebas reads it: "\" and a
 // left and right half, each ' (top quarter), . (bottom), : (both) or a space.
 std::string Drawing(std::uint8_t spectrumCode);

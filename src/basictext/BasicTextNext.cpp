@@ -269,18 +269,6 @@ std::string LineText(const ProgramLine& line) {
   return out;
 }
 
-// Bytes as they stand where they are printable, otherwise as \{n}, for the notes.
-std::string EscapeAll(std::span<const std::uint8_t> bytes) {
-  std::string out;
-  for (const std::uint8_t b : bytes) {
-    if (b >= 32 && b < 127 && b != '\\')
-      out += static_cast<char>(b);
-    else
-      out += basictext::Code(b);
-  }
-  return out;
-}
-
 }  // namespace
 
 BasicText NextBasicText(std::span<const std::uint8_t> program, const ProgramLabel& label) {
@@ -292,7 +280,7 @@ BasicText NextBasicText(std::span<const std::uint8_t> program, const ProgramLabe
         why = WhyNotBack(line.body);
         return why.empty() ? LineText(line) : std::string();
       },
-      EscapeAll);
+      basictext::EscapeAll);
   if (label.autostart) text.text.insert(0, "#autostart " + std::to_string(*label.autostart) + "\n");
   return text;
 }

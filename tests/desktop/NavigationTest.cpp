@@ -16,25 +16,21 @@
 
 #include "../app/AppTestSupport.h"
 #include "../import/ContainerFixtures.h"
+#include "WindowFixture.h"
 #include "desktop/AppWindow.h"
 #include "support/QtTestApp.h"
 
 namespace listorama::test {
 namespace {
 
-class NavigationTest : public ::testing::Test {
+class NavigationTest : public WindowFixture {
  protected:
   void SetUp() override {
-    TestApp();
-    std::remove("Listorama.ini");
-    form = std::make_unique<AppWindow>(*state);
-    form->CreateDialogs();
+    WindowFixture::SetUp();
     form->resize(600, 400);
-    form->show();
   }
   void TearDown() override {
-    form->DeleteTemporaryFiles();
-    form.reset();
+    WindowFixture::TearDown();
     for (const char* name : {"long.sna", "two.tap"}) std::remove(name);
   }
   // The BASIC line at the top of the view.
@@ -53,9 +49,6 @@ class NavigationTest : public ::testing::Test {
     }
     return SpectrumImage(lines);
   }
-
-  std::unique_ptr<ListingState> state = std::make_unique<ListingState>();
-  std::unique_ptr<AppWindow> form;
 };
 
 TEST_F(NavigationTest, GoToLineShowsTheLineOrTheNextOne) {
